@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "countrydata/country_list.h"
+
+namespace corvane {
+
+// The names of the data files in the working folder.
+inline constexpr const char* kCountryFileName = "cty.plist";
+inline constexpr const char* kListFileName = "ctylist.txt";
+inline constexpr const char* kDumpFileName = "dat.txt";
+inline constexpr const char* kIncludeFileName = "pfx-includes.txt";
+inline constexpr const char* kExcludeFileName = "pfx-excludes.txt";
+
+// What the country data shows while it works, implemented by its caller: the window writes the
+// entry count box and repaints, the command line prints. Every member does nothing by default.
+class CountryDataHost {
+ public:
+  virtual ~CountryDataHost() = default;
+  // Sets the text of the entry count box (empty while a conversion runs).
+  virtual void SetCountText(const std::string& /*text*/) {}
+  // Repaints the entry count box at once.
+  virtual void RepaintCount() {}
+  // Repaints the whole window at once.
+  virtual void RepaintWindow() {}
+  // Waits; the conversion pauses here before it shows its count.
+  virtual void Wait(std::chrono::milliseconds /*duration*/) {}
+};
+
+// The country list with the files it is made from, in one working folder (`AppDir`).
+class CountryData {
+ public:
+  CountryData(std::string appDir, CountryDataHost& host,
+              const platform::Collator& collator = platform::Collator::UserDefault());
+
+  const std::string& AppDir() const { return appDir_; }
+  const CountryList& List() const { return list_; }
+  CountryList& List() { return list_; }
+
+  // The time of day of the list file's last change when CreateCountryList ran; empty when
+  // there was no list file then.
+  const std::string& ListFileTime() const { return listFileTime_; }
+  // The time remembered in the settings from an earlier run.
+  const std::string& LastFileTime() const { return lastFileTime_; }
+  void SetLastFileTime(std::string time) { lastFileTime_ = std::move(time); }
+
+  // Empties the list and notes the list file's time.
+  void CreateCountryList();
+  // The start-up refresh: converts the country file when the list file's time differs from the
+  // remembered one, then loads the list file, applies the corrections, saves and shows the count.
+  void RefreshCountryList();
+  // The ReBuild command: always converts, then loads, corrects, saves and shows the count.
+  void RebuildCountryList();
+
+  // Converts "cty.plist" into the list and writes "ctylist.txt" (and "dat.txt" every 1000
+  // entries), then pauses 1000 ms and shows the count.
+  void ConvertCountryFile();
+  // Adds the record lines of "pfx-includes.txt" to the list.
+  void ApplyIncludeFile();
+  // Deletes, for each line of "pfx-excludes.txt", the first entry that begins with it.
+  void ApplyExcludeFile();
+
+ private:
+  std::string PathOf(const char* fileName) const { return appDir_ + fileName; }
+  void ShowCount();
+  void LoadCorrectAndSave();
+
+  std::string appDir_;
+  CountryDataHost* host_;
+  CountryList list_;
+  std::string listFileTime_;
+  std::string lastFileTime_;
+};
+
+}  // namespace corvane

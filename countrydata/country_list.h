@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/collation.h"
+
+namespace corvane {
+
+// The country list: record lines kept sorted by the user's locale collation with letter case
+// ignored, free of duplicates (lines equal under that collation), addressed by index.
+class CountryList {
+ public:
+  explicit CountryList(const platform::Collator& collator = platform::Collator::UserDefault());
+
+  // Removes every entry.
+  void Clear();
+  // Puts the line at its place in the order, unless an equal line is present.
+  void Add(std::string line);
+  // The index of the entry equal to the line, or -1.
+  int IndexOf(std::string_view line) const;
+  // Removes the entry at the index; throws Error "List index out of bounds (<index>)".
+  void Delete(int index);
+  // The line at the index; throws Error "List index out of bounds (<index>)".
+  const std::string& Get(int index) const;
+  int Count() const;
+
+  // Clear, then Add for each line of the file. The text is cut at CR LF, lone CR and lone LF,
+  // and a NUL ends it. Throws Error "Cannot open file "<path>". <reason>" and then leaves the
+  // list as it was.
+  void LoadFromFile(const std::string& path);
+  // Writes every entry in order, each line ended by CR LF, replacing the file. Throws Error
+  // "Cannot create file "<path>". <reason>" and then leaves the file as it was.
+  void SaveToFile(const std::string& path) const;
+
+ private:
+  struct Entry {
+    std::string line;
+    bool ascii;
+  };
+
+  int Compare(const Entry& a, const Entry& b) const {
+    return collator_->Compare({a.line, a.ascii}, {b.line, b.ascii});
+  }
+  // Sorts the lines added since the last read into the entries. Adding is lazy so that filling
+  // the list with many lines costs one sort and merge instead of one insertion each.
+  void MergePending() const;
+  void CheckIndex(int index) const;
+
+  const platform::Collator* collator_;
+  mutable std::vector<Entry> entries_;
+  mutable std::vector<Entry> pending_;
+};
+
+}  // namespace corvane

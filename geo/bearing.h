@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+namespace corvane {
+
+// -1 for a negative number, +1 otherwise (zero and negative zero included). Never 0.
+constexpr double SignOf(double x) { return x < 0 ? -1.0 : 1.0; }
+
+struct BearingDistance {
+  double Bearing = 0;   // whole degrees clockwise from true north, 0 to 360 (both mean north)
+  double Distance = 0;  // whole kilometres
+};
+
+// The initial great-circle bearing and the distance on a spherical Earth from the south-west
+// corner of the locator `myGrid` to the position given by the texts `destLat` and `destLong`
+// (decimal degrees, north and east positive, read with `decimalSeparator`). Throws Error when a
+// text is no number. Any locator and any numeric destination give a result: the arc cosines
+// keep their meaning at the edges of their range.
+BearingDistance BearingAndDistance(std::string_view myGrid, std::string_view destLat,
+                                   std::string_view destLong, char decimalSeparator);
+
+}  // namespace corvane

@@ -1,0 +1,53 @@
+#include "geo/locator.h"
+
+#include <algorithm>
+
+#include "platform/numbers.h"
+
+namespace corvane {
+
+GridPosition GridToLatLong(std::string_view grid, char decimalSeparator) {
+  GridPosition position;
+  if (grid.size() < 4) return position;
+
+  auto code = [&grid](std::size_t i) {
+    const char c = grid[i];
+    return static_cast<int>(static_cast<unsigned char>((c >= 'a' && c <= 'z') ? c - 32 : c));
+  };
+  const int longDegrees = (code(0) - 'A') * 20 - 180 + (code(2) - '0') * 2;
+  const int latDegrees = (code(1) - 'A') * 10 - 90 + (code(3) - '0');
+  // Minutes in units of 2.5', so that degrees and minutes add up exactly before the one
+  // division below rounds them to a double.
+  const int longMinuteUnits = grid.size() > 4 ? (code(4) - 'A') * 2 : 0;
+  const int latMinuteUnits = grid.size() > 5 ? (code(5) - 'A') : 0;
+
+  position.Long = (longDegrees * 24 + longMinuteUnits) / 24.0;
+  position.Lat = (latDegrees * 24 + latMinuteUnits) / 24.0;
+  position.HasTexts = true;
+  position.LatText = platform::FormatNumber(position.Lat, decimalSeparator);
+  position.LongText = platform::FormatNumber(position.Long, decimalSeparator);
+  return position;
+}
+
+std::string LatLongToGrid(double lat, double lon) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static constexpr char kDigits[] = "0123456789";
+  // Written so that a NaN, which compares false, lands at the low edge.
+  lat = lat <= 90 ? (lat >= -90 ? lat : -90) : 90;
+  lon = lon <= 180 ? (lon >= -180 ? lon : -180) : 180;
+
+  double x = (lon + 180) / 20;
+  double y = (lat + 90) / 10;
+  int i = static_cast<int>(x);
+  int j = static_cast<int>(y);
+  std::string square{kLetters[i], kLetters[j]};
+  x = (x - i) * 10;
+  y = (y - j) * 10;
+  i = std::clamp(static_cast<int>(x), 0, 9);
+  j = std::clamp(static_cast<int>(y), 0, 9);
+  square += kDigits[i];
+  square += kDigits[j];
+  return square;
+}
+
+}  // namespace corvane

@@ -1,0 +1,32 @@
+#pragma once
+
+// Maidenhead locators to positions and back. Positions are decimal degrees, north and east
+// positive.
+
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// The south-west corner of a locator's square or subsquare.
+struct GridPosition {
+  double Lat = 0;
+  double Long = 0;
+  // Set only for a locator of four characters or more; a shorter one leaves the texts that
+  // the caller shows as they were.
+  bool HasTexts = false;
+  std::string LatText;
+  std::string LongText;
+};
+
+// Converts a locator of four, five, six or eight characters (case ignored; the seventh and
+// eighth are not read). Characters are not checked against the locator alphabet: they count
+// by their codes, so a malformed locator gives a position out of range, and no error. A
+// fifth character without a sixth sets the longitude minutes only.
+GridPosition GridToLatLong(std::string_view grid, char decimalSeparator);
+
+// The four-character square holding a position. Positions out of range are first brought
+// into -90..90 and -180..180, so the result lies between AA00 and SS00.
+std::string LatLongToGrid(double lat, double lon);
+
+}  // namespace corvane

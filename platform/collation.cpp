@@ -1,0 +1,141 @@
+#include "platform/collation.h"
+
+#include <unicode/ucol.h>
+#include <unicode/uset.h>
+
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
+
+#include "platform/user_locale.h"
+
+namespace corvane::platform {
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+namespace {
+
+// "de_DE.UTF-8@euro" -> "de_DE"; the C and POSIX locales -> "" (ICU's root).
+std::string IcuLocaleName(const std::string& posixName) {
+  std::string name = posixName.substr(0, posixName.find_first_of(".@"));
+  if (name == "C" || name == "POSIX") return "";
+  return name;
+}
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+}  // namespace
+
+const Collator& Collator::UserDefault() {
+  static const Collator collator(UserLocaleName(LocaleCategory::Collate));
+  return collator;
+}
+
+Collator::Collator(const std::string& localeName) {
+  UErrorCode status = U_ZERO_ERROR;
+  collator_ = ucol_open(IcuLocaleName(localeName).c_str(), &status);
+  if (U_FAILURE(status)) {
+    status = U_ZERO_ERROR;
+    collator_ = ucol_open("", &status);
+  }
+  if (U_FAILURE(status)) throw std::runtime_error("ICU collation is not available");
+  ucol_setStrength(collator_, UCOL_SECONDARY);
+  ucol_setAttribute(collator_, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+  ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+  BuildAsciiTable();
+}
+
+Collator::~Collator() { ucol_close(collator_); }
+
+namespace {
+
+// True when some contraction consists only of ASCII characters or some ASCII character expands
+// to several collation elements: then a per-character table cannot reproduce the order.
+bool AsciiNeedsContext(const UCollator* collator) {
+  UErrorCode status = U_ZERO_ERROR;
+  USet* contractions = uset_openEmpty();
+  USet* expansions = uset_openEmpty();
+  USet* ascii = uset_open(0, 0x7F);
+  ucol_getContractionsAndExpansions(collator, contractions, expansions, true, &status);
+  bool needsContext = U_FAILURE(status) || !uset_containsNone(expansions, ascii);
+  UChar buffer[64];
+  const int32_t items = uset_getItemCount(contractions);
+  for (int32_t i = 0; !needsContext && i < items; ++i) {
+    UChar32 start = 0, end = 0;
+    UErrorCode itemStatus = U_ZERO_ERROR;
+    const int32_t length = uset_getItem(contractions, i, &start, &end, buffer, 64, &itemStatus);
+    needsContext = U_FAILURE(itemStatus) ||
+                   (length > 0 &&
+                    std::all_of(buffer, buffer + length, [](UChar c) { return c < 0x80; }));
+  }
+  uset_close(ascii);
+  uset_close(contractions);
+  uset_close(expansions);
+  return needsContext;
+}
+
+int CompareChars(const UCollator* collator, char a, char b) {
+  UErrorCode status = U_ZERO_ERROR;
+  return ucol_strcollUTF8(collator, &a, 1, &b, 1, &status);
+}
+
+}  // namespace
+
+void Collator::BuildAsciiTable() {
+  if (AsciiNeedsContext(collator_)) return;
+
+  UErrorCode status = U_ZERO_ERROR;
+  UCollator* primary = ucol_clone(collator_, &status);
+  if (U_FAILURE(status)) return;
+  ucol_setStrength(primary, UCOL_PRIMARY);
+
+  std::array<char, 128> chars{};
+  std::iota(chars.begin(), chars.end(), 0);
+  std::stable_sort(chars.begin(), chars.end(),
+                   [&](char a, char b) { return CompareChars(collator_, a, b) < 0; });
+
+  bool usable = true;
+  std::uint8_t rank = 0;
+  char previous = 0;
+  for (const char c : chars) {
+    UErrorCode s = U_ZERO_ERROR;
+    if (ucol_strcollUTF8(collator_, &c, 1, "", 0, &s) == UCOL_EQUAL) continue;  // ignorable
+    if (rank == 0 || CompareChars(collator_, previous, c) != 0) {
+      // Neighbours equal at primary but not at secondary strength need two-level comparison.
+      if (rank != 0 && CompareChars(primary, previous, c) == 0) usable = false;
+      ++rank;
+    }
+    asciiRank_[static_cast<unsigned char>(c)] = rank;
+    previous = c;
+  }
+  ucol_close(primary);
+  asciiTableUsable_ = usable;
+}
+
+int Collator::CompareAscii(std::string_view a, std::string_view b) const {
+  std::size_t i = 0, j = 0;
+  for (;;) {
+    while (i < a.size() && asciiRank_[static_cast<unsigned char>(a[i])] == 0) ++i;
+    while (j < b.size() && asciiRank_[static_cast<unsigned char>(b[j])] == 0) ++j;
+    if (i == a.size() || j == b.size()) return (j < b.size()) ? -1 : (i < a.size() ? 1 : 0);
+    const int ra = asciiRank_[static_cast<unsigned char>(a[i])];
+    const int rb = asciiRank_[static_cast<unsigned char>(b[j])];
+    if (ra != rb) return ra < rb ? -1 : 1;
+    ++i;
+    ++j;
+  }
+}
+
+int Collator::Compare(CollationText a, CollationText b) const {
+  if (asciiTableUsable_ && a.ascii && b.ascii) return CompareAscii(a.text, b.text);
+  UErrorCode status = U_ZERO_ERROR;
+  const UCollationResult result =
+      ucol_strcollUTF8(collator_, a.text.data(), static_cast<int32_t>(a.text.size()),
+                       b.text.data(), static_cast<int32_t>(b.text.size()), &status);
+  return Sign(static_cast<int>(result));
+}
+
+}  // namespace corvane::platform

@@ -1,0 +1,110 @@
+#include "platform/numbers.h"
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <langinfo.h>
+#include <locale.h>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+#include "platform/error.h"
+#include "platform/user_locale.h"
+
+namespace corvane::platform {
+
+char DecimalSeparator() {
+  static std::mutex mutex;
+  static std::string cachedName;
+  static char cachedSeparator = '.';
+  static bool cached = false;
+
+  const std::string name = UserLocaleName(LocaleCategory::Numeric);
+  std::lock_guard lock(mutex);
+  if (cached && name == cachedName) return cachedSeparator;
+
+  char separator = '.';
+  if (locale_t locale = newlocale(LC_NUMERIC_MASK, name.c_str(), static_cast<locale_t>(0))) {
+    const char* radix = nl_langinfo_l(RADIXCHAR, locale);
+    // A separator that is not one byte cannot stand in the tool's single-byte texts.
+    if (radix != nullptr && radix[0] != '\0' && radix[1] == '\0') separator = radix[0];
+    freelocale(locale);
+  }
+  cachedName = name;
+  cachedSeparator = separator;
+  cached = true;
+  return separator;
+}
+
+std::string FormatNumber(double value, char decimalSeparator) {
+  if (value == 0) return "0";  // negative zero too
+  char buffer[64];
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  if (ec != std::errc{}) return "0";
+  std::string text(buffer, end);
+
+  // to_chars writes exponents as "e-05" or "e+20"; the general format writes "E-5" and "E20".
+  if (const auto e = text.find('e'); e != std::string::npos) {
+    std::string exponent = text.substr(e + 1);
+    const bool negative = exponent[0] == '-';
+    exponent.erase(0, exponent.find_first_not_of("+-0"));
+    text = text.substr(0, e) + 'E' + (negative ? "-" : "") + exponent;
+  }
+  if (const auto dot = text.find('.'); dot != std::string::npos) text[dot] = decimalSeparator;
+  return text;
+}
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+[[noreturn]] void ThrowNotANumber(std::string_view text) {
+  throw Error("'" + std::string(text) + "' is not a valid floating point value");
+}
+
+}  // namespace
+
+double ParseNumber(std::string_view text, char decimalSeparator) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  std::size_t end = n;
+  while (end > i && text[end - 1] == ' ') --end;
+
+  // Copy the number into the form from_chars reads: no '+', '.' as separator.
+  std::string plain;
+  plain.reserve(end - i);
+  if (i < end && (text[i] == '+' || text[i] == '-')) {
+    if (text[i] == '-') plain += '-';
+    ++i;
+  }
+  std::size_t digits = 0;
+  while (i < end && IsDigit(text[i])) plain += text[i++], ++digits;
+  if (i < end && text[i] == decimalSeparator) {
+    plain += '.';
+    ++i;
+    while (i < end && IsDigit(text[i])) plain += text[i++], ++digits;
+  }
+  if (digits == 0) ThrowNotANumber(text);
+  if (i < end && (text[i] == 'e' || text[i] == 'E')) {
+    plain += 'e';
+    ++i;
+    if (i < end && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+    std::size_t exponentDigits = 0;
+    while (i < end && IsDigit(text[i])) plain += text[i++], ++exponentDigits;
+    if (exponentDigits == 0) ThrowNotANumber(text);
+  }
+  if (i != end) ThrowNotANumber(text);
+
+  double value = 0;
+  const auto [ptr, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  if (ec != std::errc{} || ptr != plain.data() + plain.size() || !std::isfinite(value)) {
+    ThrowNotANumber(text);
+  }
+  return value;
+}
+
+}  // namespace corvane::platform
