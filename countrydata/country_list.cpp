@@ -113,15 +113,16 @@ void CountryList::LoadFromFile(const std::string& path) {
   if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
 
   std::vector<Entry> lines;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
+  const char* const end = text.data() + text.size();
+  for (const char* start = text.data(); start != end;) {
+    const char* stop = start;
+    while (stop != end && *stop != '\r' && *stop != '\n') ++stop;
+    std::string line(start, stop);
     const bool ascii = platform::IsAscii(line);
     lines.push_back({std::move(line), ascii});
-    start = end;
-    if (start < text.size() && text[start] == '\r') ++start;
-    if (start < text.size() && text[start] == '\n') ++start;
+    if (stop != end && *stop == '\r') ++stop;
+    if (stop != end && *stop == '\n') ++stop;
+    start = stop;
   }
   entries_.clear();
   pending_ = std::move(lines);

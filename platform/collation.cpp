@@ -4,6 +4,7 @@
 #include <unicode/uset.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <stdexcept>
 
@@ -12,8 +13,15 @@
 namespace corvane::platform {
 
 bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  std::uint64_t bits = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    bits |= word;
+  }
+  for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(text[i]);
+  return (bits & 0x8080808080808080ull) == 0;
 }
 
 namespace {
@@ -116,7 +124,17 @@ void Collator::BuildAsciiTable() {
 }
 
 int Collator::CompareAscii(std::string_view a, std::string_view b) const {
-  std::size_t i = 0, j = 0;
+  // Equal bytes have equal ranks, so the common beginning is skipped a word at a time.
+  const std::size_t common = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  for (std::uint64_t x, y; i + 8 <= common; i += 8) {
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) break;
+  }
+  while (i < common && a[i] == b[i]) ++i;
+
+  std::size_t j = i;
   for (;;) {
     while (i < a.size() && asciiRank_[static_cast<unsigned char>(a[i])] == 0) ++i;
     while (j < b.size() && asciiRank_[static_cast<unsigned char>(b[j])] == 0) ++j;
