@@ -1,0 +1,192 @@
+// Benchmarks of the country data and the lookups. Each measured operation has a baseline: the
+// plain I/O or walk it cannot avoid, measured in the same run, and the program ends by printing
+// each operation's time as a ratio to its baseline, with the goal beside it.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "countrydata/country_data.h"
+#include "lookup/callsign_lookup.h"
+#include "lookup/place_search.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace corvane;
+
+// A working folder holding the full country file and, converted from it, the list file.
+class Workspace {
+ public:
+  static Workspace& Get() {
+    static Workspace workspace;
+    return workspace;
+  }
+
+  std::string appDir;
+  std::vector<std::string> listLines;  // ctylist.txt as the conversion wrote it
+  std::size_t passes = 0;              // entries in the country file, with the closing pass
+
+ private:
+  Workspace() {
+    const char* override = std::getenv("CORVANE_COUNTRY_FILE");
+    const fs::path source = override ? override : CORVANE_FULL_COUNTRY_FILE;
+    const fs::path dir = fs::temp_directory_path() / "corvane-bench";
+    fs::create_directories(dir);
+    fs::copy_file(source, dir / kCountryFileName, fs::copy_options::overwrite_existing);
+    appDir = dir.string() + "/";
+
+    CountryDataHost host;
+    CountryData data(appDir, host);
+    data.ConvertCountryFile();
+    std::ifstream list(appDir + kListFileName);
+    for (std::string line; std::getline(list, line);) {
+      line.pop_back();  // the CR of CR LF
+      listLines.push_back(line);
+    }
+    std::ifstream country(appDir + kCountryFileName);
+    for (std::string line; std::getline(country, line);) {
+      if (line.find("</dict>") != std::string::npos) ++passes;
+    }
+  }
+};
+
+void WriteLines(const std::string& path, const std::vector<std::string>& lines,
+                std::size_t count) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (std::size_t i = 0; i < count && i < lines.size(); ++i) out << lines[i] << "\r\n";
+}
+
+// The I/O a conversion cannot avoid: reading the country file's lines, writing a dump of the
+// list so far every 1000 entries, and writing the list file.
+void ConvertIoBaseline(benchmark::State& state) {
+  Workspace& w = Workspace::Get();
+  for (auto _ : state) {
+    std::ifstream in(w.appDir + kCountryFileName);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    benchmark::DoNotOptimize(lines);
+    for (std::size_t pass = 1000; pass <= w.passes; pass += 1000) {
+      WriteLines(w.appDir + "baseline-dat.txt", w.listLines, pass - 1);
+    }
+    WriteLines(w.appDir + "baseline-list.txt", w.listLines, w.listLines.size());
+  }
+}
+
+void ConvertCountryFile(benchmark::State& state) {
+  Workspace& w = Workspace::Get();
+  CountryDataHost host;  // no pause
+  CountryData data(w.appDir, host);
+  for (auto _ : state) data.ConvertCountryFile();
+  state.counters["entries"] = data.List().Count();
+}
+
+void ReadListLinesBaseline(benchmark::State& state) {
+  Workspace& w = Workspace::Get();
+  for (auto _ : state) {
+    std::ifstream in(w.appDir + kListFileName);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
+    benchmark::DoNotOptimize(lines.data());
+  }
+}
+
+void LoadFromFile(benchmark::State& state) {
+  Workspace& w = Workspace::Get();
+  CountryList list;
+  for (auto _ : state) list.LoadFromFile(w.appDir + kListFileName);
+  state.counters["entries"] = list.Count();
+}
+
+const CountryList& LoadedList() {
+  static const CountryList list = [] {
+    CountryList loaded;
+    loaded.LoadFromFile(Workspace::Get().appDir + kListFileName);
+    return loaded;
+  }();
+  return list;
+}
+
+// Visiting every byte of every line of the list: the least a scan of the records does.
+void WalkListBaseline(benchmark::State& state) {
+  const CountryList& list = LoadedList();
+  for (auto _ : state) {
+    std::size_t separators = 0;
+    const int count = list.Count();
+    for (int i = 0; i < count; ++i) {
+      const std::string& line = list.Get(i);
+      separators += static_cast<std::size_t>(std::count(line.begin(), line.end(), ';'));
+    }
+    benchmark::DoNotOptimize(separators);
+  }
+}
+
+void LookupCallsignNoMatch(benchmark::State& state) {
+  const CountryList& list = LoadedList();
+  for (auto _ : state) benchmark::DoNotOptimize(LookupCallsign(list, "QQ9QQQ", '.'));
+}
+
+void SearchPlaceNoMatch(benchmark::State& state) {
+  const CountryList& list = LoadedList();
+  for (auto _ : state) benchmark::DoNotOptimize(SearchPlace(list, "NOWHERE LAND"));
+}
+
+constexpr int kRepetitions = 5;
+BENCHMARK(ConvertIoBaseline)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(ConvertCountryFile)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(ReadListLinesBaseline)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(LoadFromFile)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(WalkListBaseline)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(LookupCallsignNoMatch)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(SearchPlaceNoMatch)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+
+// Keeps the median time of each benchmark besides printing as usual.
+class MedianRecorder : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  MedianRecorder reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  struct Goal {
+    const char* measured;
+    const char* baseline;
+    double limit;
+  };
+  const Goal goals[] = {
+      {"ConvertCountryFile", "ConvertIoBaseline", 1.5},
+      {"LoadFromFile", "ReadListLinesBaseline", 3.0},
+      {"LookupCallsignNoMatch", "WalkListBaseline", 3.0},
+      {"SearchPlaceNoMatch", "WalkListBaseline", 3.0},
+  };
+  std::cout << "\nRatios of medians to their baselines (same run):\n";
+  for (const Goal& goal : goals) {
+    const auto measured = reporter.medians.find(goal.measured);
+    const auto baseline = reporter.medians.find(goal.baseline);
+    if (measured == reporter.medians.end() || baseline == reporter.medians.end()) continue;
+    const double ratio = measured->second / baseline->second;
+    std::printf("  %-22s / %-22s %6.2fx  (goal <= %.1fx) %s\n", goal.measured, goal.baseline,
+                ratio, goal.limit, ratio <= goal.limit ? "met" : "NOT MET");
+  }
+  return 0;
+}
