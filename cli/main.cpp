@@ -192,9 +192,12 @@ int Locator(const Arguments& arguments) {
   if (arguments.positional.empty()) throw UsageError{"locator needs at least one locator"};
   const char separator = platform::DecimalSeparator();
   for (const std::string& grid : arguments.positional) {
-    GridPosition position = GridToLatLong(grid, separator);
-    if (!position.HasTexts) position.LatText = position.LongText = "0";
-    std::cout << position.LatText << '\t' << position.LongText << '\n';
+    const GridPosition position = GridToLatLong(grid, separator);
+    if (position.HasTexts) {
+      std::cout << position.LatText << '\t' << position.LongText << '\n';
+    } else {
+      std::cout << "0\t0\n";  // under four characters: no position
+    }
   }
   return 0;
 }

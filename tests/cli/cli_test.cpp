@@ -1,0 +1,239 @@
+// corvane-cli run as the operator runs it: a process with arguments, standard input and a
+// working folder, judged by its output and exit status.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two countries and an exact callsign, in the shape of the downloaded country file.
+constexpr const char* kCountryFile = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+	<key>JA</key>
+	<dict>
+		<key>Country</key>
+		<string>Japan</string>
+		<key>Prefix</key>
+		<string>JA</string>
+		<key>Continent</key>
+		<string>AS</string>
+		<key>Latitude</key>
+		<real>36.40</real>
+		<key>Longitude</key>
+		<real>-138.38</real>
+		<key>ExactCallsign</key>
+		<false/>
+	</dict>
+	<key>VK</key>
+	<dict>
+		<key>Country</key>
+		<string>Australia</string>
+		<key>Prefix</key>
+		<string>VK</string>
+		<key>Continent</key>
+		<string>OC</string>
+		<key>Latitude</key>
+		<real>-33.87</real>
+		<key>Longitude</key>
+		<real>-151.21</real>
+		<key>ExactCallsign</key>
+		<false/>
+	</dict>
+	<key>VK9XX</key>
+	<dict>
+		<key>Country</key>
+		<string>Christmas Island</string>
+		<key>Prefix</key>
+		<string>VK9X</string>
+		<key>Continent</key>
+		<string>OC</string>
+		<key>Latitude</key>
+		<real>-10.48</real>
+		<key>Longitude</key>
+		<real>-105.63</real>
+		<key>ExactCallsign</key>
+		<true/>
+	</dict>
+</dict>
+</plist>
+)";
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class CorvaneCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("corvane-cli-test-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+
+  // Runs corvane-cli in the fixture folder with a plain "C" locale and standard input from
+  // `input` (not a terminal).
+  Result Run(const std::string& arguments, const std::string& input = "") {
+    Write(".stdin", input);
+    const std::string command = "cd " + Quoted(dir_.string()) +
+                                " && LC_ALL=C XDG_CONFIG_HOME=" + Quoted(dir_.string()) + " " +
+                                Quoted(CORVANE_CLI) + " " + arguments +
+                                " <.stdin >.stdout 2>.stderr";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir_ / ".stdout"),
+            ReadAll(dir_ / ".stderr")};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CorvaneCli, RebuildConvertsCorrectsAndPrintsTheFinalCount) {
+  Write("cty.plist", kCountryFile);
+  Write("pfx-includes.txt", "*ZZ1;ZZ1;Example Land;EU;45.5;-9.25;False;\n");
+  Write("pfx-excludes.txt", "*VK;\n");
+  const Result result = Run("rebuild");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "3\n");
+  EXPECT_EQ(ReadAll(dir_ / "ctylist.txt"),
+            "JA;JA;Japan;AS;36.40;-138.38;False;\r\n"
+            "VK9XX;VK9X;Christmas Island;OC;-10.48;-105.63;True;\r\n"
+            "ZZ1;ZZ1;Example Land;EU;45.5;-9.25;False;\r\n");
+}
+
+TEST_F(CorvaneCli, RebuildWithoutCountryFileFailsAndKeepsTheList) {
+  Write("ctylist.txt", "JA;JA;Japan;AS;36.40;-138.38;False;\r\n");
+  const Result result = Run("rebuild --dir .");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "corvane-cli: File not found\n");
+  EXPECT_EQ(ReadAll(dir_ / "ctylist.txt"), "JA;JA;Japan;AS;36.40;-138.38;False;\r\n");
+}
+
+TEST_F(CorvaneCli, LookupPrintsTheWindowsBoxesAsTabSeparatedLines) {
+  Write("cty.plist", kCountryFile);
+  ASSERT_EQ(Run("rebuild").status, 0);
+  const Result result = Run("lookup --tsv --grid qg62 vk ja xx");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "VK: Australia, Main Pfx: VK, Continent: OC, Approx Grid QF56\t-33.87\t151.21\t"
+            "186\xC2\xB0 / 6\xC2\xB0\t656 KM\n"
+            "JA: Japan, Main Pfx: JA, Continent: AS, Approx Grid PM96\t36.4\t138.38\t"
+            "348\xC2\xB0 / 168\xC2\xB0\t7295 KM\n"
+            "XX: , Main Pfx: , Continent: \t\t\t\t\n");
+}
+
+TEST_F(CorvaneCli, LookupWithoutUsableGridGivesNoBearing) {
+  Write("cty.plist", kCountryFile);
+  ASSERT_EQ(Run("rebuild").status, 0);
+  // Five characters do not fill My Lat, so no bearing is computed.
+  const Result result = Run("lookup --tsv --grid QG62L JA");
+  EXPECT_EQ(result.out, "JA: Japan, Main Pfx: JA, Continent: AS, Approx Grid PM96\t36.4\t138.38\t\t\n");
+}
+
+TEST_F(CorvaneCli, LookupReadsQueriesFromStandardInput) {
+  Write("cty.plist", kCountryFile);
+  ASSERT_EQ(Run("rebuild").status, 0);
+  const Result result = Run("lookup --tsv", "vk9xx\r\nvk9x\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "VK9XX: Christmas Island, Main Pfx: VK9X, Continent: OC, Approx Grid OH29\t-10.48\t"
+            "105.63\t\t\n"
+            "VK9X: , Main Pfx: , Continent: \t\t\t\t\n");
+}
+
+TEST_F(CorvaneCli, PlaceSearchWritesOnlyTheResultLine) {
+  Write("cty.plist", kCountryFile);
+  ASSERT_EQ(Run("rebuild").status, 0);
+  const Result result = Run("lookup --place --tsv austral nowhere");
+  EXPECT_EQ(result.out, "OC: Country: Australia, Main Prefix: VK\t\t\t\t\n\t\t\t\t\n");
+}
+
+TEST_F(CorvaneCli, LookupWithoutListSaysToRebuild) {
+  const Result result = Run("lookup JA");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("run corvane-cli rebuild"), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(dir_ / "ctylist.txt"));
+}
+
+TEST_F(CorvaneCli, LookupReportsABadPositionAndGoesOn) {
+  Write("ctylist.txt",
+        "JA;JA;Japan;AS;36.4.0;-138.38;False;\r\nVK;VK;Australia;OC;-33.87;-151.21;False;\r\n");
+  const Result result = Run("lookup --tsv ja vk");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "corvane-cli: '36.4.0' is not a valid floating point value\n");
+  EXPECT_EQ(result.out.find("VK: Australia"), 0u) << result.out;
+}
+
+TEST_F(CorvaneCli, GeometryCommandsPrintTheirNumbers) {
+  struct Case {
+    const char* arguments;
+    const char* out;
+  } cases[] = {
+      {"locator QG62LN jo01 AB", "-27.4583333333333\t152.916666666667\n51\t0\n0\t0\n"},
+      {"grid -27.47 153.03", "QG62\n"},
+      {"grid -- -0.0001 -0.0001", "II99\n"},
+      {"bearing FN31PR 51.5 -0.12", "52\t5414\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result result = Run(c.arguments);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, c.out);
+  }
+}
+
+TEST_F(CorvaneCli, WrongUsageExitsWithTwo) {
+  for (const char* arguments : {"", "frobnicate", "lookup --bogus", "grid 1", "bearing JO01 1",
+                                "rebuild --grid JO01", "lookup --dir"}) {
+    SCOPED_TRACE(arguments);
+    const Result result = Run(arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("--help"), std::string::npos) << result.err;
+  }
+}
+
+TEST_F(CorvaneCli, NumberThatIsNoNumberIsAnError) {
+  const Result result = Run("grid north 0");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "corvane-cli: 'north' is not a valid floating point value\n");
+}
+
+TEST_F(CorvaneCli, HelpNamesEveryCommandAndVersionIsTheBuilds) {
+  const Result help = Run("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* command : {"rebuild", "lookup", "locator", "grid", "bearing", "--tsv"}) {
+    EXPECT_NE(help.out.find(command), std::string::npos) << command;
+  }
+  EXPECT_EQ(Run("--version").out, "corvane-cli 2.0.1.5\n");
+}
+
+}  // namespace
