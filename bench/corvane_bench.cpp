@@ -105,6 +105,48 @@ void LoadFromFile(benchmark::State& state) {
   state.counters["entries"] = list.Count();
 }
 
+// The file I/O a start-up with a conversion cannot avoid, and so a rebuild too: the conversion's
+// reading and writing, then reading the list file back and writing it again.
+void StartUpIoBaseline(benchmark::State& state) {
+  Workspace& w = Workspace::Get();
+  for (auto _ : state) {
+    std::ifstream in(w.appDir + kCountryFileName);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    benchmark::DoNotOptimize(lines);
+    for (std::size_t pass = 1000; pass <= w.passes; pass += 1000) {
+      WriteLines(w.appDir + "baseline-dat.txt", w.listLines, pass - 1);
+    }
+    WriteLines(w.appDir + "baseline-list.txt", w.listLines, w.listLines.size());
+    std::ifstream back(w.appDir + "baseline-list.txt");
+    std::vector<std::string> list;
+    for (std::string line; std::getline(back, line);) list.push_back(std::move(line));
+    benchmark::DoNotOptimize(list.data());
+    WriteLines(w.appDir + "baseline-list.txt", w.listLines, w.listLines.size());
+  }
+}
+
+// CreateCountryList through RefreshCountryList, with the conversion (no pause).
+void StartUp(benchmark::State& state) {
+  Workspace& w = Workspace::Get();
+  CountryDataHost host;
+  for (auto _ : state) {
+    CountryData data(w.appDir, host);
+    data.CreateCountryList();
+    data.SetLastFileTime("a time that differs");
+    data.RefreshCountryList();
+    benchmark::DoNotOptimize(data.List().Count());
+  }
+}
+
+void Rebuild(benchmark::State& state) {
+  Workspace& w = Workspace::Get();
+  CountryDataHost host;
+  CountryData data(w.appDir, host);
+  for (auto _ : state) data.RebuildCountryList();
+  state.counters["entries"] = data.List().Count();
+}
+
 const CountryList& LoadedList() {
   static const CountryList list = [] {
     CountryList loaded;
@@ -141,22 +183,33 @@ void SearchPlaceNoMatch(benchmark::State& state) {
 constexpr int kRepetitions = 5;
 BENCHMARK(ConvertIoBaseline)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(ConvertCountryFile)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(StartUpIoBaseline)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(StartUp)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(Rebuild)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(ReadListLinesBaseline)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(LoadFromFile)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(WalkListBaseline)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 BENCHMARK(LookupCallsignNoMatch)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 BENCHMARK(SearchPlaceNoMatch)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
-// Keeps the median time of each benchmark besides printing as usual.
+struct Times {
+  double real;
+  double cpu;
+};
+
+// Keeps the median times of each benchmark besides printing as usual.
 class MedianRecorder : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.aggregate_name == "median") {
+        medians[run.run_name.function_name] = {run.GetAdjustedRealTime(),
+                                               run.GetAdjustedCPUTime()};
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> medians;
+  std::map<std::string, Times> medians;
 };
 
 }  // namespace
@@ -175,18 +228,23 @@ int main(int argc, char** argv) {
   };
   const Goal goals[] = {
       {"ConvertCountryFile", "ConvertIoBaseline", 1.5},
+      {"StartUp", "StartUpIoBaseline", 1.5},
+      {"Rebuild", "StartUpIoBaseline", 1.5},
       {"LoadFromFile", "ReadListLinesBaseline", 3.0},
       {"LookupCallsignNoMatch", "WalkListBaseline", 3.0},
       {"SearchPlaceNoMatch", "WalkListBaseline", 3.0},
   };
-  std::cout << "\nRatios of medians to their baselines (same run):\n";
+  // Wall-clock time is the goal's measure; CPU time is shown beside it because other work on a
+  // shared machine stretches wall-clock time unevenly.
+  std::cout << "\nRatios of medians to their baselines (same run): wall-clock, CPU\n";
   for (const Goal& goal : goals) {
     const auto measured = reporter.medians.find(goal.measured);
     const auto baseline = reporter.medians.find(goal.baseline);
     if (measured == reporter.medians.end() || baseline == reporter.medians.end()) continue;
-    const double ratio = measured->second / baseline->second;
-    std::printf("  %-22s / %-22s %6.2fx  (goal <= %.1fx) %s\n", goal.measured, goal.baseline,
-                ratio, goal.limit, ratio <= goal.limit ? "met" : "NOT MET");
+    const double real = measured->second.real / baseline->second.real;
+    const double cpu = measured->second.cpu / baseline->second.cpu;
+    std::printf("  %-22s / %-22s %6.2fx %6.2fx  (goal <= %.1fx) %s\n", goal.measured,
+                goal.baseline, real, cpu, goal.limit, real <= goal.limit ? "met" : "NOT MET");
   }
   return 0;
 }

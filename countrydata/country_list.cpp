@@ -104,26 +104,47 @@ int CountryList::Count() const {
 }
 
 void CountryList::LoadFromFile(const std::string& path) {
-  std::string text;
-  {
-    platform::InputFile file(path, platform::ReadErrors::ListFile);
-    char block[64 * 1024];
-    while (const std::size_t got = file.Read(block, sizeof block)) text.append(block, got);
-  }
-  if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
-
+  // Cut the text into lines block by block: a line ends at CR LF, a lone CR or a lone LF (a
+  // line end after the last line adds no empty line), and a NUL ends the text.
   std::vector<Entry> lines;
-  const char* const end = text.data() + text.size();
-  for (const char* start = text.data(); start != end;) {
-    const char* stop = start;
-    while (stop != end && *stop != '\r' && *stop != '\n') ++stop;
-    std::string line(start, stop);
+  std::string line;
+  bool lineOpen = false;    // bytes seen since the last line end
+  bool afterCr = false;     // an LF right now would belong to the CR before it
+  bool textEnded = false;
+  auto endLine = [&] {
     const bool ascii = platform::IsAscii(line);
     lines.push_back({std::move(line), ascii});
-    if (stop != end && *stop == '\r') ++stop;
-    if (stop != end && *stop == '\n') ++stop;
-    start = stop;
+    line.clear();
+    lineOpen = false;
+  };
+
+  platform::InputFile file(path, platform::ReadErrors::ListFile);
+  char block[64 * 1024];
+  while (!textEnded) {
+    const std::size_t got = file.Read(block, sizeof block);
+    if (got == 0) break;
+    const char* const end = block + got;
+    for (const char* p = block; p != end;) {
+      if (afterCr && *p == '\n') ++p;
+      afterCr = false;
+      const char* stop = p;
+      while (stop != end && *stop != '\r' && *stop != '\n' && *stop != '\0') ++stop;
+      if (stop != p) {
+        line.append(p, stop);
+        lineOpen = true;
+      }
+      if (stop == end) break;
+      if (*stop == '\0') {
+        textEnded = true;
+        break;
+      }
+      afterCr = *stop == '\r';
+      endLine();
+      p = stop + 1;
+    }
   }
+  if (lineOpen) endLine();
+
   entries_.clear();
   pending_ = std::move(lines);
   MergePending();
