@@ -1,0 +1,98 @@
+// The order of the country list: letter case ignored, punctuation before digits before letters,
+// and UTF-8 texts in line with ASCII ones.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "countrydata/country_list.h"
+#include "platform/collation.h"
+#include "test_support.h"
+
+namespace corvane {
+namespace {
+
+using testing::LinesOf;
+using testing::RootCollator;
+using Lines = std::vector<std::string>;
+
+int Sign(int order) { return (order > 0) - (order < 0); }
+
+struct OrderCase {
+  const char* name;
+  const char* a;
+  const char* b;
+  int order;  // -1: a sorts first; 0: equal; 1: b sorts first
+};
+
+TEST(Collation, OrdersPunctuationDigitsLetters) {
+  const OrderCase cases[] = {
+      {"semicolon before digit", ";", "0", -1},
+      {"slash before digit", "/", "0", -1},
+      {"semicolon before letter", ";", "A", -1},
+      {"digit before letter", "9", "A", -1},
+      {"digits in order", "1", "2", -1},
+      {"letters in order", "A", "B", -1},
+      {"end of key before a longer key", "K;K;United States;", "KH6;KH6;Hawaii;", -1},
+      {"end of key before digit", "VK9;x;", "VK90;x;", -1},
+      {"slash in a key", "3D2/C;", "3D2C;", -1},
+      {"digit prefix before letter prefix", "9M0;", "AA;", -1},
+      {"blank sorts first", " ;", ";", -1},
+      {"shorter equal start first", "VK9", "VK9C", -1},
+  };
+  const platform::Collator& collator = RootCollator();
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Sign(collator.Compare(c.a, c.b)), c.order);
+    EXPECT_EQ(Sign(collator.Compare(c.b, c.a)), -c.order);
+  }
+}
+
+TEST(Collation, IgnoresLetterCase) {
+  const OrderCase cases[] = {
+      {"whole record", "JA;JA;Japan;AS;", "ja;ja;JAPAN;as;", 0},
+      {"mixed", "Vk9x;", "vK9X;", 0},
+      {"non-ASCII letters", "\xC3\x89LAND;", "\xC3\xA9land;", 0},  // ÉLAND, éland
+      {"case does not outrank a later letter", "ab", "AC", -1},
+      {"case does not outrank a later letter, reversed", "AB", "ac", -1},
+  };
+  const platform::Collator& collator = RootCollator();
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Sign(collator.Compare(c.a, c.b)), c.order);
+  }
+}
+
+TEST(Collation, AccentedLettersSortBesideTheirBaseLetter) {
+  CountryList list(RootCollator());
+  // Mixing pure ASCII lines with UTF-8 ones must give one consistent order.
+  for (const char* line : {"F;", "\xC3\x89;",  // É;
+                           "D;", "E;", "\xC3\x89" "a;", "Eb;", "Ea;", "Ez;", "\xC3\x89z;", "e;"}) {
+    list.Add(line);
+  }
+  EXPECT_EQ(LinesOf(list), (Lines{"D;", "E;", "\xC3\x89;", "Ea;", "\xC3\x89" "a;", "Eb;", "Ez;",
+                                  "\xC3\x89z;", "F;"}));
+  for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.IndexOf(list.Get(i)), i) << list.Get(i);
+}
+
+TEST(Collation, NonAsciiDuplicateDifferingInCaseIsFound) {
+  CountryList list(RootCollator());
+  list.Add("FO;FO;French Polyn\xC3\xA9sie;OC;");
+  list.Add("E;");
+  list.Add("FO;FO;FRENCH POLYN\xC3\x89SIE;OC;");
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.IndexOf("fo;fo;french polyn\xC3\x89sie;oc;"), 1);
+}
+
+TEST(Collation, BytesThatAreNoUtf8StillSortAndAreFound) {
+  CountryList list(RootCollator());
+  // Single-byte texts from another code page: a degree sign and a lone e acute.
+  for (const char* line : {"B\xB0;", "A;", "C\xE9;", "B;"}) list.Add(line);
+  ASSERT_EQ(list.Count(), 4);
+  for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.IndexOf(list.Get(i)), i);
+  EXPECT_EQ(list.Get(0), "A;");
+}
+
+}  // namespace
+}  // namespace corvane

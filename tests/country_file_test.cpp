@@ -1,0 +1,384 @@
+// The conversion of the country file "cty.plist" into the country list and "ctylist.txt".
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "countrydata/country_data.h"
+#include "countrydata/country_list.h"
+#include "countrydata/extract_field.h"
+#include "lookup/callsign_lookup.h"
+#include "lookup/place_search.h"
+#include "test_support.h"
+
+namespace corvane {
+namespace {
+
+using testing::ErrorOf;
+using testing::LinesOf;
+using testing::RecordingHost;
+using testing::RootCollator;
+using Lines = std::vector<std::string>;
+using namespace std::string_literals;
+namespace plist = testing::plist;
+
+const std::string kJapan = plist::FullEntry("JA", "JA", "Japan", "AS", "36.40", "-138.38");
+const std::string kUsa = plist::FullEntry("K", "K", "United States", "NA", "37.53", "91.67");
+const std::string kHawaii = plist::FullEntry("KH6", "KH6", "Hawaii", "OC", "21.12", "157.48");
+const char* const kJapanRecord = "JA;JA;Japan;AS;36.40;-138.38;False;";
+const char* const kUsaRecord = "K;K;United States;NA;37.53;91.67;False;";
+const char* const kHawaiiRecord = "KH6;KH6;Hawaii;OC;21.12;157.48;False;";
+
+class ConvertCountryFile : public testing::WorkFolderTest {
+ protected:
+  // Writes the country file, converts it and gives the list.
+  Lines Convert(const std::string& countryFile) {
+    Write("cty.plist", countryFile);
+    data_.ConvertCountryFile();
+    return LinesOf(data_.List());
+  }
+  // The list file loaded back.
+  Lines ListFileLines() {
+    CountryList loaded(RootCollator());
+    loaded.LoadFromFile(PathOf("ctylist.txt"));
+    return LinesOf(loaded);
+  }
+
+  RecordingHost host_;
+  CountryData data_{AppDir(), host_, RootCollator()};
+};
+
+TEST_F(ConvertCountryFile, WritesOneRecordPerEntryInListOrder) {
+  const Lines list = Convert(plist::File({kHawaii, kJapan, kUsa}));
+  EXPECT_EQ(list, (Lines{kJapanRecord, kUsaRecord, kHawaiiRecord}));
+  EXPECT_EQ(Read("ctylist.txt"), std::string(kJapanRecord) + "\r\n" + kUsaRecord + "\r\n" +
+                                     kHawaiiRecord + "\r\n");
+}
+
+TEST_F(ConvertCountryFile, ShowsEmptyCountThenWaitsThenShowsTheCount) {
+  Convert(plist::File({kJapan, kUsa}));
+  EXPECT_EQ(host_.events, (Lines{"count ", "wait 1000", "count 2", "repaint count"}));
+}
+
+struct EntryCase {
+  const char* name;
+  std::string entries;  // between the opening and the closing of the outer dictionary
+  Lines records;
+};
+
+TEST_F(ConvertCountryFile, ReadsEachEntryIntoOneRecord) {
+  using namespace plist;
+  const EntryCase cases[] = {
+      {"no Exact property leaves field 7 empty",
+       Entry("JA", String("Country", "Japan") + String("Prefix", "JA") + String("Continent", "AS") +
+                       Real("Latitude", "36.40") + Real("Longitude", "-138.38")),
+       {"JA;JA;Japan;AS;36.40;-138.38;;"}},
+      {"true Exact", FullEntry("W1AW", "K", "United States", "NA", "41.7", "72.7", true),
+       {"W1AW;K;United States;NA;41.7;72.7;True;"}},
+      {"any other Exact value is False",
+       Entry("W1AW", String("Country", "United States") + String("Prefix", "K") +
+                         "\t\t<key>Exact</key>\n\t\t<string>true</string>\n"),
+       {"W1AW;K;United States;;;;False;"}},
+      {"only a key adds nothing", Entry("JA", ""), {}},
+      {"a key and an Exact flag add nothing", Entry("JA", Exact(true)), {}},
+      {"prefix to longitude empty add nothing",
+       Entry("JA", String("Country", "") + String("Prefix", "") + String("Continent", "") +
+                       Real("Latitude", "") + Real("Longitude", "") + Exact(false)),
+       {}},
+      {"a key and a country are stored", Entry("JA", String("Country", "Japan")),
+       {"JA;;Japan;;;;;"}},
+      {"&amp; is deleted from country and continent, kept in prefix",
+       Entry("3B6", String("Country", "Agalega &amp; St. Brandon") +
+                        String("Prefix", "3B&amp;6") + String("Continent", "A&amp;F")),
+       {"3B6;3B&amp;6;Agalega  St. Brandon;AF;;;;"}},
+      {"no other entity is decoded", Entry("X", String("Country", "A &lt;B&gt; &#38; C")),
+       {"X;;A &lt;B&gt; &#38; C;;;;;"}},
+      {"blanks and tabs around keys and values are dropped",
+       "  \t<key>  JA </key>\t \n\t<dict>\n\t\t<key>Country</key>\n \t <string> Japan  "
+       "</string> \t\n\t\t<key>Latitude</key>\n<real>\t36.40</real>  \n\t</dict>\n",
+       {"JA;;Japan;;36.40;;;"}},
+      {"properties are known by the start of their name",
+       Entry("X", String("Countryside", "Land") + String("Prefixed", "XP") +
+                      String("Continental", "EU") + Real("Lat", "1.5") + Real("LongX", "2.5")),
+       {"X;XP;Land;EU;1.5;2.5;;"}},
+      {"other properties are passed over",
+       Entry("X", Integer("CQZone", "25") + String("Country", "Land") + Real("GMTOffset", "9.0") +
+                      String("Name", "Prefix")),
+       {"X;;Land;;;;;"}},
+      {"order of properties does not matter",
+       Entry("JA", Exact(false) + Real("Longitude", "-138.38") + Real("Latitude", "36.40") +
+                       String("Continent", "AS") + String("Prefix", "JA") +
+                       String("Country", "Japan")),
+       {kJapanRecord}},
+      {"last of a repeated property wins",
+       Entry("JA", String("Country", "Old") + String("Country", "Japan") + String("Prefix", "JA")),
+       {"JA;JA;Japan;;;;;"}},
+      {"a value on the key's line is not read: the next line is the value",
+       Entry("JA", "\t\t<key>Country</key><string>Japan</string>\n" + String("Prefix", "JA")),
+       {"JA;JA;<key>Prefix</key>;;;;;"}},
+      {"record lines differing only in case: the first read stays",
+       FullEntry("ja", "JA", "Japan", "AS", "36.40", "-138.38") + kJapan,
+       {"ja;JA;Japan;AS;36.40;-138.38;False;"}},
+      {"a semicolon inside a value is stored as it is",
+       Entry("X", String("Country", "A;B") + String("Prefix", "X")), {"X;X;A;B;;;;;"}},
+  };
+  for (const EntryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Convert(Header() + c.entries + Footer()), c.records);
+    EXPECT_EQ(ListFileLines(), c.records);
+  }
+}
+
+TEST_F(ConvertCountryFile, StartsOnlyAfterALineBeginningWithDict) {
+  const std::string before = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n";
+  // Everything before the first line that begins with "<dict>" is skipped, an indented one too.
+  EXPECT_EQ(Convert(before + "  <dict>\n" + kUsa + "<dict>\n" + kJapan + plist::Footer()),
+            (Lines{kJapanRecord}));
+  EXPECT_EQ(Convert(before + "<dict> <!-- outer -->\n" + kJapan + plist::Footer()),
+            (Lines{kJapanRecord}))
+      << "the line only has to begin with <dict>";
+}
+
+TEST_F(ConvertCountryFile, ReplacesWhatTheListAndTheListFileHeld) {
+  Write("ctylist.txt", "OLD;\r\n");
+  data_.List().Add("OLD;OLD;Old Land;EU;1.0;1.0;False;");
+  EXPECT_EQ(Convert(plist::File({kJapan})), (Lines{kJapanRecord}));
+  EXPECT_EQ(Read("ctylist.txt"), std::string(kJapanRecord) + "\r\n");
+}
+
+// A file with `entries` entries, each with every property.
+std::string CountryFileWith(int entries) {
+  std::string text = plist::Header();
+  for (int i = 0; i < entries; ++i) {
+    const std::string key = "K" + std::to_string(10000 + i);
+    text += plist::FullEntry(key, key, "Land " + std::to_string(i), "EU", "1.5", "2.5");
+  }
+  return text + plist::Footer();
+}
+
+TEST_F(ConvertCountryFile, DumpsTheListAtTheThousandthPass) {
+  // 999 entries: the closing pass is the 1000th, which dumps the 999 records read before it.
+  Write("dat.txt", "old dump\r\n");
+  Convert(CountryFileWith(999));
+  CountryList dump(RootCollator());
+  dump.LoadFromFile(PathOf("dat.txt"));
+  EXPECT_EQ(dump.Count(), 999);
+  EXPECT_EQ(Read("dat.txt"), Read("ctylist.txt"));
+}
+
+TEST_F(ConvertCountryFile, FewerThanAThousandPassesLeaveTheDumpAlone) {
+  Write("dat.txt", "old dump\r\n");
+  EXPECT_EQ(Convert(CountryFileWith(998)).size(), 998u);
+  EXPECT_EQ(Read("dat.txt"), "old dump\r\n");
+}
+
+// ---- Files that end early or are damaged ----
+
+TEST_F(ConvertCountryFile, FileEndingEarlyKeepsTheCompletedEntries) {
+  const std::string complete = plist::Header() + kJapan + kUsa;
+  const std::string cut = kHawaii.substr(0, kHawaii.find("<key>Continent"));
+  const struct {
+    const char* name;
+    std::string file;
+    Lines records;
+  } cases[] = {
+      {"cut inside an entry", complete + cut, {kJapanRecord, kUsaRecord}},
+      {"cut inside an entry's key line", complete + "\t<key>KH", {kJapanRecord, kUsaRecord}},
+      {"cut after the entry's opening line", complete + "\t<key>KH6</key>\n\t<dict>\n",
+       {kJapanRecord, kUsaRecord}},
+      {"cut after a property key, before its value",
+       complete + "\t<key>KH6</key>\n\t<dict>\n\t\t<key>Country</key>\n", {kJapanRecord, kUsaRecord}},
+      {"cut after a complete entry", complete, {kJapanRecord, kUsaRecord}},
+      {"outer dictionary closed, no plist end", complete + "</dict>\n", {kJapanRecord, kUsaRecord}},
+      {"plist end right after an entry", complete + "</plist>\n", {kJapanRecord, kUsaRecord}},
+      {"no line beginning with <dict>", "<?xml version=\"1.0\"?>\n<plist>\n  <dict>\n" + kJapan,
+       {}},
+      {"empty file", "", {}},
+      {"only the outer dictionary's opening", plist::Header(), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("ctylist.txt", "OLD;\r\n");
+    host_.events.clear();
+    EXPECT_EQ(Convert(c.file), c.records);
+    EXPECT_EQ(ListFileLines(), c.records) << "ctylist.txt is written";
+    EXPECT_EQ(host_.CountBox(), std::to_string(c.records.size()));
+  }
+}
+
+TEST_F(ConvertCountryFile, GarbledFileEndsWithoutRecordsFromTheGarbage) {
+  const struct {
+    const char* name;
+    std::string file;
+    Lines records;
+  } cases[] = {
+      {"binary bytes", "\x89PNG\r\n\x1b\n\x00\x01\x02<dict\xff\xfe</di"s, {}},
+      {"a whole file on one line",
+       "<dict><key>JA</key><dict><key>Country</key><string>Japan</string></dict></dict></plist>",
+       {}},
+      {"garbage after the opening, never closed",
+       plist::Header() + "@@@@\n<<<>>>\n<key>Country\n<key>Lat\n\t\t\t\n", {}},
+      {"a good entry, then garbage", plist::Header() + kJapan + "%%%%\n<string>\n{}\n[]\n",
+       {kJapanRecord}},
+      {"Ctrl-Z ends the file", plist::Header() + kJapan + "\x1a" + kUsa + plist::Footer(),
+       {kJapanRecord}},
+      {"JSON", "{\"JA\": {\"Country\": \"Japan\"}}\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Convert(c.file), c.records);
+    EXPECT_EQ(ListFileLines(), c.records);
+  }
+}
+
+TEST_F(ConvertCountryFile, LineEndsOfEveryKindAreRead) {
+  std::string crlf;
+  for (const char ch : plist::File({kJapan, kUsa})) {
+    if (ch == '\n') crlf += '\r';
+    crlf += ch;
+  }
+  EXPECT_EQ(Convert(crlf), (Lines{kJapanRecord, kUsaRecord}));
+  std::string lonecr = plist::File({kJapan});
+  // A CR not followed by LF is dropped from the line.
+  lonecr.replace(lonecr.find("Japan"), 5, "Ja\rpan");
+  EXPECT_EQ(Convert(lonecr), (Lines{kJapanRecord}));
+}
+
+TEST_F(ConvertCountryFile, NulBytesAreDroppedSoTheListFileLoadsBackIdentical) {
+  const std::string file =
+      plist::File({plist::FullEntry("J\0A"s, "JA", "Ja\0pan"s, "AS", "36.40", "-138.38"),
+                   plist::FullEntry("ZZ", "ZZ", "Zed\0"s, "EU", "1.0", "2.0")});
+  const Lines list = Convert(file);
+  EXPECT_EQ(list, (Lines{kJapanRecord, "ZZ;ZZ;Zed;EU;1.0;2.0;False;"}));
+  EXPECT_EQ(ListFileLines(), list);
+}
+
+TEST_F(ConvertCountryFile, VeryLongLinesAreReadWhole) {
+  const std::string longName(6 * 1024 * 1024, 'x');
+  const std::string file =
+      plist::Header() + kJapan +
+      plist::Entry("ZZ", plist::String("Comment", std::string(5 * 1024 * 1024, 'y')) +
+                             plist::String("Country", longName) + plist::String("Prefix", "ZZ")) +
+      kUsa + plist::Footer();
+  const Lines list = Convert(file);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0], kJapanRecord);
+  EXPECT_EQ(list[1], kUsaRecord);
+  EXPECT_EQ(list[2], "ZZ;ZZ;" + longName + ";;;;;");
+  EXPECT_EQ(ListFileLines(), list);
+}
+
+TEST_F(ConvertCountryFile, VeryLongLineWithoutLineEndEnds) {
+  EXPECT_EQ(Convert(plist::Header() + kJapan + std::string(8 * 1024 * 1024, '<')),
+            (Lines{kJapanRecord}));
+}
+
+// ---- Files that cannot be read or written ----
+
+TEST_F(ConvertCountryFile, CountryFileThatCannotBeOpenedLeavesEverythingAsItWas) {
+  const std::string listFile = std::string(kUsaRecord) + "\r\n";
+  const struct {
+    const char* name;
+    bool folderInItsPlace;
+    const char* message;
+  } cases[] = {
+      {"missing", false, "File not found"},
+      {"a folder named cty.plist", true, "File access denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(PathOf("cty.plist"));
+    if (c.folderInItsPlace) MakeFolder("cty.plist");
+    Write("ctylist.txt", listFile);
+    RecordingHost host;
+    CountryData data(AppDir(), host, RootCollator());
+    data.List().Add(kJapanRecord);
+    EXPECT_EQ(ErrorOf([&] { data.ConvertCountryFile(); }), c.message);
+    EXPECT_EQ(data.List().Count(), 0) << "the list was cleared before the file was opened";
+    EXPECT_EQ(host.countTexts, (Lines{""}));
+    EXPECT_TRUE(host.waits.empty());
+    EXPECT_EQ(Read("ctylist.txt"), listFile);
+  }
+}
+
+TEST_F(ConvertCountryFile, FolderPathThroughAFileFindsNoCountryFile) {
+  Write("somefile", "not a folder");
+  RecordingHost host;
+  CountryData data(AppDir() + "somefile/", host, RootCollator());
+  EXPECT_EQ(ErrorOf([&] { data.ConvertCountryFile(); }), "File not found");
+}
+
+TEST_F(ConvertCountryFile, ListFileThatCannotBeCreatedEndsTheConversion) {
+  MakeFolder("ctylist.txt");
+  Write("cty.plist", plist::File({kJapan}));
+  const std::string message = ErrorOf([&] { data_.ConvertCountryFile(); });
+  EXPECT_TRUE(message.starts_with("Cannot create file \"" + PathOf("ctylist.txt").string() +
+                                  "\". "))
+      << message;
+  EXPECT_TRUE(std::filesystem::is_directory(PathOf("ctylist.txt")));
+  EXPECT_EQ(FolderContent(), (Lines{"cty.plist", "ctylist.txt"}));
+  EXPECT_EQ(host_.countTexts, (Lines{""})) << "no count after a failed save";
+  EXPECT_TRUE(host_.waits.empty());
+}
+
+TEST_F(ConvertCountryFile, DumpThatCannotBeWrittenEndsTheConversion) {
+  MakeFolder("dat.txt");
+  Write("ctylist.txt", "OLD;\r\n");
+  Write("cty.plist", CountryFileWith(999));
+  const std::string message = ErrorOf([&] { data_.ConvertCountryFile(); });
+  EXPECT_TRUE(message.starts_with("Cannot create file \"" + PathOf("dat.txt").string() + "\". "))
+      << message;
+  EXPECT_EQ(Read("ctylist.txt"), "OLD;\r\n");
+}
+
+// ---- The sample country file shipped with the tool ----
+
+class SampleCountryFile : public testing::WorkFolderTest {
+ protected:
+  void SetUp() override {
+    WorkFolderTest::SetUp();
+    std::filesystem::copy_file(std::string(CORVANE_SAMPLE_DATA) + "/cty.plist", PathOf("cty.plist"));
+    data_.ConvertCountryFile();
+  }
+  RecordingHost host_;
+  CountryData data_{AppDir(), host_, RootCollator()};
+};
+
+TEST_F(SampleCountryFile, ListFileLoadsBackIdentical) {
+  const CountryList& list = data_.List();
+  ASSERT_GT(list.Count(), 5000);
+  EXPECT_EQ(host_.CountBox(), std::to_string(list.Count()));
+  CountryList loaded(RootCollator());
+  loaded.LoadFromFile(PathOf("ctylist.txt"));
+  EXPECT_EQ(LinesOf(loaded), LinesOf(list));
+
+  loaded.SaveToFile(PathOf("again.txt"));
+  EXPECT_EQ(Read("again.txt"), Read("ctylist.txt"));
+}
+
+TEST_F(SampleCountryFile, EveryRecordHasSevenFieldsWithoutEntities) {
+  for (const std::string& line : LinesOf(data_.List())) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(std::count(line.begin(), line.end(), ';'), 7);
+    EXPECT_TRUE(line.ends_with(";"));
+    EXPECT_EQ(ExtractField(line, ';', 3).find("&amp;"), std::string_view::npos);
+    EXPECT_FALSE(ExtractField(line, ';', 1).empty());
+  }
+}
+
+TEST_F(SampleCountryFile, LooksUpCallsignsAndPlaces) {
+  const LookupResult japan = LookupCallsign(data_.List(), "JA", '.');
+  EXPECT_EQ(japan.Result, "Japan, Main Pfx: JA, Continent: AS, Approx Grid PM96");
+  EXPECT_EQ(japan.Lat, "36.4");
+  EXPECT_EQ(japan.Long, "138.38");
+
+  EXPECT_EQ(SearchPlace(data_.List(), "japan"), "AS: Country: Japan, Main Prefix: JA");
+  EXPECT_EQ(SearchPlace(data_.List(), "trinidad"), "SA: Country: Trinidad  Tobago, Main Prefix: 9Y");
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,205 @@
+// What Enter in the callsign box shows, and My Lat and My Long for the operator's locator.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "countrydata/country_list.h"
+#include "lookup/display.h"
+#include "test_support.h"
+
+namespace corvane {
+namespace {
+
+using testing::ErrorOf;
+using testing::RootCollator;
+
+const std::string kDeg(kDegreeSign);
+
+CountryList Countries() {
+  CountryList list(RootCollator());
+  for (const char* line : {
+           "JA;JA;Japan;AS;36.40;-138.40;False;",
+           "NN;NN;North Land;EU;10.00;0.00;False;",
+           "SS;SS;South Land;AF;-10.00;0.00;False;",
+           "VK;VK;Australia;OC;-33.87;-151.21;False;",
+           "ZZ;ZZ;Bad Land;EU;1.2.3;5.0;False;",
+       }) {
+    list.Add(line);
+  }
+  return list;
+}
+
+// Boxes that hold texts from an earlier lookup.
+LookupBoxes Earlier() {
+  LookupBoxes boxes;
+  boxes.Edit4 = "OLD: result";
+  boxes.Edit7 = "1";
+  boxes.Edit8 = "2";
+  boxes.Edit11 = "3" + kDeg + " / 183" + kDeg;
+  boxes.Edit12 = "4 KM";
+  return boxes;
+}
+
+TEST(BearingText, ShowsTheBearingWithItsReciprocal) {
+  const struct {
+    double bearing;
+    const char* text;
+  } cases[] = {
+      {180, "180\xC2\xB0 / 0\xC2\xB0"},
+      {179, "179\xC2\xB0 / 359\xC2\xB0"},
+      {360, "360\xC2\xB0 / 180\xC2\xB0"},
+      {0, "0\xC2\xB0 / 180\xC2\xB0"},
+      {45, "45\xC2\xB0 / 225\xC2\xB0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bearing);
+    EXPECT_EQ(BearingText(c.bearing, '.'), c.text);
+  }
+  EXPECT_EQ(DistanceText(1110, '.'), "1110 KM");
+  EXPECT_EQ(DistanceText(0, ','), "0 KM");
+}
+
+TEST(EnterLookup, EnterOnEmptyBoxShowsOnlyTheSeparator) {
+  LookupBoxes boxes = Earlier();
+  boxes.Edit2 = "JJ00";
+  boxes.Edit9 = "0";
+  EnterLookup(Countries(), boxes, '.');
+  EXPECT_EQ(boxes.Edit4, ": ");
+  EXPECT_EQ(boxes.Edit7, "");
+  EXPECT_EQ(boxes.Edit8, "");
+  EXPECT_EQ(boxes.Edit11, "");
+  EXPECT_EQ(boxes.Edit12, "");
+  EXPECT_EQ(boxes.Edit1, "");
+}
+
+TEST(EnterLookup, WithoutMyLatShowsNoBearing) {
+  LookupBoxes boxes = Earlier();
+  boxes.Edit1 = "JA";
+  boxes.Edit2 = "JJ00";  // typed, but never converted into My Lat
+  EnterLookup(Countries(), boxes, '.');
+  EXPECT_EQ(boxes.Edit4, "JA: Japan, Main Pfx: JA, Continent: AS, Approx Grid PM96");
+  EXPECT_EQ(boxes.Edit7, "36.4");
+  EXPECT_EQ(boxes.Edit8, "138.4");
+  EXPECT_EQ(boxes.Edit11, "");
+  EXPECT_EQ(boxes.Edit12, "");
+  EXPECT_EQ(boxes.Edit1, "");
+}
+
+TEST(EnterLookup, WithMyLatShowsBearingAndDistance) {
+  const struct {
+    const char* typed;
+    const char* grid;
+    char separator;
+    const char* lat;
+    const char* lon;
+    std::string bearing;
+    const char* distance;
+  } cases[] = {
+      {"NN", "JJ00", '.', "10", "0", "360" + kDeg + " / 180" + kDeg, "1111 KM"},
+      {"SS", "JJ00", '.', "-10", "0", "180" + kDeg + " / 0" + kDeg, "1111 KM"},
+      {"VK", "QG62LN", '.', "-33.87", "151.21", "193" + kDeg + " / 13" + kDeg, "731 KM"},
+      {"VK", "QG62LN", ',', "-33,87", "151,21", "193" + kDeg + " / 13" + kDeg, "731 KM"},
+      // An empty My Grid box with My Lat still filled computes from 0, 0.
+      {"NN", "", '.', "10", "0", "360" + kDeg + " / 180" + kDeg, "1111 KM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.typed << " from \"" << c.grid << "\"");
+    LookupBoxes boxes = Earlier();
+    boxes.Edit1 = c.typed;
+    boxes.Edit2 = c.grid;
+    boxes.Edit9 = "-27.458";
+    EnterLookup(Countries(), boxes, c.separator);
+    EXPECT_EQ(boxes.Edit7, c.lat);
+    EXPECT_EQ(boxes.Edit8, c.lon);
+    EXPECT_EQ(boxes.Edit11, c.bearing);
+    EXPECT_EQ(boxes.Edit12, c.distance);
+    EXPECT_EQ(boxes.Edit1, "");
+  }
+}
+
+TEST(EnterLookup, NoMatchEmptiesPositionAndBearing) {
+  LookupBoxes boxes = Earlier();
+  boxes.Edit1 = "QQ";
+  boxes.Edit2 = "JJ00";
+  boxes.Edit9 = "0";
+  EnterLookup(Countries(), boxes, '.');
+  EXPECT_EQ(boxes.Edit4, "QQ: , Main Pfx: , Continent: ");
+  EXPECT_EQ(boxes.Edit7, "");
+  EXPECT_EQ(boxes.Edit8, "");
+  EXPECT_EQ(boxes.Edit11, "");
+  EXPECT_EQ(boxes.Edit12, "");
+}
+
+TEST(EnterLookup, PlaceModeWritesOnlyTheResultLine) {
+  const LookupBoxes before = Earlier();
+  LookupBoxes boxes = before;
+  boxes.PlaceMode = true;
+  boxes.Edit1 = "japan";
+  boxes.Edit2 = "JJ00";
+  boxes.Edit9 = "0";
+  EnterLookup(Countries(), boxes, '.');
+  EXPECT_EQ(boxes.Edit4, "AS: Country: Japan, Main Prefix: JA");
+  EXPECT_EQ(boxes.Edit7, before.Edit7);
+  EXPECT_EQ(boxes.Edit8, before.Edit8);
+  EXPECT_EQ(boxes.Edit11, before.Edit11);
+  EXPECT_EQ(boxes.Edit12, before.Edit12);
+  EXPECT_EQ(boxes.Edit1, "");
+}
+
+TEST(EnterLookup, PlaceModeWithoutMatchKeepsTheResultLine) {
+  for (const char* text : {"atlantis", ""}) {
+    SCOPED_TRACE(text);
+    LookupBoxes boxes = Earlier();
+    boxes.PlaceMode = true;
+    boxes.Edit1 = text;
+    EnterLookup(Countries(), boxes, '.');
+    EXPECT_EQ(boxes.Edit4, "OLD: result");
+    EXPECT_EQ(boxes.Edit1, "");
+  }
+}
+
+TEST(EnterLookup, ErrorKeepsTheCallsignAndWhatWasWrittenBefore) {
+  LookupBoxes boxes = Earlier();
+  boxes.Edit1 = "ZZ";
+  boxes.Edit9 = "0";
+  EXPECT_EQ(ErrorOf([&] { EnterLookup(Countries(), boxes, '.'); }),
+            "'1.2.3' is not a valid floating point value");
+  EXPECT_EQ(boxes.Edit1, "ZZ");
+  EXPECT_EQ(boxes.Edit4, "OLD: result");
+  EXPECT_EQ(boxes.Edit11, "") << "emptied before the lookup";
+  EXPECT_EQ(boxes.Edit12, "");
+}
+
+TEST(ConvertMyGrid, ShowsTheFirstSevenCharacters) {
+  const struct {
+    const char* grid;
+    char separator;
+    const char* lat;
+    const char* lon;
+  } cases[] = {
+      {"QG62LN", '.', "-27.458", "152.916"},
+      {"QG62", '.', "-28", "152"},
+      {"FN31PR12", '.', "41.7083", "-72.75"},
+      {"IO91WM", '.', "51.5", "-0.1666"},
+      {"QG62LN", ',', "-27,458", "152,916"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.grid);
+    const std::optional<MyPositionTexts> texts = ConvertMyGrid(c.grid, c.separator);
+    ASSERT_TRUE(texts.has_value());
+    EXPECT_EQ(texts->Lat, c.lat);
+    EXPECT_EQ(texts->Long, c.lon);
+  }
+}
+
+TEST(ConvertMyGrid, OtherLengthsGiveNothing) {
+  for (const char* grid : {"", "Q", "QG6", "QG62L", "QG62LN1", "QG62LN12A"}) {
+    SCOPED_TRACE(grid);
+    EXPECT_EQ(ConvertMyGrid(grid, '.'), std::nullopt);
+  }
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,169 @@
+#pragma once
+
+// Helpers shared by the engine tests: a fresh working folder per test, whole-file reads and
+// writes, a collator that does not depend on the machine's locale, and a host that records
+// what the country data shows.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "countrydata/country_data.h"
+#include "countrydata/country_list.h"
+#include "platform/collation.h"
+#include "platform/error.h"
+
+namespace corvane::testing {
+
+// The root collation, so that the order of a list is the same on every machine.
+inline const platform::Collator& RootCollator() {
+  static const platform::Collator collator("");
+  return collator;
+}
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+// The lines of a list, in its order.
+inline std::vector<std::string> LinesOf(const CountryList& list) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
+  return lines;
+}
+
+inline void AddAll(CountryList& list, std::initializer_list<const char*> lines) {
+  for (const char* line : lines) list.Add(line);
+}
+
+// The message of the Error that `action` throws; fails the test when it throws none.
+template <typename Action>
+std::string ErrorOf(Action&& action) {
+  try {
+    action();
+  } catch (const Error& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << "no error was thrown";
+  return "";
+}
+
+// Records, in order, what the country data asks its host to show.
+class RecordingHost : public CountryDataHost {
+ public:
+  void SetCountText(const std::string& text) override {
+    countTexts.push_back(text);
+    events.push_back("count " + text);
+  }
+  void RepaintCount() override { events.push_back("repaint count"); }
+  void RepaintWindow() override { events.push_back("repaint window"); }
+  void Wait(std::chrono::milliseconds duration) override {
+    waits.push_back(duration);
+    events.push_back("wait " + std::to_string(duration.count()));
+  }
+
+  // What the entry count box shows now.
+  std::string CountBox() const { return countTexts.empty() ? "(untouched)" : countTexts.back(); }
+
+  std::vector<std::string> countTexts;
+  std::vector<std::chrono::milliseconds> waits;
+  std::vector<std::string> events;
+};
+
+// A fresh, empty working folder for each test, removed afterwards.
+class WorkFolderTest : public ::testing::Test {
+ protected:
+  // Made in the constructor, so that members of a derived fixture can already use AppDir().
+  WorkFolderTest() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
+    folder_ = pattern;
+  }
+  ~WorkFolderTest() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  // The folder as the country data takes it: with a trailing "/".
+  std::string AppDir() const { return folder_.string() + "/"; }
+  std::filesystem::path PathOf(const std::string& name) const { return folder_ / name; }
+  void Write(const std::string& name, const std::string& bytes) { WriteBytes(PathOf(name), bytes); }
+  std::string Read(const std::string& name) const { return ReadBytes(PathOf(name)); }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(PathOf(name)); }
+  void MakeFolder(const std::string& name) { std::filesystem::create_directory(PathOf(name)); }
+
+  // The names in the working folder, to see that nothing was left behind.
+  std::vector<std::string> FolderContent() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::filesystem::path folder_;
+};
+
+// Pieces of a country file in the shape the country file provider writes.
+namespace plist {
+
+inline std::string Header() {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+         "<plist version=\"1.0\">\n"
+         "<dict>\n";
+}
+inline std::string Footer() { return "</dict>\n</plist>\n"; }
+
+inline std::string String(const std::string& name, const std::string& value) {
+  return "\t\t<key>" + name + "</key>\n\t\t<string>" + value + "</string>\n";
+}
+inline std::string Real(const std::string& name, const std::string& value) {
+  return "\t\t<key>" + name + "</key>\n\t\t<real>" + value + "</real>\n";
+}
+inline std::string Integer(const std::string& name, const std::string& value) {
+  return "\t\t<key>" + name + "</key>\n\t\t<integer>" + value + "</integer>\n";
+}
+inline std::string Exact(bool exact) {
+  return std::string("\t\t<key>ExactCallsign</key>\n\t\t") + (exact ? "<true/>" : "<false/>") +
+         "\n";
+}
+inline std::string Entry(const std::string& key, const std::string& properties) {
+  return "\t<key>" + key + "</key>\n\t<dict>\n" + properties + "\t</dict>\n";
+}
+// An entry with every property the provider writes.
+inline std::string FullEntry(const std::string& key, const std::string& prefix,
+                             const std::string& country, const std::string& continent,
+                             const std::string& lat, const std::string& lon, bool exact = false) {
+  return Entry(key, String("Country", country) + String("Prefix", prefix) +
+                        Integer("CQZone", "25") + Integer("ITUZone", "45") +
+                        String("Continent", continent) + Real("Latitude", lat) +
+                        Real("Longitude", lon) + Real("GMTOffset", "9.0") + Exact(exact));
+}
+inline std::string File(std::initializer_list<std::string> entries) {
+  std::string text = Header();
+  for (const std::string& entry : entries) text += entry;
+  return text + Footer();
+}
+
+}  // namespace plist
+
+}  // namespace corvane::testing
