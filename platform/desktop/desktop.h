@@ -1,0 +1,23 @@
+#pragma once
+
+// The desktop services the window uses: the clipboard, opening a document, immediate repaint.
+// Texts and paths are bytes in the system's 8-bit encoding.
+
+#include <string>
+
+class QWidget;
+
+namespace corvane::platform {
+
+// Replaces the clipboard's content with the text, as plain text.
+void SetClipboardText(const std::string& text);
+
+// Asks the desktop to open the file with the viewer for its type. The path goes over as a file
+// address, not through a command line, so blanks in it are safe. Does not wait and reports
+// nothing: a missing file or viewer is the desktop's to show.
+void OpenDocument(const std::string& path);
+
+// Paints the widget now, before the call returns, while the caller keeps the GUI thread busy.
+void RepaintNow(QWidget& widget);
+
+}  // namespace corvane::platform

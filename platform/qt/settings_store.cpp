@@ -1,0 +1,80 @@
+#include "platform/qt/settings_store.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include "platform/error.h"
+
+namespace corvane::platform {
+
+namespace {
+
+constexpr const char* kSection = "ZELTOX";
+
+std::unique_ptr<QSettings> OpenStore() {
+#ifdef _WIN32
+  return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software"),
+                                     QSettings::NativeFormat);
+#else
+  // GenericConfigLocation is $XDG_CONFIG_HOME, else ~/.config.
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return std::make_unique<QSettings>(
+      folder + QStringLiteral("/") + QLatin1String(kSection) + QStringLiteral(".conf"),
+      QSettings::IniFormat);
+#endif
+}
+
+QString Key(const std::string& name) {
+  return QLatin1String(kSection) + QLatin1Char('/') + QString::fromLocal8Bit(name);
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore() : settings_(OpenStore()) {}
+
+SettingsStore::~SettingsStore() = default;
+
+std::string SettingsStore::ReadString(const std::string& name, const std::string& fallback) const {
+  const QVariant value = settings_->value(Key(name));
+  if (!value.isValid()) return fallback;
+  // An INI value written by hand with unquoted commas reads back as a list of its parts.
+  QString text = value.typeId() == QMetaType::QStringList
+                     ? value.toStringList().join(QStringLiteral(", "))
+                     : value.toString();
+  if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0) text.truncate(nul);
+  return text.toLocal8Bit().toStdString();
+}
+
+int SettingsStore::ReadInteger(const std::string& name, int fallback) const {
+  const QVariant value = settings_->value(Key(name));
+  if (!value.isValid()) return fallback;
+  bool ok = false;
+  const int number = value.toString().toInt(&ok, 10);
+  return ok ? number : fallback;
+}
+
+void SettingsStore::WriteString(const std::string& name, const std::string& value) {
+  settings_->setValue(Key(name), QString::fromLocal8Bit(value));
+}
+
+void SettingsStore::WriteInteger(const std::string& name, int value) {
+  settings_->setValue(Key(name), QString::number(value));
+}
+
+void SettingsStore::Flush() {
+  settings_->sync();
+  if (settings_->status() != QSettings::NoError) {
+    throw Error("Cannot write the settings to \"" + Location() + "\"");
+  }
+}
+
+std::string SettingsStore::Location() const {
+#ifdef _WIN32
+  return std::string("HKEY_CURRENT_USER\\Software\\") + kSection;
+#else
+  return settings_->fileName().toLocal8Bit().toStdString();
+#endif
+}
+
+}  // namespace corvane::platform
