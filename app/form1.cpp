@@ -1,0 +1,520 @@
+#include "app/form1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QValidator>
+#include <algorithm>
+#include <optional>
+
+#include "app/window_texts.h"
+#include "platform/desktop/desktop.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/qt/settings_store.h"
+#include "platform/qt/version.h"
+
+namespace corvane {
+
+namespace {
+
+const char* const kDocumentFileName = "Corvane2.pdf";
+
+QString Text(const std::string& bytes) { return QString::fromLocal8Bit(bytes); }
+std::string Bytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+// Shows and stores every letter typed or set in upper case.
+class UpperCaseValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& /*position*/) const override {
+    input = input.toUpper();
+    return Acceptable;
+  }
+};
+
+// The character a key press types, as the callsign box's key handler sees it. Tab types
+// nothing (it moves the focus); Ctrl with a letter types the control character (Ctrl+I is 9).
+std::optional<char> TypedCharacter(const QKeyEvent& event) {
+  switch (event.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return std::nullopt;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return '\r';
+    case Qt::Key_Escape:
+      return '\x1b';
+    case Qt::Key_Backspace:
+      return '\b';
+    default:
+      break;
+  }
+  if ((event.modifiers() & Qt::ControlModifier) && event.key() >= Qt::Key_A &&
+      event.key() <= Qt::Key_Z) {
+    return static_cast<char>(event.key() - Qt::Key_A + 1);
+  }
+  const QByteArray bytes = event.text().toLocal8Bit();
+  if (bytes.isEmpty()) return std::nullopt;
+  return bytes.front();
+}
+
+// Named colours of the design.
+const QColor kYellow(255, 255, 0);
+const QColor kAqua(0, 255, 255);
+const QColor kPurple(128, 0, 128);
+const QColor kBlue(0, 0, 255);
+const QColor kTeal(0, 128, 128);
+const QColor kGreen(0, 128, 0);
+
+// How a control differs from the window's font and colours.
+struct Look {
+  bool bold = false;
+  bool italic = false;
+  QColor text;        // invalid: the window's text colour
+  QColor background;  // invalid: the control's usual background
+
+  Look Bold() const { return With(&Look::bold, true); }
+  Look Italic() const { return With(&Look::italic, true); }
+  Look In(QColor colour) const { return With(&Look::text, colour); }
+  Look On(QColor colour) const { return With(&Look::background, colour); }
+
+ private:
+  template <typename Value>
+  Look With(Value Look::*member, Value value) const {
+    Look look = *this;
+    look.*member = value;
+    return look;
+  }
+};
+
+// Places controls given in design pixels, scaled across and down to screen pixels.
+class Placer {
+ public:
+  Placer(QWidget& form, double across, double down) : form_(form), across_(across), down_(down) {}
+
+  QLabel* Label(const char* name, int left, int top, const QString& caption, Look look = {}) {
+    auto* label = Named(new QLabel(caption, &form_), name, look);
+    label->move(Across(left), Down(top));
+    if (look.background.isValid()) {
+      label->setAutoFillBackground(true);
+      SetColour(*label, QPalette::Window, look.background);
+    }
+    if (look.text.isValid()) SetColour(*label, QPalette::WindowText, look.text);
+    label->adjustSize();
+    return label;
+  }
+
+  QLineEdit* Edit(const char* name, QRect place, const QString& text, const QString& hint,
+                  Look look = {}) {
+    auto* edit = Named(new QLineEdit(text, &form_), name, look);
+    edit->setGeometry(Scaled(place));
+    edit->setToolTip(hint);
+    if (look.background.isValid()) SetColour(*edit, QPalette::Base, look.background);
+    return edit;
+  }
+
+  QLineEdit* ReadOnlyEdit(const char* name, QRect place, const QString& text, const QString& hint,
+                          Look look = {}) {
+    auto* edit = Edit(name, place, text, hint, look);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::ClickFocus);  // selectable by mouse, not in the Tab cycle
+    return edit;
+  }
+
+  QPushButton* Button(const char* name, QRect place, const QString& caption, Look look = {}) {
+    auto* button = Named(new QPushButton(caption, &form_), name, look);
+    button->setGeometry(Scaled(place));
+    return button;
+  }
+
+  QCheckBox* CheckBox(const char* name, QRect place, const QString& caption) {
+    auto* box = Named(new QCheckBox(caption, &form_), name, {});
+    box->setGeometry(Scaled(place));
+    return box;
+  }
+
+  QFrame* Line(const char* name, QRect place, const QColor& colour) {
+    auto* line = Named(new QFrame(&form_), name, {});
+    line->setGeometry(Scaled(place));
+    line->setAutoFillBackground(true);
+    SetColour(*line, QPalette::Window, colour);
+    return line;
+  }
+
+ private:
+  template <typename Control>
+  Control* Named(Control* control, const char* name, const Look& look) {
+    control->setObjectName(QLatin1String(name));
+    if (look.bold || look.italic) {
+      QFont font = control->font();
+      font.setBold(look.bold);
+      font.setItalic(look.italic);
+      control->setFont(font);
+    }
+    return control;
+  }
+
+  int Across(int pixels) const { return qRound(pixels * across_); }
+  int Down(int pixels) const { return qRound(pixels * down_); }
+  QRect Scaled(QRect place) const {
+    return {Across(place.left()), Down(place.top()), Across(place.width()), Down(place.height())};
+  }
+
+  static void SetColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget.palette();
+    palette.setColor(role, colour);
+    widget.setPalette(palette);
+  }
+
+  QWidget& form_;
+  double across_;
+  double down_;
+};
+
+void SetCaption(QLabel& label, const QString& caption) {
+  label.setText(caption);
+  label.adjustSize();
+}
+
+}  // namespace
+
+TForm1::TForm1(FormServices services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)) {
+  CreateControls();
+  WireEvents();
+  Guarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Amateur Radio Corvane V2  "));
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setPointSize(8);
+  setFont(font);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+  setPalette(palette);
+  setAutoFillBackground(true);
+
+  // The design's widths are those of an 8-point font narrower than most sans-serif faces:
+  // across, everything is stretched as far as this font is wider, measured on the longest
+  // plain caption, 298 pixels wide in the design.
+  const QString longestCaption =
+      QStringLiteral("( Click link to copy URL to clipboard then open browser, paste )");
+  widthScale_ =
+      std::max(logicalDpiX() / 96.0, QFontMetricsF(font).horizontalAdvance(longestCaption) / 298);
+  heightScale_ = logicalDpiY() / 96.0;
+  Placer place(*this, widthScale_, heightScale_);
+  const Look bold = Look().Bold();
+  const Look italic = Look().Italic();
+  const Look yellowBold = bold.On(kYellow);
+  const Look aquaBold = bold.On(kAqua);
+
+  // Callsign entry.
+  Label7 = place.Label("Label7", 24, 1, QStringLiteral("PREFIX:"));
+  CheckBox2 = place.CheckBox("CheckBox2", {24, 14, 65, 17}, QStringLiteral("Place"));
+  Edit1 = place.Edit("Edit1", {96, 2, 113, 21}, {},
+                     QStringLiteral("Enter the desired callsign and either press Enter or use "
+                                    "the Lookup button"),
+                     yellowBold);
+  Edit1->setValidator(new UpperCaseValidator(Edit1));
+  Label12 = place.Label("Label12", 220, 7, QStringLiteral("< Enter >"), bold);
+  Label17 =
+      place.Label("Label17", 10, 34, QStringLiteral("{ 1 char minimum, up to full callsign }"));
+  Label25 = place.Label("Label25", 10, 47,
+                        QStringLiteral("( IF no valid result, reduce chars in prefix box)"),
+                        Look().In(kPurple));
+  Label29 = place.Label("Label29", 260, 43, QStringLiteral("Label29"), Look().In(kTeal));
+  Button3 = place.Button("Button3", {344, 8, 81, 25}, QStringLiteral("Exit"), bold);
+  Button3->setToolTip(QStringLiteral("Exit the application"));
+
+  // Result.
+  Edit4 = place.ReadOnlyEdit("Edit4", {8, 64, 481, 21}, QStringLiteral(" "),
+                             QStringLiteral("Results: Callsign country name and (continental "
+                                            "area)"),
+                             aquaBold);
+
+  // Destination position.
+  Label3 = place.Label("Label3", 136, 96, QStringLiteral("Lat"), bold);
+  Edit7 = place.ReadOnlyEdit("Edit7", {160, 96, 65, 21}, {},
+                             QStringLiteral("Destination country's latitude value"), bold);
+  Label4 = place.Label("Label4", 128, 128, QStringLiteral("Long"), bold);
+  Edit8 = place.ReadOnlyEdit("Edit8", {160, 128, 65, 21}, {},
+                             QStringLiteral("Destination country's longtitude value"), bold);
+  Label10 = place.Label("Label10", 232, 96, QStringLiteral("+ = North"), italic);
+  Label24 = place.Label("Label24", 232, 110, QStringLiteral("- = South"), italic);
+  Label13 = place.Label("Label13", 233, 126, QStringLiteral("+ = East"), italic);
+  Label14 = place.Label("Label14", 232, 138, QStringLiteral("- = West"), italic);
+
+  // Bearing and distance.
+  Label11 = place.Label("Label11", 288, 104, QStringLiteral("App. Bearings"), bold);
+  Edit11 = place.ReadOnlyEdit("Edit11", {376, 96, 81, 21}, {},
+                              QStringLiteral("Calculated bearing from reference Grid"), aquaBold);
+  Label18 = place.Label("Label18", 304, 136, QStringLiteral("Approx Dist."), bold);
+  Edit12 = place.ReadOnlyEdit("Edit12", {376, 128, 81, 21}, {},
+                              QStringLiteral("Calculated distance from reference Grid"), aquaBold);
+
+  // The operator's locator and position.
+  Label6 = place.Label("Label6", 464, 24, QStringLiteral("My Grid"));
+  Edit2 = place.Edit("Edit2", {504, 16, 73, 21}, {},
+                     QStringLiteral("Enter your Maidenhead grid locator here and press Enter or "
+                                    "use the Go button"),
+                     yellowBold);
+  Edit2->setValidator(new UpperCaseValidator(Edit2));
+  Label5 = place.Label("Label5", 504, 40, QString(25, QLatin1Char('.')));
+  Label8 = place.Label("Label8", 504, 56, QStringLiteral("My Lat"));
+  Edit9 = place.ReadOnlyEdit("Edit9", {504, 72, 73, 21}, {},
+                             QStringLiteral("Latitude converted from MyGrid locator value"));
+  Label9 = place.Label("Label9", 501, 95, QStringLiteral("My Long"));
+  Edit10 = place.ReadOnlyEdit("Edit10", {504, 112, 73, 21}, {},
+                              QStringLiteral("Longtitude converted from MyGrid locator value"));
+  Label15 = place.Label("Label15", 496, 136, QStringLiteral("+ = East"), italic);
+  Label16 = place.Label("Label16", 536, 136, QStringLiteral("- = West"), italic);
+
+  // Country list size and rebuild.
+  Button5 = place.Button("Button5", {5, 92, 57, 17}, QStringLiteral("ReBuild"));
+  Label1 = place.Label("Label1", 5, 112, QStringLiteral("File 'cty.plist'"));
+  Label2 = place.Label("Label2", 5, 124, QStringLiteral("converted to"));
+  Edit5 = place.ReadOnlyEdit("Edit5", {13, 140, 57, 21}, QStringLiteral("0"),
+                             QStringLiteral("This is the number of effective prefix records "
+                                            "created from the current CTY.DAT file"));
+  Label22 = place.Label("Label22", 12, 161, QStringLiteral("entries."));
+
+  // Separator and links.
+  Shape1 = place.Line("Shape1", {78, 154, 480, 1}, kGreen);
+  Label20 = place.Label("Label20", 88, 160, QStringLiteral("Download current 'cty-3xxx.zip' via"),
+                        Look().In(kBlue));
+  Label19 = place.Label("Label19", 264, 160, QStringLiteral("Weblink"),
+                        bold.In(kPurple).On(QApplication::palette().color(QPalette::Base)));
+  Label21 = place.Label("Label21", 88, 176, longestCaption, Look().In(kBlue));
+  Label23 = place.Label("Label23", 88, 192, QStringLiteral("Full details on procedure in"));
+  Label27 = place.Label("Label27", 218, 191, QStringLiteral(" Corvane2 PDF"), bold.In(kBlue));
+  Label28 = place.Label("Label28", 320, 192, QStringLiteral("{link}"));
+
+  // Tab cycle; the read-only boxes take the focus only by mouse.
+  setTabOrder(Edit1, Button3);
+  setTabOrder(Button3, Edit2);
+  setTabOrder(Edit2, Button5);
+  setTabOrder(Button5, CheckBox2);
+
+  // Design position and size; fixed height, bounded width.
+  move(189, 132);
+  setFixedHeight(Down(250));
+  setMinimumWidth(Across(300));
+  setMaximumWidth(Across(630));
+  resize(Across(606), Down(250));
+}
+
+void TForm1::WireEvents() {
+  Edit1->installEventFilter(this);
+  for (QLabel* link : {Label19, Label27, Label28}) link->installEventFilter(this);
+  connect(Edit4, &QLineEdit::textChanged, this, [this] { Guarded([this] { Edit4Change(); }); });
+  connect(Edit2, &QLineEdit::textChanged, this, [this] { Guarded([this] { Edit2Change(); }); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Guarded([this] { Button3Click(); }); });
+  connect(Button5, &QPushButton::clicked, this, [this] { Guarded([this] { Button5Click(); }); });
+}
+
+template <typename Handler>
+void TForm1::Guarded(Handler&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    services_.ShowError(Text(ErrorText(error.what())));
+  }
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
+    activated_ = true;
+    Guarded([this] { FormActivate(); });
+  }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Guarded([this] { FormResize(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  Guarded([this] { FormClose(); });
+  event->accept();  // the window closes, and the application ends, also after an error
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit1) {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        // Seen before the box takes the character, which it then takes as usual.
+        if (const auto key = TypedCharacter(*static_cast<QKeyEvent*>(event))) {
+          Guarded([this, key] { Edit1KeyPress(*key); });
+        }
+        break;
+      case QEvent::KeyRelease:
+        if (const auto* keyEvent = static_cast<QKeyEvent*>(event); !keyEvent->isAutoRepeat()) {
+          Guarded([this, keyEvent] { Edit1KeyUp(keyEvent->key()); });
+        }
+        break;
+      case QEvent::MouseButtonDblClick:
+        Guarded([this] { Edit1DblClick(); });
+        break;
+      default:
+        break;
+    }
+  } else if (event->type() == QEvent::MouseButtonRelease) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const auto* label = static_cast<QWidget*>(watched);
+    if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
+      if (watched == Label19) Guarded([this] { Label19Click(); });
+      if (watched == Label27) Guarded([this] { Label27Click(); });
+      if (watched == Label28) Guarded([this] { Label28Click(); });
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::FormCreate() { settingsStore_ = std::make_unique<platform::SettingsStore>(); }
+
+void TForm1::FormActivate() {
+  setWindowTitle(Text(WindowTitle(platform::GetVersionString())));
+  appDir_ = platform::CurrentFolder();
+  if (const auto banner = ReadDataBanner(appDir_)) SetCaption(*Label29, Text(*banner));
+  webLinkUrl_ = WebLinkUrl();
+  SetCaption(*Label19, Text(WebLinkCaption()));
+  countryData_ = std::make_unique<CountryData>(appDir_, *this);
+  countryData_->CreateCountryList();
+  LoadSettings();
+  platform::RepaintNow(*this);
+  countryData_->RefreshCountryList();
+  Edit1->setFocus();
+}
+
+void TForm1::FormResize() { setMinimumWidth(Across(Edit2->text().isEmpty() ? 350 : 460)); }
+
+void TForm1::FormClose() {
+  Data().List().Clear();  // the list is released before the settings are saved
+  SaveSettings();
+}
+
+void TForm1::Edit1KeyPress(char key) {
+  if (key != '\r' && key != '\t' && Edit1->text().size() < 10) return;
+  LookupBoxes boxes = ReadLookupBoxes();
+  // What was written before an error stays shown.
+  const auto writeBack = qScopeGuard([&] { WriteLookupBoxes(boxes); });
+  EnterLookup(Data().List(), boxes, platform::DecimalSeparator());
+}
+
+void TForm1::Edit1KeyUp(int key) {
+  if (key == Qt::Key_Delete) Edit1->clear();
+}
+
+void TForm1::Edit1DblClick() {
+  for (QLineEdit* box : {Edit1, Edit4, Edit7, Edit8, Edit11, Edit12}) box->clear();
+}
+
+void TForm1::Edit4Change() { Edit1->clear(); }
+
+void TForm1::Edit2Change() {
+  if (const auto position = ConvertMyGrid(Bytes(Edit2->text()), platform::DecimalSeparator())) {
+    Edit9->setText(Text(position->Lat));
+    Edit10->setText(Text(position->Long));
+  }
+}
+
+void TForm1::Label19Click() {
+  platform::SetClipboardText(webLinkUrl_);
+  services_.ShowMessage(QStringLiteral("Weblink"),
+                        QStringLiteral("Link copied to clipboard, paste into browser"));
+}
+
+void TForm1::Label27Click() { platform::OpenDocument(appDir_ + kDocumentFileName); }
+
+void TForm1::Label28Click() { Label27Click(); }
+
+void TForm1::Button3Click() {
+  Guarded([this] { SaveSettings(); });  // a failed save is reported, and the program still ends
+  services_.Quit();
+}
+
+void TForm1::Button5Click() { Data().RebuildCountryList(); }
+
+void TForm1::LoadSettings() {
+  const platform::SettingsStore& store = *settingsStore_;
+  move(store.ReadInteger("Kelvo2Left", 180), store.ReadInteger("Kelvo2Top", 150));
+  resize(store.ReadInteger("Kelvo2Width", Across(600)),
+         store.ReadInteger("Kelvo2Height", Down(180)));
+  Edit2->setText(Text(store.ReadString("Kelvo2Grid", "")));
+  SetCaption(*Label5, Text(store.ReadString("Kelvo2Location", "")));
+  Data().SetLastFileTime(store.ReadString("Kelvo2LastFile", ""));
+}
+
+void TForm1::SaveSettings() {
+  platform::SettingsStore& store = *settingsStore_;
+  store.WriteInteger("Kelvo2Left", x());
+  store.WriteInteger("Kelvo2Top", y());
+  store.WriteInteger("Kelvo2Width", width());
+  store.WriteInteger("Kelvo2Height", height());
+  store.WriteString("Kelvo2Grid", Bytes(Edit2->text()));
+  store.WriteString("Kelvo2Location", Bytes(Label5->text()));
+  CountryData& data = Data();
+  if (data.LastFileTime().empty()) data.SetLastFileTime(data.ListFileTime());
+  store.WriteString("Kelvo2LastFile", data.LastFileTime());
+  store.Flush();
+}
+
+LookupBoxes TForm1::ReadLookupBoxes() const {
+  LookupBoxes boxes;
+  boxes.Edit1 = Bytes(Edit1->text());
+  boxes.PlaceMode = CheckBox2->isChecked();
+  boxes.Edit2 = Bytes(Edit2->text());
+  boxes.Edit4 = Bytes(Edit4->text());
+  boxes.Edit7 = Bytes(Edit7->text());
+  boxes.Edit8 = Bytes(Edit8->text());
+  boxes.Edit9 = Bytes(Edit9->text());
+  boxes.Edit11 = Bytes(Edit11->text());
+  boxes.Edit12 = Bytes(Edit12->text());
+  return boxes;
+}
+
+void TForm1::WriteLookupBoxes(const LookupBoxes& boxes) {
+  for (auto [box, text] : {std::pair{Edit7, &boxes.Edit7}, std::pair{Edit8, &boxes.Edit8},
+                           std::pair{Edit4, &boxes.Edit4}}) {
+    box->setText(Text(*text));
+    platform::RepaintNow(*box);
+  }
+  Edit11->setText(Text(boxes.Edit11));
+  Edit12->setText(Text(boxes.Edit12));
+  Edit1->setText(Text(boxes.Edit1));
+}
+
+int TForm1::Across(int designPixels) const { return qRound(designPixels * widthScale_); }
+
+int TForm1::Down(int designPixels) const { return qRound(designPixels * heightScale_); }
+
+CountryData& TForm1::Data() {
+  if (!countryData_) throw Error("The country list has not been created");
+  return *countryData_;
+}
+
+void TForm1::SetCountText(const std::string& text) { Edit5->setText(Text(text)); }
+
+void TForm1::RepaintCount() { platform::RepaintNow(*Edit5); }
+
+void TForm1::RepaintWindow() { platform::RepaintNow(*this); }
+
+void TForm1::Wait(std::chrono::milliseconds duration) { services_.Wait(duration); }
+
+}  // namespace corvane

@@ -1,0 +1,136 @@
+#pragma once
+
+// The one window of the tool, Form1: the callsign box and its results, the operator's locator,
+// the country list's size, and the links.
+
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "app/form_services.h"
+#include "countrydata/country_data.h"
+#include "lookup/display.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace corvane {
+namespace platform {
+class SettingsStore;
+}
+
+class TForm1 : public QWidget, public CountryDataHost {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(FormServices services = DesktopFormServices(), QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Callsign entry.
+  QLabel* Label7;
+  QCheckBox* CheckBox2;
+  QLineEdit* Edit1;
+  QLabel* Label12;
+  QLabel* Label17;
+  QLabel* Label25;
+  QLabel* Label29;
+  QPushButton* Button3;
+  // Result.
+  QLineEdit* Edit4;
+  // Destination position.
+  QLabel* Label3;
+  QLineEdit* Edit7;
+  QLabel* Label4;
+  QLineEdit* Edit8;
+  QLabel* Label10;
+  QLabel* Label24;
+  QLabel* Label13;
+  QLabel* Label14;
+  // Bearing and distance.
+  QLabel* Label11;
+  QLineEdit* Edit11;
+  QLabel* Label18;
+  QLineEdit* Edit12;
+  // The operator's locator and position.
+  QLabel* Label6;
+  QLineEdit* Edit2;
+  QLabel* Label5;
+  QLabel* Label8;
+  QLineEdit* Edit9;
+  QLabel* Label9;
+  QLineEdit* Edit10;
+  QLabel* Label15;
+  QLabel* Label16;
+  // Country list size and rebuild.
+  QPushButton* Button5;
+  QLabel* Label1;
+  QLabel* Label2;
+  QLineEdit* Edit5;
+  QLabel* Label22;
+  // Separator and links.
+  QFrame* Shape1;
+  QLabel* Label20;
+  QLabel* Label19;
+  QLabel* Label21;
+  QLabel* Label23;
+  QLabel* Label27;
+  QLabel* Label28;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void WireEvents();
+  // Runs a handler; an error that leaves it is shown in a message box, and the window goes on.
+  template <typename Handler>
+  void Guarded(Handler&& handler);
+
+  // Handlers.
+  void FormCreate();
+  void FormActivate();
+  void FormResize();
+  void FormClose();
+  void Edit1KeyPress(char key);
+  void Edit1KeyUp(int key);
+  void Edit1DblClick();
+  void Edit4Change();
+  void Edit2Change();
+  void Label19Click();
+  void Label27Click();
+  void Label28Click();
+  void Button3Click();
+  void Button5Click();
+
+  void LoadSettings();
+  void SaveSettings();
+  LookupBoxes ReadLookupBoxes() const;
+  void WriteLookupBoxes(const LookupBoxes& boxes);
+  CountryData& Data();
+  // Design pixels to screen pixels, across and down.
+  int Across(int designPixels) const;
+  int Down(int designPixels) const;
+
+  // What the country data shows while it works.
+  void SetCountText(const std::string& text) override;
+  void RepaintCount() override;
+  void RepaintWindow() override;
+  void Wait(std::chrono::milliseconds duration) override;
+
+  FormServices services_;
+  std::unique_ptr<platform::SettingsStore> settingsStore_;
+  std::unique_ptr<CountryData> countryData_;
+  std::string appDir_;
+  std::string webLinkUrl_;
+  double widthScale_ = 1;
+  double heightScale_ = 1;
+  bool activated_ = false;
+};
+
+}  // namespace corvane

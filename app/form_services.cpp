@@ -1,0 +1,27 @@
+#include "app/form_services.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <thread>
+
+namespace corvane {
+
+FormServices DesktopFormServices() {
+  FormServices services;
+  services.ShowError = [](const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+  };
+  services.ShowMessage = [](const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+  };
+  services.Wait = [](std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); };
+  // exit(), unlike quit(), does not close the windows first, so no close handler runs.
+  services.Quit = [] { QApplication::exit(0); };
+  return services;
+}
+
+}  // namespace corvane

@@ -1,0 +1,26 @@
+#pragma once
+
+// What the window needs from outside itself and a test replaces: its message boxes, the
+// conversion's pause and the end of the application.
+
+#include <QString>
+#include <chrono>
+#include <functional>
+
+namespace corvane {
+
+struct FormServices {
+  // A message box with an error icon and the text.
+  std::function<void(const QString& text)> ShowError;
+  // A message box with the title, the text, one OK button and no icon.
+  std::function<void(const QString& title, const QString& text)> ShowMessage;
+  // Holds the GUI thread for the duration.
+  std::function<void(std::chrono::milliseconds)> Wait;
+  // Ends the application's event loop without closing the window.
+  std::function<void()> Quit;
+};
+
+// Real message boxes, a real pause, and the end of the event loop.
+FormServices DesktopFormServices();
+
+}  // namespace corvane
