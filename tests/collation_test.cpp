@@ -94,5 +94,36 @@ TEST(Collation, BytesThatAreNoUtf8StillSortAndAreFound) {
   EXPECT_EQ(list.Get(0), "A;");
 }
 
+TEST(Collation, LinesDifferingInMoreThanCaseAreDistinct) {
+  const struct {
+    const char* name;
+    const char* a;
+    const char* b;
+  } cases[] = {
+      {"accent", "E;", "\xC3\x89;"},
+      {"slash", "3D2/C;", "3D2C;"},
+      {"hyphen", "A-B;", "AB;"},
+      {"blank", "A B;", "AB;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CountryList list(RootCollator());
+    list.Add(c.a);
+    list.Add(c.b);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Get(list.IndexOf(c.b)), c.b);
+  }
+}
+
+TEST(Collation, DifferentBytesThatAreNoUtf8AreDistinct) {
+  // Record bytes are copied from the country and correction files unchanged; a file written
+  // in a single-byte code page gives lines such as these, which differ in more than case.
+  CountryList list(RootCollator());
+  list.Add("FR/R;FR;R\xE9union;AF;");
+  list.Add("FR/R;FR;R\xB0union;AF;");
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_NE(list.IndexOf("FR/R;FR;R\xFCunion;AF;"), list.IndexOf("FR/R;FR;R\xE9union;AF;"));
+}
+
 }  // namespace
 }  // namespace corvane
