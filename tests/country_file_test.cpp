@@ -160,14 +160,22 @@ std::string CountryFileWith(int entries) {
   return text + plist::Footer();
 }
 
-TEST_F(ConvertCountryFile, DumpsTheListAtTheThousandthPass) {
-  // 999 entries: the closing pass is the 1000th, which dumps the 999 records read before it.
-  Write("dat.txt", "old dump\r\n");
-  Convert(CountryFileWith(999));
-  CountryList dump(RootCollator());
-  dump.LoadFromFile(PathOf("dat.txt"));
-  EXPECT_EQ(dump.Count(), 999);
-  EXPECT_EQ(Read("dat.txt"), Read("ctylist.txt"));
+TEST_F(ConvertCountryFile, DumpsTheListAtEveryThousandthPass) {
+  // The dump is written at the start of the pass, before its entry is read; with 999 entries
+  // the closing pass is the 1000th.
+  const struct {
+    int entries;
+    int dumped;
+  } cases[] = {{999, 999}, {1500, 999}, {2000, 1999}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries);
+    Write("dat.txt", "old dump\r\n");
+    EXPECT_EQ(Convert(CountryFileWith(c.entries)).size(), static_cast<std::size_t>(c.entries));
+    CountryList dump(RootCollator());
+    dump.LoadFromFile(PathOf("dat.txt"));
+    ASSERT_EQ(dump.Count(), c.dumped);
+    EXPECT_EQ(ExtractField(dump.Get(c.dumped - 1), ';', 1), "K" + std::to_string(10000 + c.dumped - 1));
+  }
 }
 
 TEST_F(ConvertCountryFile, FewerThanAThousandPassesLeaveTheDumpAlone) {
