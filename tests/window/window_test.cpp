@@ -1,0 +1,735 @@
+// The real window driven by key and mouse events, in a temporary working folder (the program's
+// data folder) and a temporary configuration folder (its settings), with the message boxes,
+// the conversion's pause and the end of the application recorded instead of shown or done.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+
+#include "app/form1.h"
+#include "app/window_texts.h"
+#include "platform/files.h"
+
+using corvane::TForm1;
+
+namespace {
+
+// Records the addresses the desktop is asked to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void Open(const QUrl& url) { urls << url; }
+};
+
+// The list file of the lookup tests: positions of the bearing table's destinations.
+const QByteArrayList kRecords = {
+    "G;G;England;EU;51.5;0.12;False;",         "JA;JA;Japan;AS;35.68;-139.77;False;",
+    "K;K;United States;NA;40.71;74.01;False;", "VK;VK;Australia;OC;-33.87;-151.21;False;",
+    "XE;XE;East Point;AF;0.0;-10.0;False;",    "XN;XN;North Point;AF;10.0;0.0;False;",
+    "XS;XS;South Point;AF;-10.0;0.0;False;",   "XW;XW;West Point;AF;0.0;10.0;False;",
+    "ZZ9;ZZ9;Bad Land;EU;4.5x;1.5;False;",
+};
+
+const QString kAustralia =
+    QStringLiteral("Australia, Main Pfx: VK, Continent: OC, Approx Grid QF56");
+const QString kNoCountry = QStringLiteral(", Main Pfx: , Continent: ");
+
+QByteArray PlistEntry(const char* key, const char* country, const char* prefix,
+                      const char* continent, const char* lat, const char* lon) {
+  return QByteArray("\t<key>") + key + "</key>\n\t<dict>\n" +                //
+         "\t\t<key>Country</key>\n\t\t<string>" + country + "</string>\n" +  //
+         "\t\t<key>Prefix</key>\n\t\t<string>" + prefix + "</string>\n" +    //
+         "\t\t<key>Continent</key>\n\t\t<string>" + continent + "</string>\n" +
+         "\t\t<key>Latitude</key>\n\t\t<real>" + lat + "</real>\n" +  //
+         "\t\t<key>Longitude</key>\n\t\t<real>" + lon + "</real>\n" +
+         "\t\t<key>ExactCallsign</key>\n\t\t<false/>\n\t</dict>\n";
+}
+
+// A country file of three entries.
+QByteArray CountryFile() {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" +
+         PlistEntry("VK", "Australia", "VK", "OC", "-33.87", "-151.21") +
+         PlistEntry("JA", "Japan", "JA", "AS", "35.68", "-139.77") +
+         PlistEntry("G", "England", "G", "EU", "51.5", "0.12") + "</dict>\n</plist>\n";
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  // Lookups.
+  void lookupFillsResultBoxes_data();
+  void lookupFillsResultBoxes();
+  void bearingAndDistanceFromMyGrid_data();
+  void bearingAndDistanceFromMyGrid();
+  void placeModeWritesOnlyTheResultLine();
+  void triggerKeys_data();
+  void triggerKeys();
+  void keyAfterTenCharactersLooksUpTheTen_data();
+  void keyAfterTenCharactersLooksUpTheTen();
+  void deleteKeyEmptiesCallsignBox();
+  void doubleClickEmptiesCallsignAndResultBoxes();
+  void errorInLookupIsReportedAndWindowGoesOn();
+
+  // My Grid, size and focus.
+  void myGridConvertsAtFourSixAndEightCharacters();
+  void minimumWidthFollowsMyGridAtNextResize();
+  void heightIsFixedAndWidthBounded();
+  void tabCyclesThroughTheFiveControls();
+
+  // Links and ReBuild.
+  void weblinkCopiesTheAddress();
+  void documentLinksOpenThePdfInTheWorkingFolder();
+  void rebuildConvertsTheCountryFile();
+
+  // Start-up.
+  void firstRunInEmptyFolder();
+  void startupConvertsAndCorrectsWhenTimesDiffer();
+  void startupReportsMissingCountryFile();
+  void bannerFromCopyrightFile();
+  void unreadableCopyrightFileLeavesBanner();
+  void settingsAreRestored();
+  void unusableSettingsGiveDefaults();
+
+  // Shutdown.
+  void exitSavesOnceAndQuits();
+  void closingSavesOnce();
+  void failedSaveIsReportedAndWindowStillCloses();
+
+ private:
+  bool Start();
+  void StartWithList(const QString& grid = {});
+  void Lookup(const QString& typed);
+  void TypeGrid(const QString& grid);
+  void WriteFile(const QString& name, const QByteArray& bytes);
+  QByteArray ReadFile(const QString& name) const;
+  QString WorkPath(const QString& name) const { return work_->filePath(name); }
+  QString SettingsPath() const { return config_->filePath(QStringLiteral("ZELTOX.conf")); }
+  void WriteSettings(const QStringList& lines);
+  QMap<QString, QString> StoredSettings() const;
+  std::string ListFileTime() const;
+  // Design pixels to screen pixels across, as the window scales them.
+  int Across(int designPixels) const;
+
+  QString startFolder_;
+  std::unique_ptr<QTemporaryDir> work_;
+  std::unique_ptr<QTemporaryDir> config_;
+  std::unique_ptr<TForm1> form_;
+  QStringList errors_;
+  QStringList messages_;
+  QList<qint64> waits_;
+  int quits_ = 0;
+};
+
+void WindowTest::initTestCase() {
+  QApplication::setQuitOnLastWindowClosed(false);
+  startFolder_ = QDir::currentPath();
+}
+
+void WindowTest::init() {
+  // A blank in the working folder's name, as in many users' folders.
+  work_ =
+      std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/corvane work-XXXXXX"));
+  config_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(work_->isValid() && config_->isValid());
+  QVERIFY(QDir::setCurrent(work_->path()));
+  qputenv("XDG_CONFIG_HOME", config_->path().toLocal8Bit());
+  errors_.clear();
+  messages_.clear();
+  waits_.clear();
+  quits_ = 0;
+}
+
+void WindowTest::cleanup() {
+  form_.reset();
+  QDir::setCurrent(startFolder_);
+  work_.reset();
+  config_.reset();
+}
+
+bool WindowTest::Start() {
+  corvane::FormServices services;
+  services.ShowError = [this](const QString& text) { errors_ << text; };
+  services.ShowMessage = [this](const QString& title, const QString& text) {
+    messages_ << title + QStringLiteral(": ") + text;
+  };
+  services.Wait = [this](std::chrono::milliseconds duration) { waits_ << duration.count(); };
+  services.Quit = [this] { ++quits_; };
+  form_ = std::make_unique<TForm1>(services);
+  form_->show();
+  return QTest::qWaitForWindowActive(form_.get());
+}
+
+// Starts on the fixture list file, remembered as unchanged so that it is loaded as it is.
+void WindowTest::StartWithList(const QString& grid) {
+  WriteFile(QStringLiteral("ctylist.txt"), kRecords.join("\r\n") + "\r\n");
+  WriteSettings({QStringLiteral("Kelvo2LastFile=") + QString::fromStdString(ListFileTime()),
+                 QStringLiteral("Kelvo2Grid=") + grid});
+  QVERIFY(Start());
+  QCOMPARE(form_->Edit5->text(), QString::number(kRecords.size()));
+}
+
+void WindowTest::Lookup(const QString& typed) {
+  QTest::keyClicks(form_->Edit1, typed);
+  QTest::keyClick(form_->Edit1, Qt::Key_Return);
+}
+
+void WindowTest::TypeGrid(const QString& grid) {
+  form_->Edit2->clear();
+  QTest::keyClicks(form_->Edit2, grid);
+}
+
+void WindowTest::WriteFile(const QString& name, const QByteArray& bytes) {
+  QFile file(WorkPath(name));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray WindowTest::ReadFile(const QString& name) const {
+  QFile file(WorkPath(name));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WindowTest::WriteSettings(const QStringList& lines) {
+  QFile file(SettingsPath());
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("[ZELTOX]\n" + lines.join(QLatin1Char('\n')).toUtf8() + "\n");
+}
+
+QMap<QString, QString> WindowTest::StoredSettings() const {
+  QSettings settings(SettingsPath(), QSettings::IniFormat);
+  QMap<QString, QString> values;
+  for (const QString& group : settings.childGroups()) {
+    settings.beginGroup(group);
+    for (const QString& key : settings.childKeys()) {
+      values.insert(group + QLatin1Char('/') + key, settings.value(key).toString());
+    }
+    settings.endGroup();
+  }
+  return values;
+}
+
+std::string WindowTest::ListFileTime() const {
+  return corvane::platform::FileTimeOfDay(WorkPath(QStringLiteral("ctylist.txt")).toStdString());
+}
+
+int WindowTest::Across(int designPixels) const {
+  return qRound(designPixels * form_->maximumWidth() / 630.0);
+}
+
+// Lookups ------------------------------------------------------------------------------------
+
+void WindowTest::lookupFillsResultBoxes_data() {
+  QTest::addColumn<QString>("grid");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QStringList>("boxes");  // Edit4, Edit7, Edit8, Edit11, Edit12
+
+  QTest::newRow("without My Grid no bearing")
+      << QString() << "vk" << QStringList{"VK: " + kAustralia, "-33.87", "151.21", "", ""};
+  QTest::newRow("with My Grid bearing and distance")
+      << "QG62"
+      << "vk" << QStringList{"VK: " + kAustralia, "-33.87", "151.21", "186° / 6°", "656 KM"};
+  QTest::newRow("empty box")  //
+      << "QG62"
+      << "" << QStringList{": ", "", "", "", ""};
+  QTest::newRow("no country: no position, no bearing")
+      << "QG62"
+      << "QQ" << QStringList{"QQ: " + kNoCountry, "", "", "", ""};
+}
+
+void WindowTest::lookupFillsResultBoxes() {
+  QFETCH(QString, grid);
+  QFETCH(QString, typed);
+  QFETCH(QStringList, boxes);
+  StartWithList(grid);
+
+  Lookup(typed);
+
+  const TForm1& form = *form_;
+  QCOMPARE((QStringList{form.Edit4->text(), form.Edit7->text(), form.Edit8->text(),
+                        form.Edit11->text(), form.Edit12->text()}),
+           boxes);
+  QCOMPARE(form.Edit1->text(), QString());
+  QVERIFY(errors_.isEmpty());
+}
+
+void WindowTest::bearingAndDistanceFromMyGrid_data() {
+  QTest::addColumn<QString>("grid");
+  QTest::addColumn<QString>("callsign");
+  QTest::addColumn<QString>("bearing");
+  QTest::addColumn<QString>("distance");
+
+  QTest::newRow("QG62 to -33.87 151.21") << "QG62"
+                                         << "VK"
+                                         << "186° / 6°"
+                                         << "656 KM";
+  QTest::newRow("QG62 to 51.5 -0.12") << "QG62"
+                                      << "G"
+                                      << "326° / 146°"
+                                      << "16505 KM";
+  QTest::newRow("QG62LN to -33.87 151.21") << "QG62LN"
+                                           << "VK"
+                                           << "193° / 13°"
+                                           << "731 KM";
+  QTest::newRow("JO01 to 40.71 -74.01") << "JO01"
+                                        << "K"
+                                        << "289° / 109°"
+                                        << "5592 KM";
+  QTest::newRow("FN31PR to 51.5 -0.12") << "FN31PR"
+                                        << "G"
+                                        << "52° / 232°"
+                                        << "5414 KM";
+  QTest::newRow("IO91WM to 35.68 139.77") << "IO91WM"
+                                          << "JA"
+                                          << "32° / 212°"
+                                          << "9555 KM";
+  QTest::newRow("due north shows 360") << "JJ00"
+                                       << "XN"
+                                       << "360° / 180°"
+                                       << "1111 KM";
+  QTest::newRow("due east") << "JJ00"
+                            << "XE"
+                            << "90° / 270°"
+                            << "1110 KM";
+  QTest::newRow("due south, reciprocal 0") << "JJ00"
+                                           << "XS"
+                                           << "180° / 0°"
+                                           << "1111 KM";
+  QTest::newRow("due west") << "JJ00"
+                            << "XW"
+                            << "270° / 90°"
+                            << "1112 KM";
+}
+
+void WindowTest::bearingAndDistanceFromMyGrid() {
+  QFETCH(QString, grid);
+  QFETCH(QString, callsign);
+  QFETCH(QString, bearing);
+  QFETCH(QString, distance);
+  StartWithList();
+
+  TypeGrid(grid.toLower());
+  Lookup(callsign);
+
+  QCOMPARE(form_->Edit2->text(), grid);
+  QCOMPARE(form_->Edit11->text(), bearing);
+  QCOMPARE(form_->Edit12->text(), distance);
+}
+
+void WindowTest::placeModeWritesOnlyTheResultLine() {
+  StartWithList(QStringLiteral("JO01"));
+  Lookup(QStringLiteral("JA"));
+  const QStringList before{form_->Edit7->text(), form_->Edit8->text(), form_->Edit11->text(),
+                           form_->Edit12->text()};
+  QTest::mouseClick(form_->CheckBox2, Qt::LeftButton);
+  QVERIFY(form_->CheckBox2->isChecked());
+
+  Lookup(QStringLiteral("stral"));
+
+  QCOMPARE(form_->Edit4->text(), QStringLiteral("OC: Country: Australia, Main Prefix: VK"));
+  QCOMPARE((QStringList{form_->Edit7->text(), form_->Edit8->text(), form_->Edit11->text(),
+                        form_->Edit12->text()}),
+           before);
+  QVERIFY(!before.contains(QString()));
+  QCOMPARE(form_->Edit1->text(), QString());
+}
+
+void WindowTest::triggerKeys_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<bool>("looksUp");
+  QTest::addColumn<QString>("callsignAfter");
+
+  QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << true << "";
+  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << "";
+  QTest::newRow("Ctrl+I types a tab") << int(Qt::Key_I) << int(Qt::ControlModifier) << true << "";
+  QTest::newRow("Tab only moves on") << int(Qt::Key_Tab) << int(Qt::NoModifier) << false << "VK";
+  QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false << "VK";
+  QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << false << "V";
+  QTest::newRow("letter") << int(Qt::Key_Z) << int(Qt::NoModifier) << false << "VKZ";
+}
+
+void WindowTest::triggerKeys() {
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(bool, looksUp);
+  QFETCH(QString, callsignAfter);
+  StartWithList();
+  QTest::keyClicks(form_->Edit1, QStringLiteral("VK"));
+
+  QTest::keyClick(form_->Edit1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+  QCOMPARE(form_->Edit4->text(), looksUp ? "VK: " + kAustralia : QStringLiteral(" "));
+  QCOMPARE(form_->Edit1->text(), callsignAfter);
+}
+
+void WindowTest::keyAfterTenCharactersLooksUpTheTen_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("callsignAfter");
+
+  QTest::newRow("letter stays alone in the box") << int(Qt::Key_X) << "X";
+  QTest::newRow("Backspace deletes nothing") << int(Qt::Key_Backspace) << "";
+  QTest::newRow("Escape") << int(Qt::Key_Escape) << "";
+  QTest::newRow("Enter") << int(Qt::Key_Return) << "";
+}
+
+void WindowTest::keyAfterTenCharactersLooksUpTheTen() {
+  QFETCH(int, key);
+  QFETCH(QString, callsignAfter);
+  StartWithList();
+  QTest::keyClicks(form_->Edit1, QStringLiteral("G3ABCDEFGH"));
+  QCOMPARE(form_->Edit4->text(), QStringLiteral(" "));  // ten characters start nothing
+
+  QTest::keyClick(form_->Edit1, Qt::Key(key));
+
+  QCOMPARE(form_->Edit4->text(), "G3ABCDEFGH: " + kNoCountry);
+  QCOMPARE(form_->Edit1->text(), callsignAfter);
+}
+
+void WindowTest::deleteKeyEmptiesCallsignBox() {
+  StartWithList();
+  QTest::keyClicks(form_->Edit1, QStringLiteral("VK1ABC"));
+  QTest::keyClick(form_->Edit1, Qt::Key_Home);
+
+  QTest::keyClick(form_->Edit1, Qt::Key_Delete);
+
+  QCOMPARE(form_->Edit1->text(), QString());
+}
+
+void WindowTest::doubleClickEmptiesCallsignAndResultBoxes() {
+  StartWithList(QStringLiteral("QG62"));
+  Lookup(QStringLiteral("VK"));
+  QTest::keyClicks(form_->Edit1, QStringLiteral("JA"));
+
+  QTest::mouseDClick(form_->Edit1, Qt::LeftButton);
+
+  const TForm1& form = *form_;
+  for (const QLineEdit* box :
+       {form.Edit1, form.Edit4, form.Edit7, form.Edit8, form.Edit11, form.Edit12}) {
+    QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
+  }
+  QCOMPARE((QStringList{form.Edit2->text(), form.Edit9->text(), form.Edit10->text(),
+                        form.Edit5->text()}),
+           (QStringList{"QG62", "-28", "152", QString::number(kRecords.size())}));
+}
+
+void WindowTest::errorInLookupIsReportedAndWindowGoesOn() {
+  StartWithList(QStringLiteral("QG62"));
+  Lookup(QStringLiteral("VK"));
+
+  Lookup(QStringLiteral("ZZ9"));
+
+  QCOMPARE(errors_, QStringList{"'4.5x' is not a valid floating point value."});
+  // What was written before the error stays; the callsign box keeps its text.
+  QCOMPARE(form_->Edit4->text(), "VK: " + kAustralia);
+  QCOMPARE(form_->Edit7->text(), QStringLiteral("-33.87"));
+  QCOMPARE(form_->Edit11->text(), QString());
+  QCOMPARE(form_->Edit12->text(), QString());
+  QCOMPARE(form_->Edit1->text(), QStringLiteral("ZZ9"));
+
+  QTest::keyClick(form_->Edit1, Qt::Key_Delete);
+  Lookup(QStringLiteral("JA"));
+
+  QCOMPARE(form_->Edit4->text(),
+           QStringLiteral("JA: Japan, Main Pfx: JA, Continent: AS, Approx Grid PM95"));
+  QCOMPARE(errors_.size(), 1);
+}
+
+// My Grid, size and focus --------------------------------------------------------------------
+
+void WindowTest::myGridConvertsAtFourSixAndEightCharacters() {
+  StartWithList();
+  const QString grid = QStringLiteral("QG62LN12");
+  QList<int> convertedAt;
+  QStringList positions;
+  for (int length = 1; length <= grid.size(); ++length) {
+    form_->Edit9->setText(QStringLiteral("x"));
+    form_->Edit10->setText(QStringLiteral("x"));
+    QTest::keyClick(form_->Edit2, grid.at(length - 1).toLatin1());
+    if (form_->Edit9->text() != QStringLiteral("x")) {
+      convertedAt << length;
+      positions << form_->Edit9->text() + QLatin1Char(' ') + form_->Edit10->text();
+    }
+  }
+  QCOMPARE(convertedAt, (QList<int>{4, 6, 8}));
+  QCOMPARE(positions, (QStringList{"-28 152", "-27.458 152.916", "-27.458 152.916"}));
+}
+
+void WindowTest::minimumWidthFollowsMyGridAtNextResize() {
+  StartWithList();
+  const int narrow = form_->minimumWidth();
+  QCOMPARE(narrow, Across(350));
+
+  TypeGrid(QStringLiteral("JO01"));
+  QCOMPARE(form_->minimumWidth(), narrow);  // typing alone changes nothing
+
+  form_->resize(narrow, form_->height());
+  QTRY_COMPARE(form_->minimumWidth(), Across(460));
+  QCOMPARE(form_->width(), Across(460));  // widened at once
+
+  form_->Edit2->clear();
+  QCOMPARE(form_->minimumWidth(), Across(460));
+  form_->resize(Across(500), form_->height());
+  QTRY_COMPARE(form_->minimumWidth(), narrow);
+  form_->resize(narrow, form_->height());
+  QTRY_COMPARE(form_->width(), narrow);
+}
+
+void WindowTest::heightIsFixedAndWidthBounded() {
+  StartWithList();
+  const int height = form_->height();
+
+  form_->resize(5000, height + 100);
+  QTRY_COMPARE(form_->width(), Across(630));
+  QCOMPARE(form_->height(), height);
+
+  form_->resize(10, 10);
+  QTRY_COMPARE(form_->width(), Across(350));
+  QCOMPARE(form_->height(), height);
+  QCOMPARE(form_->minimumHeight(), form_->maximumHeight());
+}
+
+void WindowTest::tabCyclesThroughTheFiveControls() {
+  StartWithList();
+  QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+  QTest::keyClicks(form_->Edit1, QStringLiteral("VK"));
+
+  QStringList forward;
+  for (int i = 0; i < 5; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    forward << QApplication::focusWidget()->objectName();
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+
+  QCOMPARE(forward, (QStringList{"Button3", "Edit2", "Button5", "CheckBox2", "Edit1"}));
+  QCOMPARE(QApplication::focusWidget(), form_->CheckBox2);
+  QCOMPARE(form_->Edit1->text(), QStringLiteral("VK"));  // no tab typed, no lookup
+  QCOMPARE(form_->Edit4->text(), QStringLiteral(" "));
+}
+
+// Links and ReBuild --------------------------------------------------------------------------
+
+void WindowTest::weblinkCopiesTheAddress() {
+  StartWithList();
+  const QString host = QString::fromUtf8(corvane::ProviderHost());
+  QCOMPARE(form_->Label19->text(), "https://" + host + " weblink");
+
+  QTest::mouseClick(form_->Label19, Qt::LeftButton);
+
+  QCOMPARE(QApplication::clipboard()->text(), "https://" + host + "/?s=cty-35&submit=Search");
+  QCOMPARE(messages_, QStringList{"Weblink: Link copied to clipboard, paste into browser"});
+}
+
+void WindowTest::documentLinksOpenThePdfInTheWorkingFolder() {
+  UrlRecorder recorder;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
+  const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+  StartWithList();
+
+  QTest::mouseClick(form_->Label27, Qt::LeftButton);
+  QTest::mouseClick(form_->Label28, Qt::LeftButton);
+
+  const QUrl document = QUrl::fromLocalFile(WorkPath(QStringLiteral("Corvane2.pdf")));
+  QVERIFY(document.toLocalFile().contains(QLatin1Char(' ')));
+  QCOMPARE(recorder.urls, (QList<QUrl>{document, document}));
+  QVERIFY(errors_.isEmpty());
+}
+
+void WindowTest::rebuildConvertsTheCountryFile() {
+  StartWithList();
+  WriteFile(QStringLiteral("cty.plist"), CountryFile());
+
+  QTest::mouseClick(form_->Button5, Qt::LeftButton);
+
+  QCOMPARE(form_->Edit5->text(), QStringLiteral("3"));
+  QCOMPARE(ReadFile(QStringLiteral("ctylist.txt")),
+           QByteArray("G;G;England;EU;51.5;0.12;False;\r\n"
+                      "JA;JA;Japan;AS;35.68;-139.77;False;\r\n"
+                      "VK;VK;Australia;OC;-33.87;-151.21;False;\r\n"));
+  QCOMPARE(waits_, QList<qint64>{1000});
+}
+
+// Start-up -----------------------------------------------------------------------------------
+
+void WindowTest::firstRunInEmptyFolder() {
+  QVERIFY(Start());
+
+  const TForm1& form = *form_;
+  QCOMPARE(form.windowTitle(), QStringLiteral("Amateur Radio Corvane V2  © ") +
+                                   QString::fromUtf8(corvane::OwnerName()) +
+                                   QStringLiteral("  V2.0.1.5"));
+  QCOMPARE(form.Edit5->text(), QStringLiteral("0"));
+  QCOMPARE(ReadFile(QStringLiteral("ctylist.txt")), QByteArray());
+  QCOMPARE(form.Label29->text(), QStringLiteral("Label29"));
+  QCOMPARE(form.Label5->text(), QString());
+  QCOMPARE(QApplication::focusWidget(), form.Edit1);
+  QVERIFY(waits_.isEmpty());  // no conversion
+  QVERIFY(errors_.isEmpty());
+}
+
+void WindowTest::startupConvertsAndCorrectsWhenTimesDiffer() {
+  WriteFile(QStringLiteral("cty.plist"), CountryFile());
+  WriteFile(QStringLiteral("ctylist.txt"), "stale;\r\n");  // its time differs from none stored
+  WriteFile(QStringLiteral("pfx-includes.txt"), "*ZZ1;ZZ1;Example Land;EU;45.5;-9.25;False;\r\n");
+  WriteFile(QStringLiteral("pfx-excludes.txt"), "*JA;\r\n");
+
+  QVERIFY(Start());
+
+  QCOMPARE(form_->Edit5->text(), QStringLiteral("3"));
+  QCOMPARE(ReadFile(QStringLiteral("ctylist.txt")),
+           QByteArray("G;G;England;EU;51.5;0.12;False;\r\n"
+                      "VK;VK;Australia;OC;-33.87;-151.21;False;\r\n"
+                      "ZZ1;ZZ1;Example Land;EU;45.5;-9.25;False;\r\n"));
+  QCOMPARE(waits_, QList<qint64>{1000});
+  QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+  QVERIFY(errors_.isEmpty());
+}
+
+void WindowTest::startupReportsMissingCountryFile() {
+  const QByteArray list = kRecords.join("\r\n") + "\r\n";
+  WriteFile(QStringLiteral("ctylist.txt"), list);
+
+  QVERIFY(Start());
+
+  QCOMPARE(errors_, QStringList{"File not found."});
+  QCOMPARE(form_->Edit5->text(), QString());
+  QCOMPARE(ReadFile(QStringLiteral("ctylist.txt")), list);
+}
+
+void WindowTest::bannerFromCopyrightFile() {
+  WriteFile(QStringLiteral("copyright.txt"),
+            "The Contest Country Files 3519 - released on 02 May 2023\r\nsecond line\r\n");
+
+  QVERIFY(Start());
+
+  QCOMPARE(form_->Label29->text(), QStringLiteral("Pfx Data: 3519 @ 02 May 2023"));
+  QVERIFY(form_->Label29->width() >= form_->Label29->sizeHint().width());  // grown to fit
+}
+
+void WindowTest::unreadableCopyrightFileLeavesBanner() {
+  QVERIFY(QDir(work_->path()).mkdir(QStringLiteral("copyright.txt")));
+
+  QVERIFY(Start());
+
+  QCOMPARE(form_->Label29->text(), QStringLiteral("Label29"));
+  QCOMPARE(form_->Edit5->text(), QStringLiteral("0"));  // the sequence went on to its end
+  QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+  QVERIFY(errors_.isEmpty());
+}
+
+void WindowTest::settingsAreRestored() {
+  WriteSettings({"Kelvo2Left=40", "Kelvo2Top=30", "Kelvo2Width=520", "Kelvo2Height=999",
+                 "Kelvo2Grid=QG62LN", "Kelvo2Location=\"Brisbane, QLD\"",
+                 "Kelvo2LastFile=12:00:00"});
+
+  QVERIFY(Start());
+
+  const TForm1& form = *form_;
+  QCOMPARE(form.pos(), QPoint(40, 30));
+  QCOMPARE(form.width(), 520);
+  QCOMPARE(form.Edit2->text(), QStringLiteral("QG62LN"));
+  QCOMPARE(form.Edit9->text(), QStringLiteral("-27.458"));
+  QCOMPARE(form.Edit10->text(), QStringLiteral("152.916"));
+  QCOMPARE(form.Label5->text(), QStringLiteral("Brisbane, QLD"));
+  // The stored size was applied while My Grid was still empty.
+  QCOMPARE(form.minimumWidth(), Across(350));
+}
+
+void WindowTest::unusableSettingsGiveDefaults() {
+  WriteSettings({"Kelvo2Left=left", "Kelvo2Top=", "Kelvo2Width=12x"});
+
+  QVERIFY(Start());
+
+  const TForm1& form = *form_;
+  QCOMPARE(form.pos(), QPoint(180, 150));
+  QCOMPARE(form.width(), Across(600));
+  QCOMPARE(form.Edit2->text(), QString());
+  QCOMPARE(form.Label5->text(), QString());
+}
+
+// Shutdown -----------------------------------------------------------------------------------
+
+void WindowTest::exitSavesOnceAndQuits() {
+  StartWithList();
+  const QString listTime = QString::fromStdString(ListFileTime());
+  TypeGrid(QStringLiteral("JO01"));
+
+  QTest::mouseClick(form_->Button3, Qt::LeftButton);
+
+  QCOMPARE(quits_, 1);
+  const QMap<QString, QString> expected{
+      {"ZELTOX/Kelvo2Left", QString::number(form_->x())},
+      {"ZELTOX/Kelvo2Top", QString::number(form_->y())},
+      {"ZELTOX/Kelvo2Width", QString::number(form_->width())},
+      {"ZELTOX/Kelvo2Height", QString::number(form_->height())},
+      {"ZELTOX/Kelvo2Grid", "JO01"},
+      {"ZELTOX/Kelvo2Location", ""},
+      {"ZELTOX/Kelvo2LastFile", listTime},
+  };
+  QCOMPARE(StoredSettings(), expected);
+
+  // The window's end after Exit writes nothing more.
+  QVERIFY(QFile::remove(SettingsPath()));
+  form_.reset();
+  QCoreApplication::processEvents();
+  QVERIFY(!QFile::exists(SettingsPath()));
+}
+
+void WindowTest::closingSavesOnce() {
+  WriteFile(QStringLiteral("cty.plist"), CountryFile());
+  WriteFile(QStringLiteral("ctylist.txt"), QByteArray());
+  const QString listTime = QString::fromStdString(ListFileTime());
+  WriteSettings({"Kelvo2Location=Leeds"});
+  QVERIFY(Start());
+
+  QVERIFY(form_->close());
+
+  QCOMPARE(quits_, 0);
+  const QMap<QString, QString> stored = StoredSettings();
+  QCOMPARE(stored.keys(),
+           (QStringList{"ZELTOX/Kelvo2Grid", "ZELTOX/Kelvo2Height", "ZELTOX/Kelvo2LastFile",
+                        "ZELTOX/Kelvo2Left", "ZELTOX/Kelvo2Location", "ZELTOX/Kelvo2Top",
+                        "ZELTOX/Kelvo2Width"}));
+  QCOMPARE(stored.value("ZELTOX/Kelvo2Location"), QStringLiteral("Leeds"));
+  // No time was stored, so the list file's time at start-up is.
+  QCOMPARE(stored.value("ZELTOX/Kelvo2LastFile"), listTime);
+  QVERIFY(!listTime.isEmpty());
+
+  QVERIFY(QFile::remove(SettingsPath()));
+  form_.reset();
+  QCoreApplication::processEvents();
+  QVERIFY(!QFile::exists(SettingsPath()));
+}
+
+void WindowTest::failedSaveIsReportedAndWindowStillCloses() {
+  QVERIFY(QDir(config_->path()).mkdir(QStringLiteral("ZELTOX.conf")));  // cannot be written
+  QVERIFY(Start());
+
+  QVERIFY(form_->close());
+
+  // The text ends in a quote, whose code is below the full stop's: no full stop added.
+  QCOMPARE(errors_, QStringList{"Cannot write the settings to \"" + SettingsPath() + "\""});
+  QVERIFY(!form_->isVisible());
+}
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
