@@ -66,6 +66,15 @@ QByteArray CountryFile() {
          PlistEntry("G", "England", "G", "EU", "51.5", "0.12") + "</dict>\n</plist>\n";
 }
 
+QtMessageHandler previousMessageHandler = nullptr;
+
+// The offscreen platform warns at every size limit the window sets; other messages pass on.
+void DropSizeHintWarnings(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
+  if (message == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+  previousMessageHandler(type, context, message);
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -141,6 +150,7 @@ class WindowTest : public QObject {
 };
 
 void WindowTest::initTestCase() {
+  previousMessageHandler = qInstallMessageHandler(DropSizeHintWarnings);
   QApplication::setQuitOnLastWindowClosed(false);
   startFolder_ = QDir::currentPath();
 }
