@@ -1,12 +1,15 @@
-// LookupCallsign: the input holds the typed text, ended by a backslash and one other byte, and
+// LookupCallsign and Enter in the callsign box: the input holds the typed text, ended by a backslash and one other byte, and
 // then the list's lines, cut at LF.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "fuzz_support.h"
 #include "lookup/callsign_lookup.h"
+#include "lookup/display.h"
 #include "platform/error.h"
+#include "platform/numbers.h"
 
 using namespace corvane;
 using namespace corvane::fuzz;
@@ -21,11 +24,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckOrdered(list);
 
   MatchingText(typed);
+  std::optional<LookupResult> result;
   try {
-    const LookupResult result = LookupCallsign(list, typed, '.');
-    Check(result.Lat.empty() == result.Long.empty(), "latitude and longitude come together");
+    result = LookupCallsign(list, typed, '.');
   } catch (const Error&) {
-    // A matching entry whose position is no number.
+    return 0;  // a matching entry whose position is no number
   }
+  Check(result->Lat.empty() == result->Long.empty(), "latitude and longitude come together");
+  // The position texts are numbers again: the bearing is computed from them.
+  if (!result->Lat.empty()) {
+    platform::ParseNumber(result->Lat, '.');
+    platform::ParseNumber(result->Long, '.');
+  }
+
+  // Enter in the callsign box, with bearing and distance from a locator: no error now.
+  LookupBoxes boxes;
+  boxes.Edit1 = typed;
+  boxes.Edit2 = "JO62qm";
+  boxes.Edit9 = "52.5";
+  EnterLookup(list, boxes, '.');
+  Check(boxes.Edit1.empty(), "the callsign box ends empty");
+  Check(boxes.Edit11.empty() == result->Lat.empty(), "a position gives a bearing");
+  Check(boxes.Edit12.empty() == result->Lat.empty(), "a position gives a distance");
   return 0;
 }
