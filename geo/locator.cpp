@@ -32,7 +32,7 @@ GridPosition GridToLatLong(std::string_view grid, char decimalSeparator) {
 std::string LatLongToGrid(double lat, double lon) {
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   static constexpr char kDigits[] = "0123456789";
-  // Written so that a NaN, which compares false, lands at the low edge.
+  // Written so that a NaN, which compares false, lands at the high edge.
   lat = lat <= 90 ? (lat >= -90 ? lat : -90) : 90;
   lon = lon <= 180 ? (lon >= -180 ? lon : -180) : 180;
 

@@ -1,6 +1,7 @@
 #include "platform/collation.h"
 
 #include <unicode/ucol.h>
+#include <unicode/ustring.h>
 #include <unicode/uset.h>
 
 #include <algorithm>
@@ -147,13 +148,72 @@ int Collator::CompareAscii(std::string_view a, std::string_view b) const {
   }
 }
 
-int Collator::Compare(CollationText a, CollationText b) const {
-  if (asciiTableUsable_ && a.ascii && b.ascii) return CompareAscii(a.text, b.text);
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+// The text with letter case folded: Unicode case folding for UTF-8, and for bytes that are no
+// UTF-8 only the letters A to Z, the rest kept as they are.
+std::string CaseFolded(std::string_view text) {
   UErrorCode status = U_ZERO_ERROR;
-  const UCollationResult result =
-      ucol_strcollUTF8(collator_, a.text.data(), static_cast<int32_t>(a.text.size()),
-                       b.text.data(), static_cast<int32_t>(b.text.size()), &status);
-  return Sign(static_cast<int>(result));
+  int32_t length = 0;
+  u_strFromUTF8(nullptr, 0, &length, text.data(), static_cast<int32_t>(text.size()), &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    std::u16string utf16(static_cast<std::size_t>(length), u'\0');
+    status = U_ZERO_ERROR;
+    u_strFromUTF8(utf16.data(), length, nullptr, text.data(), static_cast<int32_t>(text.size()),
+                  &status);
+    std::u16string folded(utf16.size() * 3 + 1, u'\0');
+    const int32_t foldedLength =
+        U_SUCCESS(status) ? u_strFoldCase(folded.data(), static_cast<int32_t>(folded.size()),
+                                          utf16.data(), length, U_FOLD_CASE_DEFAULT, &status)
+                          : 0;
+    std::string result(static_cast<std::size_t>(foldedLength) * 3, '\0');
+    int32_t resultLength = 0;
+    if (U_SUCCESS(status)) {
+      u_strToUTF8(result.data(), static_cast<int32_t>(result.size()), &resultLength,
+                  folded.data(), foldedLength, &status);
+    }
+    if (U_SUCCESS(status)) {
+      result.resize(static_cast<std::size_t>(resultLength));
+      return result;
+    }
+  }
+  std::string result(text);
+  for (char& c : result) c = LowerAscii(c);
+  return result;
+}
+
+// Orders texts that the collator finds equal: only texts that differ at most in letter case
+// stay equal. Without it, texts that differ in characters the collation ignores (controls) or
+// cannot read (bytes that are no UTF-8, all read as U+FFFD) would count as duplicates.
+int CompareCaseFolded(CollationText a, CollationText b) {
+  if (a.ascii && b.ascii) {
+    const std::size_t common = std::min(a.text.size(), b.text.size());
+    for (std::size_t i = 0; i < common; ++i) {
+      const char x = LowerAscii(a.text[i]);
+      const char y = LowerAscii(b.text[i]);
+      if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
+    }
+    return Sign(static_cast<int>(a.text.size() > b.text.size()) -
+                static_cast<int>(a.text.size() < b.text.size()));
+  }
+  return Sign(CaseFolded(a.text).compare(CaseFolded(b.text)));
+}
+
+}  // namespace
+
+int Collator::Compare(CollationText a, CollationText b) const {
+  int order = 0;
+  if (asciiTableUsable_ && a.ascii && b.ascii) {
+    order = CompareAscii(a.text, b.text);
+  } else {
+    UErrorCode status = U_ZERO_ERROR;
+    order = Sign(static_cast<int>(
+        ucol_strcollUTF8(collator_, a.text.data(), static_cast<int32_t>(a.text.size()),
+                         b.text.data(), static_cast<int32_t>(b.text.size()), &status)));
+  }
+  return order != 0 ? order : CompareCaseFolded(a, b);
 }
 
 }  // namespace corvane::platform

@@ -21,7 +21,9 @@ struct CollationText {
 bool IsAscii(std::string_view text);
 
 // ICU's collator for a locale at secondary strength (letter case ignored) with punctuation not
-// ignored: ";" and "/" sort before digits, digits before letters. Texts are UTF-8.
+// ignored: ";" and "/" sort before digits, digits before letters. Texts are UTF-8. Texts that
+// the collation finds equal are then ordered by their case-folded bytes, so that only texts
+// that differ at most in letter case compare equal.
 class Collator {
  public:
   // The collator of the user's locale (LC_ALL, LC_COLLATE, LANG). The C and POSIX locales get
@@ -34,7 +36,8 @@ class Collator {
   Collator(const Collator&) = delete;
   Collator& operator=(const Collator&) = delete;
 
-  // Negative, zero or positive as a sorts before, equal to or after b.
+  // Negative, zero or positive as a sorts before, equal to or after b: zero exactly when the
+  // texts differ at most in letter case.
   int Compare(CollationText a, CollationText b) const;
   int Compare(std::string_view a, std::string_view b) const {
     return Compare({a, IsAscii(a)}, {b, IsAscii(b)});
