@@ -16,6 +16,8 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "platform/qt/settings_store.h"
+#include "platform/qt/version.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ Commands:
       prompt on a terminal), as the window does when Enter is pressed in the callsign box.
       Reads DIR/ctylist.txt and writes nothing.
         --grid LOC  your own Maidenhead locator (4, 6 or 8 characters) for bearing and
-                    distance
+                    distance; by default the one the window remembers
         --place     search by country name or main prefix instead of by callsign
         --tsv       one line per query: result, latitude, longitude, bearing, distance,
                     separated by tabs
@@ -151,7 +153,9 @@ int Lookup(const Arguments& arguments) {
   CountryList list;
   list.LoadFromFile(listFile);
 
-  const std::string myGrid = UpperCase(arguments.grid.value_or(""));
+  // My Grid as the window shows it: the locator given, else the one the window remembers.
+  const std::string myGrid = UpperCase(
+      arguments.grid ? *arguments.grid : platform::SettingsStore().ReadString("Kelvo2Grid", ""));
   const char separator = platform::DecimalSeparator();
   const std::optional<MyPositionTexts> myPosition = ConvertMyGrid(myGrid, separator);
 
@@ -229,7 +233,7 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
   if (command == "--version") {
-    std::cout << "corvane-cli " << CORVANE_VERSION << '\n';
+    std::cout << "corvane-cli " << platform::GetVersionString() << '\n';
     return 0;
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());

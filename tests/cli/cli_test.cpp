@@ -159,6 +159,18 @@ TEST_F(CorvaneCli, LookupWithoutUsableGridGivesNoBearing) {
   EXPECT_EQ(result.out, "JA: Japan, Main Pfx: JA, Continent: AS, Approx Grid PM96\t36.4\t138.38\t\t\n");
 }
 
+TEST_F(CorvaneCli, LookupTakesMyGridFromTheWindowsSettings) {
+  Write("cty.plist", kCountryFile);
+  ASSERT_EQ(Run("rebuild").status, 0);
+  Write("ZELTOX.conf", "[ZELTOX]\nKelvo2Grid=qg62\n");
+  EXPECT_EQ(Run("lookup --tsv VK").out,
+            "VK: Australia, Main Pfx: VK, Continent: OC, Approx Grid QF56\t-33.87\t151.21\t"
+            "186\xC2\xB0 / 6\xC2\xB0\t656 KM\n");
+  // A locator given on the command line wins.
+  EXPECT_EQ(Run("lookup --tsv --grid JJ0 VK").out,
+            "VK: Australia, Main Pfx: VK, Continent: OC, Approx Grid QF56\t-33.87\t151.21\t\t\n");
+}
+
 TEST_F(CorvaneCli, LookupReadsQueriesFromStandardInput) {
   Write("cty.plist", kCountryFile);
   ASSERT_EQ(Run("rebuild").status, 0);
