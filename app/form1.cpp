@@ -29,6 +29,8 @@ namespace corvane {
 namespace {
 
 const char* const kDocumentFileName = "Corvane2.pdf";
+constexpr int kWindowHeight = 250;  // with the title bar, as the settings store it
+constexpr int kClientHeight = 211;
 
 QString Text(const std::string& bytes) { return QString::fromLocal8Bit(bytes); }
 std::string Bytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
@@ -310,12 +312,13 @@ void TForm1::CreateControls() {
   setTabOrder(Edit2, Button5);
   setTabOrder(Button5, CheckBox2);
 
-  // Design position and size; fixed height, bounded width.
+  // Design position and size; fixed height, bounded width. The height is fixed on the client
+  // area, 211 pixels, which with the title bar makes the window 250 high.
   move(189, 132);
-  setFixedHeight(Down(250));
+  setFixedHeight(Down(kClientHeight));
   setMinimumWidth(Across(300));
   setMaximumWidth(Across(630));
-  resize(Across(606), Down(250));
+  resize(Across(606), Down(kClientHeight));
 }
 
 void TForm1::WireEvents() {
@@ -466,7 +469,7 @@ void TForm1::SaveSettings() {
   store.WriteInteger("Kelvo2Left", x());
   store.WriteInteger("Kelvo2Top", y());
   store.WriteInteger("Kelvo2Width", width());
-  store.WriteInteger("Kelvo2Height", height());
+  store.WriteInteger("Kelvo2Height", Down(kWindowHeight));  // the height is fixed
   store.WriteString("Kelvo2Grid", Bytes(Edit2->text()));
   store.WriteString("Kelvo2Location", Bytes(Label5->text()));
   CountryData& data = Data();

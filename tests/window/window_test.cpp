@@ -690,7 +690,7 @@ void WindowTest::exitSavesOnceAndQuits() {
       {"ZELTOX/Kelvo2Left", QString::number(form_->x())},
       {"ZELTOX/Kelvo2Top", QString::number(form_->y())},
       {"ZELTOX/Kelvo2Width", QString::number(form_->width())},
-      {"ZELTOX/Kelvo2Height", QString::number(form_->height())},
+      {"ZELTOX/Kelvo2Height", QString::number(qRound(250 * form_->logicalDpiY() / 96.0))},
       {"ZELTOX/Kelvo2Grid", "JO01"},
       {"ZELTOX/Kelvo2Location", ""},
       {"ZELTOX/Kelvo2LastFile", listTime},
