@@ -66,18 +66,19 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines,
 
 // The I/O a conversion cannot avoid: reading the country file's lines, writing a dump of the
 // list so far every 1000 entries, and writing the list file.
-void ConvertIoBaseline(benchmark::State& state) {
-  Workspace& w = Workspace::Get();
-  for (auto _ : state) {
-    std::ifstream in(w.appDir + kCountryFileName);
-    std::size_t lines = 0;
-    for (std::string line; std::getline(in, line);) ++lines;
-    benchmark::DoNotOptimize(lines);
-    for (std::size_t pass = 1000; pass <= w.passes; pass += 1000) {
-      WriteLines(w.appDir + "baseline-dat.txt", w.listLines, pass - 1);
-    }
-    WriteLines(w.appDir + "baseline-list.txt", w.listLines, w.listLines.size());
+void ConversionIo(const Workspace& w) {
+  std::ifstream in(w.appDir + kCountryFileName);
+  std::size_t lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  benchmark::DoNotOptimize(lines);
+  for (std::size_t pass = 1000; pass <= w.passes; pass += 1000) {
+    WriteLines(w.appDir + "baseline-dat.txt", w.listLines, pass - 1);
   }
+  WriteLines(w.appDir + "baseline-list.txt", w.listLines, w.listLines.size());
+}
+
+void ConvertIoBaseline(benchmark::State& state) {
+  for (auto _ : state) ConversionIo(Workspace::Get());
 }
 
 void ConvertCountryFile(benchmark::State& state) {
@@ -110,14 +111,7 @@ void LoadFromFile(benchmark::State& state) {
 void StartUpIoBaseline(benchmark::State& state) {
   Workspace& w = Workspace::Get();
   for (auto _ : state) {
-    std::ifstream in(w.appDir + kCountryFileName);
-    std::size_t lines = 0;
-    for (std::string line; std::getline(in, line);) ++lines;
-    benchmark::DoNotOptimize(lines);
-    for (std::size_t pass = 1000; pass <= w.passes; pass += 1000) {
-      WriteLines(w.appDir + "baseline-dat.txt", w.listLines, pass - 1);
-    }
-    WriteLines(w.appDir + "baseline-list.txt", w.listLines, w.listLines.size());
+    ConversionIo(w);
     std::ifstream back(w.appDir + "baseline-list.txt");
     std::vector<std::string> list;
     for (std::string line; std::getline(back, line);) list.push_back(std::move(line));
