@@ -1,7 +1,6 @@
 #include "countrydata/country_list.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "platform/error.h"
 #include "platform/files.h"
@@ -15,10 +14,13 @@ void CountryList::Clear() {
   pending_.clear();
 }
 
-void CountryList::Add(std::string line) {
+CountryList::Entry CountryList::MakeEntry(std::string line) const {
   const bool ascii = platform::IsAscii(line);
-  pending_.push_back({std::move(line), ascii});
+  const platform::SortPrefix prefix = collator_->PrefixOf(line, ascii);
+  return {std::move(line), prefix, ascii};
 }
+
+void CountryList::Add(std::string line) { pending_.push_back(MakeEntry(std::move(line))); }
 
 void CountryList::MergePending() const {
   if (pending_.empty()) return;
@@ -50,33 +52,39 @@ void CountryList::MergePending() const {
     return;
   }
 
-  std::vector<Entry> merged;
-  merged.reserve(entries_.size() + pending_.size());
-  auto present = entries_.begin();
-  auto added = pending_.begin();
-  while (present != entries_.end() && added != pending_.end()) {
-    const int order = Compare(*present, *added);
-    if (order <= 0) {
-      if (order == 0) ++added;  // duplicate of a line already present
-      merged.push_back(std::move(*present++));
+  // Merge from the back into the grown vector, so that no second vector is needed. A line
+  // equal to one already present is dropped; the present line stays.
+  const std::size_t present = entries_.size();
+  entries_.resize(present + pending_.size());
+  std::size_t target = entries_.size();
+  std::size_t i = present;
+  std::size_t j = pending_.size();
+  while (j > 0) {
+    const int order = i > 0 ? Compare(entries_[i - 1], pending_[j - 1]) : -1;
+    if (order > 0) {
+      entries_[--target] = std::move(entries_[--i]);
     } else {
-      merged.push_back(std::move(*added++));
+      if (order < 0) entries_[--target] = std::move(pending_[j - 1]);
+      --j;
     }
   }
-  std::move(present, entries_.end(), std::back_inserter(merged));
-  std::move(added, pending_.end(), std::back_inserter(merged));
-  entries_.swap(merged);
+  // Dropped duplicates leave a gap between the untouched beginning and the merged end.
+  if (target != i) {
+    std::move(entries_.begin() + static_cast<std::ptrdiff_t>(target), entries_.end(),
+              entries_.begin() + static_cast<std::ptrdiff_t>(i));
+    entries_.resize(entries_.size() - (target - i));
+  }
   pending_.clear();
 }
 
 int CountryList::IndexOf(std::string_view line) const {
   MergePending();
-  const platform::CollationText wanted{line, platform::IsAscii(line)};
+  const platform::CollationText wanted = collator_->Prepare(line);
   const auto place = std::lower_bound(
       entries_.begin(), entries_.end(), wanted, [this](const Entry& entry, const auto& text) {
-        return collator_->Compare({entry.line, entry.ascii}, text) < 0;
+        return collator_->Compare(TextOf(entry), text) < 0;
       });
-  if (place == entries_.end() || collator_->Compare({place->line, place->ascii}, wanted) != 0) {
+  if (place == entries_.end() || collator_->Compare(TextOf(*place), wanted) != 0) {
     return -1;
   }
   return static_cast<int>(place - entries_.begin());
@@ -112,8 +120,7 @@ void CountryList::LoadFromFile(const std::string& path) {
   bool afterCr = false;     // an LF right now would belong to the CR before it
   bool textEnded = false;
   auto endLine = [&] {
-    const bool ascii = platform::IsAscii(line);
-    lines.push_back({std::move(line), ascii});
+    lines.push_back(MakeEntry(std::move(line)));
     line.clear();
     lineOpen = false;
   };

@@ -37,11 +37,20 @@ class CountryList {
  private:
   struct Entry {
     std::string line;
+    platform::SortPrefix prefix;
     bool ascii;
   };
 
+  Entry MakeEntry(std::string line) const;
+  static platform::CollationText TextOf(const Entry& entry) {
+    return {entry.line, entry.ascii, entry.prefix};
+  }
   int Compare(const Entry& a, const Entry& b) const {
-    return collator_->Compare({a.line, a.ascii}, {b.line, b.ascii});
+    // Most lines already differ in their first eight characters: decided here, without a call.
+    if (a.prefix.known && b.prefix.known && a.prefix.value != b.prefix.value) {
+      return a.prefix.value < b.prefix.value ? -1 : 1;
+    }
+    return collator_->Compare(TextOf(a), TextOf(b));
   }
   // Sorts the lines added since the last read into the entries. Adding is lazy so that filling
   // the list with many lines costs one sort and merge instead of one insertion each.

@@ -1,12 +1,21 @@
 #include "countrydata/text_file.h"
 
+#include <array>
+
 namespace corvane {
 
 namespace {
 
 constexpr char kCtrlZ = 26;
 
-bool IsLineControl(char c) { return c == '\n' || c == '\r' || c == kCtrlZ || c == '\0'; }
+// The bytes that end a line, end the file, or are dropped.
+constexpr std::array<bool, 256> kLineControls = [] {
+  std::array<bool, 256> table{};
+  for (const char c : {'\n', '\r', kCtrlZ, '\0'}) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
+bool IsLineControl(char c) { return kLineControls[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 

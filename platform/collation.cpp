@@ -203,7 +203,30 @@ int CompareCaseFolded(CollationText a, CollationText b) {
 
 }  // namespace
 
+CollationText Collator::Prepare(std::string_view text) const {
+  const bool ascii = IsAscii(text);
+  return {text, ascii, PrefixOf(text, ascii)};
+}
+
+SortPrefix Collator::PrefixOf(std::string_view text, bool ascii) const {
+  if (!asciiTableUsable_ || !ascii) return {};
+  std::uint64_t value = 0;
+  int ranks = 0;
+  for (std::size_t i = 0; i < text.size() && ranks < 8; ++i) {
+    const std::uint8_t rank = asciiRank_[static_cast<unsigned char>(text[i])];
+    if (rank == 0) continue;  // ignored by the collation
+    value = value << 8 | rank;
+    ++ranks;
+  }
+  // A shorter text fills up with rank 0, below every character, as a prefix sorts first.
+  if (ranks > 0 && ranks < 8) value <<= 8 * (8 - ranks);
+  return {value, true};
+}
+
 int Collator::Compare(CollationText a, CollationText b) const {
+  if (a.prefix.known && b.prefix.known && a.prefix.value != b.prefix.value) {
+    return a.prefix.value < b.prefix.value ? -1 : 1;
+  }
   int order = 0;
   if (asciiTableUsable_ && a.ascii && b.ascii) {
     order = CompareAscii(a.text, b.text);

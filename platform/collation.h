@@ -12,10 +12,20 @@ struct UCollator;
 
 namespace corvane::platform {
 
-// A text with its "all bytes below 0x80" flag worked out once, for repeated comparison.
+// The first eight collation ranks of a text packed into one number, so that two texts whose
+// prefixes differ are ordered by comparing the numbers. Known only for texts that the
+// collator's ASCII table compares.
+struct SortPrefix {
+  std::uint64_t value = 0;
+  bool known = false;
+};
+
+// A text with what is worked out once for repeated comparison: whether all its bytes are below
+// 0x80, and its sort prefix.
 struct CollationText {
   std::string_view text;
   bool ascii;
+  SortPrefix prefix = {};
 };
 
 bool IsAscii(std::string_view text);
@@ -42,6 +52,10 @@ class Collator {
   int Compare(std::string_view a, std::string_view b) const {
     return Compare({a, IsAscii(a)}, {b, IsAscii(b)});
   }
+
+  // The text prepared for repeated comparison.
+  CollationText Prepare(std::string_view text) const;
+  SortPrefix PrefixOf(std::string_view text, bool ascii) const;
 
  private:
   int CompareAscii(std::string_view a, std::string_view b) const;
