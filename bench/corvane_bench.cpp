@@ -58,8 +58,7 @@ class Workspace {
   }
 };
 
-void WriteLines(const std::string& path, const std::vector<std::string>& lines,
-                std::size_t count) {
+void WriteLines(const std::string& path, const std::vector<std::string>& lines, std::size_t count) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   for (std::size_t i = 0; i < count && i < lines.size(); ++i) out << lines[i] << "\r\n";
 }
@@ -197,8 +196,7 @@ class MedianRecorder : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.aggregate_name == "median") {
-        medians[run.run_name.function_name] = {run.GetAdjustedRealTime(),
-                                               run.GetAdjustedCPUTime()};
+        medians[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -237,8 +235,8 @@ int main(int argc, char** argv) {
     if (measured == reporter.medians.end() || baseline == reporter.medians.end()) continue;
     const double real = measured->second.real / baseline->second.real;
     const double cpu = measured->second.cpu / baseline->second.cpu;
-    std::printf("  %-22s / %-22s %6.2fx %6.2fx  (goal <= %.1fx) %s\n", goal.measured,
-                goal.baseline, real, cpu, goal.limit, real <= goal.limit ? "met" : "NOT MET");
+    std::printf("  %-22s / %-22s %6.2fx %6.2fx  (goal <= %.1fx) %s\n", goal.measured, goal.baseline,
+                real, cpu, goal.limit, real <= goal.limit ? "met" : "NOT MET");
   }
   return 0;
 }

@@ -130,8 +130,8 @@ int Rebuild(const Arguments& arguments) {
 
 void PrintBoxes(const LookupBoxes& boxes, bool tsv) {
   if (tsv) {
-    std::cout << boxes.Edit4 << '\t' << boxes.Edit7 << '\t' << boxes.Edit8 << '\t'
-              << boxes.Edit11 << '\t' << boxes.Edit12 << '\n';
+    std::cout << boxes.Edit4 << '\t' << boxes.Edit7 << '\t' << boxes.Edit8 << '\t' << boxes.Edit11
+              << '\t' << boxes.Edit12 << '\n';
     return;
   }
   std::cout << boxes.Edit4 << '\n';
@@ -218,8 +218,8 @@ int Grid(const Arguments& arguments) {
 int Bearing(const Arguments& arguments) {
   if (arguments.positional.size() != 3) throw UsageError{"bearing needs LOC, LAT and LONG"};
   const char separator = platform::DecimalSeparator();
-  const BearingDistance way = BearingAndDistance(
-      arguments.positional[0], arguments.positional[1], arguments.positional[2], separator);
+  const BearingDistance way = BearingAndDistance(arguments.positional[0], arguments.positional[1],
+                                                 arguments.positional[2], separator);
   std::cout << platform::FormatNumber(way.Bearing, separator) << '\t'
             << platform::FormatNumber(way.Distance, separator) << '\n';
   return 0;

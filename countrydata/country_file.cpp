@@ -91,9 +91,8 @@ class EntryReader {
     }
 
     record.clear();
-    for (const std::string* field : {&key, &fields[kPrefix], &fields[kCountry],
-                                     &fields[kContinent], &fields[kLat], &fields[kLong],
-                                     &fields[kExact]}) {
+    for (const std::string* field : {&key, &fields[kPrefix], &fields[kCountry], &fields[kContinent],
+                                     &fields[kLat], &fields[kLong], &fields[kExact]}) {
       record += *field;
       record += ';';
     }

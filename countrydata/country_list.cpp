@@ -34,9 +34,10 @@ void CountryList::MergePending() const {
       }) == pending_.end();
   if (!alreadySorted) {
     std::stable_sort(pending_.begin(), pending_.end(), less);
-    pending_.erase(std::unique(pending_.begin(), pending_.end(),
-                               [this](const Entry& a, const Entry& b) { return Compare(a, b) == 0; }),
-                   pending_.end());
+    pending_.erase(
+        std::unique(pending_.begin(), pending_.end(),
+                    [this](const Entry& a, const Entry& b) { return Compare(a, b) == 0; }),
+        pending_.end());
   }
 
   if (entries_.empty()) {
@@ -80,10 +81,10 @@ void CountryList::MergePending() const {
 int CountryList::IndexOf(std::string_view line) const {
   MergePending();
   const platform::CollationText wanted = collator_->Prepare(line);
-  const auto place = std::lower_bound(
-      entries_.begin(), entries_.end(), wanted, [this](const Entry& entry, const auto& text) {
-        return collator_->Compare(TextOf(entry), text) < 0;
-      });
+  const auto place = std::lower_bound(entries_.begin(), entries_.end(), wanted,
+                                      [this](const Entry& entry, const auto& text) {
+                                        return collator_->Compare(TextOf(entry), text) < 0;
+                                      });
   if (place == entries_.end() || collator_->Compare(TextOf(*place), wanted) != 0) {
     return -1;
   }
@@ -116,8 +117,8 @@ void CountryList::LoadFromFile(const std::string& path) {
   // line end after the last line adds no empty line), and a NUL ends the text.
   std::vector<Entry> lines;
   std::string line;
-  bool lineOpen = false;    // bytes seen since the last line end
-  bool afterCr = false;     // an LF right now would belong to the CR before it
+  bool lineOpen = false;  // bytes seen since the last line end
+  bool afterCr = false;   // an LF right now would belong to the CR before it
   bool textEnded = false;
   auto endLine = [&] {
     lines.push_back(MakeEntry(std::move(line)));

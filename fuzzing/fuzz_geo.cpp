@@ -19,8 +19,8 @@ namespace {
 
 void CheckSquare(const std::string& square) {
   fuzz::Check(square.size() == 4 && square[0] >= 'A' && square[0] <= 'S' && square[1] >= 'A' &&
-                  square[1] <= 'S' && square[2] >= '0' && square[2] <= '9' &&
-                  square[3] >= '0' && square[3] <= '9',
+                  square[1] <= 'S' && square[2] >= '0' && square[2] <= '9' && square[3] >= '0' &&
+                  square[3] <= '9',
               "a square lies between AA00 and SS99");
 }
 

@@ -1,5 +1,5 @@
-// LookupCallsign and Enter in the callsign box: the input holds the typed text, ended by a backslash and one other byte, and
-// then the list's lines, cut at LF.
+// LookupCallsign and Enter in the callsign box: the input holds the typed text, ended by a
+// backslash and one other byte, and then the list's lines, cut at LF.
 
 #include <cstddef>
 #include <cstdint>

@@ -27,9 +27,7 @@ double ArcCos(double x) {
 
 // A longitude east-positive in degrees as radians eastward from 0 to 2 pi; a west longitude of
 // 0.0001 degrees or more counts as 360 minus itself.
-double EastwardRadians(double west) {
-  return ((SignOf(west - 0.0001) + 1) * 180 - west) * kDegree;
-}
+double EastwardRadians(double west) { return ((SignOf(west - 0.0001) + 1) * 180 - west) * kDegree; }
 
 }  // namespace
 
@@ -37,10 +35,10 @@ BearingDistance BearingAndDistance(std::string_view myGrid, std::string_view des
                                    std::string_view destLong, char decimalSeparator) {
   // The operator's position enters as the texts show it: 15 significant digits.
   const GridPosition me = GridToLatLong(myGrid, decimalSeparator);
-  double latA = platform::ParseNumber(platform::FormatNumber(me.Lat, decimalSeparator),
-                                      decimalSeparator);
-  const double longA = platform::ParseNumber(platform::FormatNumber(me.Long, decimalSeparator),
-                                             decimalSeparator);
+  double latA =
+      platform::ParseNumber(platform::FormatNumber(me.Lat, decimalSeparator), decimalSeparator);
+  const double longA =
+      platform::ParseNumber(platform::FormatNumber(me.Long, decimalSeparator), decimalSeparator);
   const double latB = platform::ParseNumber(destLat, decimalSeparator);
   const double longB = platform::ParseNumber(destLong, decimalSeparator);
 

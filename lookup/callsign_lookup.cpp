@@ -100,10 +100,10 @@ LookupResult LookupCallsign(const CountryList& list, std::string_view typed,
   if (!country.empty() && Contains(lat, ".") && Contains(lon, ".")) {
     std::replace(lat.begin(), lat.end(), '.', decimalSeparator);
     std::replace(lon.begin(), lon.end(), '.', decimalSeparator);
-    out.Long = platform::FormatNumber(-platform::ParseNumber(lon, decimalSeparator),
-                                      decimalSeparator);
-    out.Lat = platform::FormatNumber(platform::ParseNumber(lat, decimalSeparator),
-                                     decimalSeparator);
+    out.Long =
+        platform::FormatNumber(-platform::ParseNumber(lon, decimalSeparator), decimalSeparator);
+    out.Lat =
+        platform::FormatNumber(platform::ParseNumber(lat, decimalSeparator), decimalSeparator);
   }
 
   out.Result.append(country).append(", Main Pfx: ").append(prefix);

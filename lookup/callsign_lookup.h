@@ -8,9 +8,10 @@
 namespace corvane {
 
 struct LookupResult {
-  std::string Result;  // "<country>, Main Pfx: <prefix>, Continent: <continent>[, Approx Grid <square>]"
-  std::string Lat;     // north positive; empty without a usable position
-  std::string Long;    // east positive; empty without a usable position
+  std::string
+      Result;  // "<country>, Main Pfx: <prefix>, Continent: <continent>[, Approx Grid <square>]"
+  std::string Lat;   // north positive; empty without a usable position
+  std::string Long;  // east positive; empty without a usable position
 };
 
 // The text a typed callsign is matched with: the typed text trimmed, or, when it holds a "/"
@@ -22,7 +23,6 @@ std::string MatchingText(std::string_view typed);
 // Finds the first entry in list order whose key begins with the matching text (or, for an
 // exact entry, equals it) and composes the result. Throws Error when the entry's position is no
 // number.
-LookupResult LookupCallsign(const CountryList& list, std::string_view typed,
-                            char decimalSeparator);
+LookupResult LookupCallsign(const CountryList& list, std::string_view typed, char decimalSeparator);
 
 }  // namespace corvane

@@ -21,15 +21,15 @@ std::string DistanceText(double distance, char decimalSeparator);
 
 // The texts of the window's boxes that the lookup reads and writes.
 struct LookupBoxes {
-  std::string Edit1;        // the typed callsign or place text
-  bool PlaceMode = false;   // CheckBox2, "Place"
-  std::string Edit2;        // My Grid
-  std::string Edit4;        // the result line
-  std::string Edit7;        // destination latitude
-  std::string Edit8;        // destination longitude
-  std::string Edit9;        // My Lat; the bearing is computed only while it holds text
-  std::string Edit11;       // bearing
-  std::string Edit12;       // distance
+  std::string Edit1;       // the typed callsign or place text
+  bool PlaceMode = false;  // CheckBox2, "Place"
+  std::string Edit2;       // My Grid
+  std::string Edit4;       // the result line
+  std::string Edit7;       // destination latitude
+  std::string Edit8;       // destination longitude
+  std::string Edit9;       // My Lat; the bearing is computed only while it holds text
+  std::string Edit11;      // bearing
+  std::string Edit12;      // distance
 };
 
 // What Enter in the callsign box does: the place search in Place mode, otherwise the callsign

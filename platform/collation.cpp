@@ -1,8 +1,8 @@
 #include "platform/collation.h"
 
 #include <unicode/ucol.h>
-#include <unicode/ustring.h>
 #include <unicode/uset.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cstring>
@@ -76,9 +76,9 @@ bool AsciiNeedsContext(const UCollator* collator) {
     UChar32 start = 0, end = 0;
     UErrorCode itemStatus = U_ZERO_ERROR;
     const int32_t length = uset_getItem(contractions, i, &start, &end, buffer, 64, &itemStatus);
-    needsContext = U_FAILURE(itemStatus) ||
-                   (length > 0 &&
-                    std::all_of(buffer, buffer + length, [](UChar c) { return c < 0x80; }));
+    needsContext =
+        U_FAILURE(itemStatus) ||
+        (length > 0 && std::all_of(buffer, buffer + length, [](UChar c) { return c < 0x80; }));
   }
   uset_close(ascii);
   uset_close(contractions);
@@ -171,8 +171,8 @@ std::string CaseFolded(std::string_view text) {
     std::string result(static_cast<std::size_t>(foldedLength) * 3, '\0');
     int32_t resultLength = 0;
     if (U_SUCCESS(status)) {
-      u_strToUTF8(result.data(), static_cast<int32_t>(result.size()), &resultLength,
-                  folded.data(), foldedLength, &status);
+      u_strToUTF8(result.data(), static_cast<int32_t>(result.size()), &resultLength, folded.data(),
+                  foldedLength, &status);
     }
     if (U_SUCCESS(status)) {
       result.resize(static_cast<std::size_t>(resultLength));

@@ -1,15 +1,15 @@
 #include "platform/files.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/error.h"

@@ -1,11 +1,12 @@
 #include "platform/numbers.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <langinfo.h>
-#include <locale.h>
 #include <mutex>
 #include <string>
 #include <system_error>

@@ -1,11 +1,12 @@
 // Great-circle bearing and distance from the operator's locator.
 
+#include "geo/bearing.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "geo/bearing.h"
 #include "test_support.h"
 
 namespace corvane {
@@ -81,18 +82,22 @@ TEST(BearingAndDistance, DestinationThatIsNoNumberFails) {
 }
 
 TEST(BearingAndDistance, AnyLocatorAndDestinationGiveAWholeResult) {
-  const char* grids[] = {"", "JJ00", "AA00", "RR99XX", "AR09", "RA90", "ZZ99", "JJ00AA", "IO91WM",
-                         "QG62L", "\xFF\xFF\xFF\xFF"};
+  const char* grids[] = {"",       "JJ00",   "AA00",  "RR99XX",          "AR09", "RA90", "ZZ99",
+                         "JJ00AA", "IO91WM", "QG62L", "\xFF\xFF\xFF\xFF"};
   const char* positions[][2] = {
-      {"0", "0"},         {"90", "0"},           {"-90", "0"},       {"90", "180"},
-      {"-90", "-180"},    {"0", "180"},          {"0", "-180"},      {"0.00001", "0"},
-      {"1E300", "1E300"}, {"-1E300", "1E-300"},  {"400", "-800"},    {"-89.999999", "0.0001"},
-      {"51", "0.0001"},   {"-0.00001", "-0.0001"}, {"0", "-0.0001"}, {"45", "360"},
+      {"0", "0"},         {"90", "0"},
+      {"-90", "0"},       {"90", "180"},
+      {"-90", "-180"},    {"0", "180"},
+      {"0", "-180"},      {"0.00001", "0"},
+      {"1E300", "1E300"}, {"-1E300", "1E-300"},
+      {"400", "-800"},    {"-89.999999", "0.0001"},
+      {"51", "0.0001"},   {"-0.00001", "-0.0001"},
+      {"0", "-0.0001"},   {"45", "360"},
   };
   for (const char* grid : grids) {
     for (const auto& position : positions) {
-      SCOPED_TRACE(::testing::Message() << "\"" << grid << "\" to " << position[0] << ", "
-                                      << position[1]);
+      SCOPED_TRACE(::testing::Message()
+                   << "\"" << grid << "\" to " << position[0] << ", " << position[1]);
       const BearingDistance way = BearingAndDistance(grid, position[0], position[1], '.');
       EXPECT_FALSE(std::isnan(way.Bearing));
       EXPECT_FALSE(std::isnan(way.Distance));

@@ -1,12 +1,13 @@
 // The callsign lookup: the matching text, the scan of the list and the result texts.
 
+#include "lookup/callsign_lookup.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "countrydata/country_list.h"
-#include "lookup/callsign_lookup.h"
 #include "platform/error.h"
 #include "test_support.h"
 
@@ -143,19 +144,17 @@ TEST(LookupCallsign, KeyMustBeginWithTheTypedText) {
 }
 
 TEST(LookupCallsign, ExactEntryMatchesOnlyTheWholeKey) {
-  const CountryList list = ListOf({"W1AW;K;ARRL HQ;NA;41.71;72.73;True;",
-                                   "W1;K;United States;NA;37.53;91.67;False;"});
-  ExpectCountries(list, {{"W1AW", "ARRL HQ"},
-                         {"W1A", ""},
-                         {"W1AWX", ""},
-                         {"w1aw", ""},
-                         {"W1", "United States"}});
+  const CountryList list =
+      ListOf({"W1AW;K;ARRL HQ;NA;41.71;72.73;True;", "W1;K;United States;NA;37.53;91.67;False;"});
+  ExpectCountries(
+      list,
+      {{"W1AW", "ARRL HQ"}, {"W1A", ""}, {"W1AWX", ""}, {"w1aw", ""}, {"W1", "United States"}});
 }
 
 TEST(LookupCallsign, ExactEntryWinsOnlyWhenFirst) {
   // The prefix entry with the same key sorts first ("A P" before "ARR").
-  const CountryList list = ListOf({"W1AW;K;ARRL HQ;NA;41.71;72.73;True;",
-                                   "W1AW;K;A Prefix Land;NA;1.00;1.00;False;"});
+  const CountryList list =
+      ListOf({"W1AW;K;ARRL HQ;NA;41.71;72.73;True;", "W1AW;K;A Prefix Land;NA;1.00;1.00;False;"});
   ExpectCountries(list, {{"W1AW", "A Prefix Land"}, {"W1A", "A Prefix Land"}});
 }
 
@@ -178,13 +177,14 @@ TEST(LookupCallsign, ShortRecordAfterTheFirstIsPassedOver) {
 }
 
 TEST(LookupCallsign, LongRecordWithEmptyKeyEndsTheScan) {
-  ExpectCountries(ListOf({" ;XX;Nowhere;EU;1.00;1.00;False;", "JA;JA;Japan;AS;36.40;-138.40;False;"}),
-                  {{"JA", ""}, {"", ""}});
+  ExpectCountries(
+      ListOf({" ;XX;Nowhere;EU;1.00;1.00;False;", "JA;JA;Japan;AS;36.40;-138.40;False;"}),
+      {{"JA", ""}, {"", ""}});
 }
 
 TEST(LookupCallsign, MatchWithoutMainPrefixIsReplacedByALaterMatch) {
-  const CountryList list = ListOf({"VK9A;;Nowhere;OC;1.50;1.50;False;",
-                                   "VK9B;VK9B;Somewhere;OC;2.00;2.00;False;"});
+  const CountryList list =
+      ListOf({"VK9A;;Nowhere;OC;1.50;1.50;False;", "VK9B;VK9B;Somewhere;OC;2.00;2.00;False;"});
   ExpectCountries(list, {{"VK9", "Somewhere"}});
   EXPECT_EQ(LookupCallsign(list, "VK9A", '.').Result,
             "Nowhere, Main Pfx: , Continent: OC, Approx Grid IJ91");
@@ -231,8 +231,8 @@ TEST(LookupCallsign, ComposesResultAndPosition) {
        "No Dot, Main Pfx: ND, Continent: EU", "", ""},
       {"one decimal point: no position, no grid", "XE;ON;One Dot;EU;45.0;9;False;", '.',
        "One Dot, Main Pfx: ON, Continent: EU", "", ""},
-      {"empty position fields", "XE;XE;Empty;EU;;;False;", '.', "Empty, Main Pfx: XE, Continent: EU",
-       "", ""},
+      {"empty position fields", "XE;XE;Empty;EU;;;False;", '.',
+       "Empty, Main Pfx: XE, Continent: EU", "", ""},
       {"a record of eleven characters", "XE;;Y;;;;;;", '.', "Y, Main Pfx: , Continent: ", "", ""},
   };
   for (const ResultCase& c : cases) {

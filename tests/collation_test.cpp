@@ -1,13 +1,14 @@
 // The order of the country list: letter case ignored, punctuation before digits before letters,
 // and UTF-8 texts in line with ASCII ones.
 
+#include "platform/collation.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "countrydata/country_list.h"
-#include "platform/collation.h"
 #include "test_support.h"
 
 namespace corvane {
@@ -68,11 +69,16 @@ TEST(Collation, AccentedLettersSortBesideTheirBaseLetter) {
   CountryList list(RootCollator());
   // Mixing pure ASCII lines with UTF-8 ones must give one consistent order.
   for (const char* line : {"F;", "\xC3\x89;",  // É;
-                           "D;", "E;", "\xC3\x89" "a;", "Eb;", "Ea;", "Ez;", "\xC3\x89z;", "e;"}) {
+                           "D;", "E;",
+                           "\xC3\x89"
+                           "a;",
+                           "Eb;", "Ea;", "Ez;", "\xC3\x89z;", "e;"}) {
     list.Add(line);
   }
-  EXPECT_EQ(LinesOf(list), (Lines{"D;", "E;", "\xC3\x89;", "Ea;", "\xC3\x89" "a;", "Eb;", "Ez;",
-                                  "\xC3\x89z;", "F;"}));
+  EXPECT_EQ(LinesOf(list), (Lines{"D;", "E;", "\xC3\x89;", "Ea;",
+                                  "\xC3\x89"
+                                  "a;",
+                                  "Eb;", "Ez;", "\xC3\x89z;", "F;"}));
   for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.IndexOf(list.Get(i)), i) << list.Get(i);
 }
 

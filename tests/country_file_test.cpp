@@ -55,8 +55,8 @@ class ConvertCountryFile : public testing::WorkFolderTest {
 TEST_F(ConvertCountryFile, WritesOneRecordPerEntryInListOrder) {
   const Lines list = Convert(plist::File({kHawaii, kJapan, kUsa}));
   EXPECT_EQ(list, (Lines{kJapanRecord, kUsaRecord, kHawaiiRecord}));
-  EXPECT_EQ(Read("ctylist.txt"), std::string(kJapanRecord) + "\r\n" + kUsaRecord + "\r\n" +
-                                     kHawaiiRecord + "\r\n");
+  EXPECT_EQ(Read("ctylist.txt"),
+            std::string(kJapanRecord) + "\r\n" + kUsaRecord + "\r\n" + kHawaiiRecord + "\r\n");
 }
 
 TEST_F(ConvertCountryFile, ShowsEmptyCountThenWaitsThenShowsTheCount) {
@@ -77,7 +77,8 @@ TEST_F(ConvertCountryFile, ReadsEachEntryIntoOneRecord) {
        Entry("JA", String("Country", "Japan") + String("Prefix", "JA") + String("Continent", "AS") +
                        Real("Latitude", "36.40") + Real("Longitude", "-138.38")),
        {"JA;JA;Japan;AS;36.40;-138.38;;"}},
-      {"true Exact", FullEntry("W1AW", "K", "United States", "NA", "41.7", "72.7", true),
+      {"true Exact",
+       FullEntry("W1AW", "K", "United States", "NA", "41.7", "72.7", true),
        {"W1AW;K;United States;NA;41.7;72.7;True;"}},
       {"any other Exact value is False",
        Entry("W1AW", String("Country", "United States") + String("Prefix", "K") +
@@ -89,13 +90,15 @@ TEST_F(ConvertCountryFile, ReadsEachEntryIntoOneRecord) {
        Entry("JA", String("Country", "") + String("Prefix", "") + String("Continent", "") +
                        Real("Latitude", "") + Real("Longitude", "") + Exact(false)),
        {}},
-      {"a key and a country are stored", Entry("JA", String("Country", "Japan")),
+      {"a key and a country are stored",
+       Entry("JA", String("Country", "Japan")),
        {"JA;;Japan;;;;;"}},
       {"&amp; is deleted from country and continent, kept in prefix",
-       Entry("3B6", String("Country", "Agalega &amp; St. Brandon") +
-                        String("Prefix", "3B&amp;6") + String("Continent", "A&amp;F")),
+       Entry("3B6", String("Country", "Agalega &amp; St. Brandon") + String("Prefix", "3B&amp;6") +
+                        String("Continent", "A&amp;F")),
        {"3B6;3B&amp;6;Agalega  St. Brandon;AF;;;;"}},
-      {"no other entity is decoded", Entry("X", String("Country", "A &lt;B&gt; &#38; C")),
+      {"no other entity is decoded",
+       Entry("X", String("Country", "A &lt;B&gt; &#38; C")),
        {"X;;A &lt;B&gt; &#38; C;;;;;"}},
       {"blanks and tabs around keys and values are dropped",
        "  \t<key>  JA </key>\t \n\t<dict>\n\t\t<key>Country</key>\n \t <string> Japan  "
@@ -124,7 +127,8 @@ TEST_F(ConvertCountryFile, ReadsEachEntryIntoOneRecord) {
        FullEntry("ja", "JA", "Japan", "AS", "36.40", "-138.38") + kJapan,
        {"ja;JA;Japan;AS;36.40;-138.38;False;"}},
       {"a semicolon inside a value is stored as it is",
-       Entry("X", String("Country", "A;B") + String("Prefix", "X")), {"X;X;A;B;;;;;"}},
+       Entry("X", String("Country", "A;B") + String("Prefix", "X")),
+       {"X;X;A;B;;;;;"}},
   };
   for (const EntryCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,7 +178,8 @@ TEST_F(ConvertCountryFile, DumpsTheListAtEveryThousandthPass) {
     CountryList dump(RootCollator());
     dump.LoadFromFile(PathOf("dat.txt"));
     ASSERT_EQ(dump.Count(), c.dumped);
-    EXPECT_EQ(ExtractField(dump.Get(c.dumped - 1), ';', 1), "K" + std::to_string(10000 + c.dumped - 1));
+    EXPECT_EQ(ExtractField(dump.Get(c.dumped - 1), ';', 1),
+              "K" + std::to_string(10000 + c.dumped - 1));
   }
 }
 
@@ -196,14 +201,17 @@ TEST_F(ConvertCountryFile, FileEndingEarlyKeepsTheCompletedEntries) {
   } cases[] = {
       {"cut inside an entry", complete + cut, {kJapanRecord, kUsaRecord}},
       {"cut inside an entry's key line", complete + "\t<key>KH", {kJapanRecord, kUsaRecord}},
-      {"cut after the entry's opening line", complete + "\t<key>KH6</key>\n\t<dict>\n",
+      {"cut after the entry's opening line",
+       complete + "\t<key>KH6</key>\n\t<dict>\n",
        {kJapanRecord, kUsaRecord}},
       {"cut after a property key, before its value",
-       complete + "\t<key>KH6</key>\n\t<dict>\n\t\t<key>Country</key>\n", {kJapanRecord, kUsaRecord}},
+       complete + "\t<key>KH6</key>\n\t<dict>\n\t\t<key>Country</key>\n",
+       {kJapanRecord, kUsaRecord}},
       {"cut after a complete entry", complete, {kJapanRecord, kUsaRecord}},
       {"outer dictionary closed, no plist end", complete + "</dict>\n", {kJapanRecord, kUsaRecord}},
       {"plist end right after an entry", complete + "</plist>\n", {kJapanRecord, kUsaRecord}},
-      {"no line beginning with <dict>", "<?xml version=\"1.0\"?>\n<plist>\n  <dict>\n" + kJapan,
+      {"no line beginning with <dict>",
+       "<?xml version=\"1.0\"?>\n<plist>\n  <dict>\n" + kJapan,
        {}},
       {"empty file", "", {}},
       {"only the outer dictionary's opening", plist::Header(), {}},
@@ -229,10 +237,13 @@ TEST_F(ConvertCountryFile, GarbledFileEndsWithoutRecordsFromTheGarbage) {
        "<dict><key>JA</key><dict><key>Country</key><string>Japan</string></dict></dict></plist>",
        {}},
       {"garbage after the opening, never closed",
-       plist::Header() + "@@@@\n<<<>>>\n<key>Country\n<key>Lat\n\t\t\t\n", {}},
-      {"a good entry, then garbage", plist::Header() + kJapan + "%%%%\n<string>\n{}\n[]\n",
+       plist::Header() + "@@@@\n<<<>>>\n<key>Country\n<key>Lat\n\t\t\t\n",
+       {}},
+      {"a good entry, then garbage",
+       plist::Header() + kJapan + "%%%%\n<string>\n{}\n[]\n",
        {kJapanRecord}},
-      {"Ctrl-Z ends the file", plist::Header() + kJapan + "\x1a" + kUsa + plist::Footer(),
+      {"Ctrl-Z ends the file",
+       plist::Header() + kJapan + "\x1a" + kUsa + plist::Footer(),
        {kJapanRecord}},
       {"JSON", "{\"JA\": {\"Country\": \"Japan\"}}\n", {}},
   };
@@ -324,8 +335,8 @@ TEST_F(ConvertCountryFile, ListFileThatCannotBeCreatedEndsTheConversion) {
   MakeFolder("ctylist.txt");
   Write("cty.plist", plist::File({kJapan}));
   const std::string message = ErrorOf([&] { data_.ConvertCountryFile(); });
-  EXPECT_TRUE(message.starts_with("Cannot create file \"" + PathOf("ctylist.txt").string() +
-                                  "\". "))
+  EXPECT_TRUE(
+      message.starts_with("Cannot create file \"" + PathOf("ctylist.txt").string() + "\". "))
       << message;
   EXPECT_TRUE(std::filesystem::is_directory(PathOf("ctylist.txt")));
   EXPECT_EQ(FolderContent(), (Lines{"cty.plist", "ctylist.txt"}));
@@ -349,7 +360,8 @@ class SampleCountryFile : public testing::WorkFolderTest {
  protected:
   void SetUp() override {
     WorkFolderTest::SetUp();
-    std::filesystem::copy_file(std::string(CORVANE_SAMPLE_DATA) + "/cty.plist", PathOf("cty.plist"));
+    std::filesystem::copy_file(std::string(CORVANE_SAMPLE_DATA) + "/cty.plist",
+                               PathOf("cty.plist"));
     data_.ConvertCountryFile();
   }
   RecordingHost host_;
@@ -385,7 +397,8 @@ TEST_F(SampleCountryFile, LooksUpCallsignsAndPlaces) {
   EXPECT_EQ(japan.Long, "138.38");
 
   EXPECT_EQ(SearchPlace(data_.List(), "japan"), "AS: Country: Japan, Main Prefix: JA");
-  EXPECT_EQ(SearchPlace(data_.List(), "trinidad"), "SA: Country: Trinidad  Tobago, Main Prefix: 9Y");
+  EXPECT_EQ(SearchPlace(data_.List(), "trinidad"),
+            "SA: Country: Trinidad  Tobago, Main Prefix: 9Y");
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The record line's fields, and the sorted country list with its list file.
 
+#include "countrydata/country_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "countrydata/country_list.h"
 #include "countrydata/extract_field.h"
 #include "platform/error.h"
 #include "test_support.h"
@@ -66,8 +67,7 @@ TEST(ExtractField, TakesThePieceBetweenSeparators) {
 TEST(CountryList, KeepsLinesSortedWhateverTheOrderOfAdding) {
   CountryList list(RootCollator());
   AddAll(list, {"VK9X;VK9X;Christmas Island;OC;-10.48;-105.62;False;",
-                "K;K;United States;NA;37.53;91.67;False;",
-                "KH6;KH6;Hawaii;OC;21.12;157.48;False;",
+                "K;K;United States;NA;37.53;91.67;False;", "KH6;KH6;Hawaii;OC;21.12;157.48;False;",
                 "VK9C;VK9C;Cocos (Keeling) Islands;OC;-12.15;-96.82;False;",
                 "1A;1A;Sov Mil Order of Malta;EU;41.90;-12.43;False;"});
   EXPECT_EQ(LinesOf(list), (Lines{"1A;1A;Sov Mil Order of Malta;EU;41.90;-12.43;False;",
@@ -162,9 +162,10 @@ TEST_F(ListFile, EmptyListSavesZeroBytes) {
 
 TEST_F(ListFile, SavedListLoadsBackIdentical) {
   CountryList list(RootCollator());
-  AddAll(list, {"VK9X;VK9X;Christmas Island;OC;-10.48;-105.62;False;", "", "  padded  ;",
-                "K;K;United States;NA;37.53;91.67;False;", "W1AW;K;United States;NA;41.7;72.7;True;",
-                "3D2/c;3D2/c;Conway Reef;OC;-22.0;-175.0;False;"});
+  AddAll(list,
+         {"VK9X;VK9X;Christmas Island;OC;-10.48;-105.62;False;", "", "  padded  ;",
+          "K;K;United States;NA;37.53;91.67;False;", "W1AW;K;United States;NA;41.7;72.7;True;",
+          "3D2/c;3D2/c;Conway Reef;OC;-22.0;-175.0;False;"});
   list.SaveToFile(PathOf("ctylist.txt"));
   CountryList loaded(RootCollator());
   loaded.LoadFromFile(PathOf("ctylist.txt"));

@@ -1,12 +1,13 @@
 // What Enter in the callsign box shows, and My Lat and My Long for the operator's locator.
 
+#include "lookup/display.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "countrydata/country_list.h"
-#include "lookup/display.h"
 #include "test_support.h"
 
 namespace corvane {
@@ -47,10 +48,8 @@ TEST(BearingText, ShowsTheBearingWithItsReciprocal) {
     double bearing;
     const char* text;
   } cases[] = {
-      {180, "180\xC2\xB0 / 0\xC2\xB0"},
-      {179, "179\xC2\xB0 / 359\xC2\xB0"},
-      {360, "360\xC2\xB0 / 180\xC2\xB0"},
-      {0, "0\xC2\xB0 / 180\xC2\xB0"},
+      {180, "180\xC2\xB0 / 0\xC2\xB0"},   {179, "179\xC2\xB0 / 359\xC2\xB0"},
+      {360, "360\xC2\xB0 / 180\xC2\xB0"}, {0, "0\xC2\xB0 / 180\xC2\xB0"},
       {45, "45\xC2\xB0 / 225\xC2\xB0"},
   };
   for (const auto& c : cases) {
@@ -179,10 +178,8 @@ TEST(ConvertMyGrid, ShowsTheFirstSevenCharacters) {
     const char* lat;
     const char* lon;
   } cases[] = {
-      {"QG62LN", '.', "-27.458", "152.916"},
-      {"QG62", '.', "-28", "152"},
-      {"FN31PR12", '.', "41.7083", "-72.75"},
-      {"IO91WM", '.', "51.5", "-0.1666"},
+      {"QG62LN", '.', "-27.458", "152.916"},  {"QG62", '.', "-28", "152"},
+      {"FN31PR12", '.', "41.7083", "-72.75"}, {"IO91WM", '.', "51.5", "-0.1666"},
       {"QG62LN", ',', "-27,458", "152,916"},
   };
   for (const auto& c : cases) {

@@ -1,12 +1,12 @@
 // Maidenhead locators to positions and back.
 
+#include "geo/locator.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
-
-#include "geo/locator.h"
 
 namespace corvane {
 namespace {
@@ -123,14 +123,8 @@ TEST(LatLongToGrid, GivesTheSquareHoldingThePosition) {
 TEST(LatLongToGrid, ClampsPositionsOutOfRange) {
   const double inf = std::numeric_limits<double>::infinity();
   const SquareCase cases[] = {
-      {95, 0, "JS00"},
-      {-95, 0, "JA00"},
-      {0, 190, "SJ00"},
-      {0, -190, "AJ00"},
-      {1e300, 1e300, "SS00"},
-      {-1e300, -1e300, "AA00"},
-      {inf, -inf, "AS00"},
-      {169, 338, "SS00"},
+      {95, 0, "JS00"},        {-95, 0, "JA00"},         {0, 190, "SJ00"},    {0, -190, "AJ00"},
+      {1e300, 1e300, "SS00"}, {-1e300, -1e300, "AA00"}, {inf, -inf, "AS00"}, {169, 338, "SS00"},
   };
   for (const SquareCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.lat << ", " << c.lon);

@@ -1,5 +1,7 @@
 // Number texts: the general format with at most 15 significant digits, and reading them back.
 
+#include "platform/numbers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "platform/error.h"
-#include "platform/numbers.h"
 #include "test_support.h"
 
 namespace corvane {
@@ -62,18 +63,12 @@ struct ParseCase {
 
 TEST(ParseNumber, ReadsNumberTexts) {
   const ParseCase cases[] = {
-      {"36.4", '.', 36.4},
-      {"-138.40", '.', -138.4},
-      {"+3", '.', 3},
-      {"  12.5  ", '.', 12.5},
-      {"0", '.', 0},
-      {"-0", '.', 0},
-      {"1,5", ',', 1.5},
-      {"-23,70", ',', -23.7},
-      {"1E-5", '.', 1e-5},
-      {"2.5e3", '.', 2500},
-      {"1,5E2", ',', 150},
-      {"51.0416666666667", '.', 51.0416666666667},
+      {"36.4", '.', 36.4}, {"-138.40", '.', -138.4},
+      {"+3", '.', 3},      {"  12.5  ", '.', 12.5},
+      {"0", '.', 0},       {"-0", '.', 0},
+      {"1,5", ',', 1.5},   {"-23,70", ',', -23.7},
+      {"1E-5", '.', 1e-5}, {"2.5e3", '.', 2500},
+      {"1,5E2", ',', 150}, {"51.0416666666667", '.', 51.0416666666667},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -86,10 +81,9 @@ TEST(ParseNumber, RejectsTextThatIsNoNumber) {
     const char* text;
     char separator;
   } cases[] = {
-      {"abc", '.'},   {"", '.'},       {"  ", '.'},     {"1.2.3", '.'}, {"1,5", '.'},
-      {"1.5", ','},   {"1,2,3", ','},  {"-", '.'},      {".", '.'},     {"12a", '.'},
-      {"1 2", '.'},   {"--1", '.'},    {"1E", '.'},     {"E5", '.'},    {"0x10", '.'},
-      {"nan", '.'},   {"inf", '.'},    {"1e999", '.'},
+      {"abc", '.'},   {"", '.'},   {"  ", '.'},   {"1.2.3", '.'}, {"1,5", '.'}, {"1.5", ','},
+      {"1,2,3", ','}, {"-", '.'},  {".", '.'},    {"12a", '.'},   {"1 2", '.'}, {"--1", '.'},
+      {"1E", '.'},    {"E5", '.'}, {"0x10", '.'}, {"nan", '.'},   {"inf", '.'}, {"1e999", '.'},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,12 +1,13 @@
 // The place search: the first entry whose country, or else main prefix, holds the text.
 
+#include "lookup/place_search.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "countrydata/country_list.h"
-#include "lookup/place_search.h"
 #include "test_support.h"
 
 namespace corvane {
@@ -71,7 +72,8 @@ TEST(SearchPlace, GivesNothingWhenNoEntryHoldsTheText) {
 TEST(SearchPlace, OnlyLettersAToZAreUpperCased) {
   CountryList list(RootCollator());
   list.Add("FO;FO;Polyn\xC3\xA9sie;OC;");  // Polynésie
-  EXPECT_EQ(SearchPlace(list, "polyn\xC3\xA9sie"), "OC: Country: Polyn\xC3\xA9sie, Main Prefix: FO");
+  EXPECT_EQ(SearchPlace(list, "polyn\xC3\xA9sie"),
+            "OC: Country: Polyn\xC3\xA9sie, Main Prefix: FO");
   EXPECT_EQ(SearchPlace(list, "POLYN\xC3\x89SIE"), std::nullopt);
 }
 

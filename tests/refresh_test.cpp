@@ -1,7 +1,6 @@
 // Creating the list, the start-up refresh and the ReBuild command.
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/time.h>
 

@@ -105,10 +105,9 @@ class CorvaneCli : public ::testing::Test {
   // `input` (not a terminal).
   Result Run(const std::string& arguments, const std::string& input = "") {
     Write(".stdin", input);
-    const std::string command = "cd " + Quoted(dir_.string()) +
-                                " && LC_ALL=C XDG_CONFIG_HOME=" + Quoted(dir_.string()) + " " +
-                                Quoted(CORVANE_CLI) + " " + arguments +
-                                " <.stdin >.stdout 2>.stderr";
+    const std::string command =
+        "cd " + Quoted(dir_.string()) + " && LC_ALL=C XDG_CONFIG_HOME=" + Quoted(dir_.string()) +
+        " " + Quoted(CORVANE_CLI) + " " + arguments + " <.stdin >.stdout 2>.stderr";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir_ / ".stdout"),
             ReadAll(dir_ / ".stderr")};
@@ -156,7 +155,8 @@ TEST_F(CorvaneCli, LookupWithoutUsableGridGivesNoBearing) {
   ASSERT_EQ(Run("rebuild").status, 0);
   // Five characters do not fill My Lat, so no bearing is computed.
   const Result result = Run("lookup --tsv --grid QG62L JA");
-  EXPECT_EQ(result.out, "JA: Japan, Main Pfx: JA, Continent: AS, Approx Grid PM96\t36.4\t138.38\t\t\n");
+  EXPECT_EQ(result.out,
+            "JA: Japan, Main Pfx: JA, Continent: AS, Approx Grid PM96\t36.4\t138.38\t\t\n");
 }
 
 TEST_F(CorvaneCli, LookupTakesMyGridFromTheWindowsSettings) {
