@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,7 +49,7 @@ class Collator {
   // texts differ at most in letter case.
   int Compare(CollationText a, CollationText b) const;
   int Compare(std::string_view a, std::string_view b) const {
-    return Compare({a, IsAscii(a)}, {b, IsAscii(b)});
+    return Compare(Prepare(a), Prepare(b));
   }
 
   // The text prepared for repeated comparison.

@@ -4,9 +4,7 @@
 #include <locale.h>
 
 #include <charconv>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <system_error>
