@@ -1,10 +1,13 @@
 #include "adif/adif_writer.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace corvane::adif {
 
 namespace {
+
+constexpr std::size_t kSinkPiece = std::size_t{1} << 16;
 
 void CheckWritable(const FieldValue& field) {
   const auto bad = [](char c) {
@@ -20,20 +23,43 @@ void CheckWritable(const FieldValue& field) {
   }
 }
 
-std::string Tag(std::string_view name, std::size_t length, std::string_view type) {
-  std::string tag = "<";
-  tag += name;
-  tag += ':';
-  tag += std::to_string(length);
-  if (!type.empty()) {
-    tag += ':';
-    tag += type;
+}  // namespace
+
+// Small pieces are gathered into the buffer; a long run of the original's bytes goes to the
+// sink as it is, so that the buffer never holds much of the log.
+void CompletedCopy::Put(std::string_view bytes) {
+  if (buffer_.size() + bytes.size() < kSinkPiece) {
+    buffer_ += bytes;
+    return;
   }
-  tag += '>';
-  return tag;
+  Flush();
+  if (bytes.size() < kSinkPiece) {
+    buffer_ += bytes;
+  } else {
+    sink_(bytes);
+  }
 }
 
-}  // namespace
+void CompletedCopy::PutTag(std::string_view name, std::size_t length, std::string_view type) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, length);
+  (void)ec;  // 24 digits hold any size_t
+  Put("<");
+  Put(name);
+  Put(":");
+  Put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  if (!type.empty()) {
+    Put(":");
+    Put(type);
+  }
+  Put(">");
+}
+
+void CompletedCopy::Flush() {
+  if (buffer_.empty()) return;
+  sink_(buffer_);
+  buffer_.clear();
+}
 
 void CompletedCopy::Add(const Qso& qso, const QsoChanges& changes) {
   // The entries that count: the last one of each name.
@@ -58,26 +84,27 @@ void CompletedCopy::Add(const Qso& qso, const QsoChanges& changes) {
     for (const Field& field : qso.Fields) {
       const FieldValue* value = wanted(field.Name);
       if (value == nullptr || value->Value == field.Value) continue;
-      sink_(original_.substr(from, field.Begin - from));
-      sink_(Tag(field.Name, value->Value.size(), field.Type));
-      sink_(value->Value);
+      Put(original_.substr(from, field.Begin - from));
+      PutTag(field.Name, value->Value.size(), field.Type);
+      Put(value->Value);
       from = field.End;
     }
   }
-  sink_(original_.substr(from, qso.EndTag - from));
+  Put(original_.substr(from, qso.EndTag - from));
   for (const FieldValue* value : set) {
     if (qso.Find(value->Name) != nullptr) continue;
-    sink_(Tag(value->Name, value->Value.size(), {}));
-    sink_(value->Value);
-    sink_(" ");
+    PutTag(value->Name, value->Value.size(), {});
+    Put(value->Value);
+    Put(" ");
   }
-  sink_(original_.substr(qso.EndTag, qso.End - qso.EndTag));
+  Put(original_.substr(qso.EndTag, qso.End - qso.EndTag));
   written_ = qso.End;
 }
 
 void CompletedCopy::Finish() {
-  sink_(original_.substr(written_));
+  Put(original_.substr(written_));
   written_ = original_.size();
+  Flush();
 }
 
 std::string CompleteLog(std::string_view original, const std::vector<QsoChanges>& changes) {

@@ -27,7 +27,8 @@ struct QsoChanges {
   bool Overwrite = false;
 };
 
-// Receives the bytes of the copy in order, in pieces.
+// Receives the bytes of the copy in order, in pieces gathered up to 64 KiB; a longer run of the
+// original bytes comes as one piece.
 using Sink = std::function<void(std::string_view)>;
 
 // Writes the copy QSO by QSO, so that a long log need not be held twice.
@@ -46,8 +47,13 @@ class CompletedCopy {
   void Finish();
 
  private:
+  void Put(std::string_view bytes);
+  void PutTag(std::string_view name, std::size_t length, std::string_view type);
+  void Flush();
+
   std::string_view original_;
   Sink sink_;
+  std::string buffer_;       // bytes of the copy not yet given to the sink, under 64 KiB
   std::size_t written_ = 0;  // the original's bytes up to here are written
 };
 
