@@ -315,3 +315,29 @@ TEST(AdifWriter, CopyWrittenQsoByQsoEqualsTheWholeCopy) {
   EXPECT_EQ(joined, CompleteLog(kLog, changes));
   EXPECT_TRUE(joined.ends_with("trailing text\n"));
 }
+
+TEST(AdifWriter, LongLogsComeOutWhole) {
+  // More than the 64 KiB the writer gathers, in a long comment and in many short QSOs.
+  const std::string comment(100000, 'c');
+  std::string log = "<CALL:4>DL1A<EOR>" + comment;
+  std::string expected = "<CALL:4>DL1A<CQZ:2>14 <EOR>" + comment;
+  for (int i = 0; i < 5000; ++i) {
+    log += "<CALL:4>G4XY<EOR>\n";
+    expected += "<CALL:4>G4XY<CQZ:2>14 <EOR>\n";
+  }
+  log += comment;
+  expected += comment;
+  const QsoChanges changes{{{"CQZ", "14"}}, false};
+  std::size_t pieces = 0;
+  std::string joined;
+  CompletedCopy copy(log, [&](std::string_view bytes) {
+    ++pieces;
+    joined += bytes;
+  });
+  Reader reader(log);
+  Qso qso;
+  while (reader.Next(qso)) copy.Add(qso, changes);
+  copy.Finish();
+  EXPECT_EQ(joined, expected);
+  EXPECT_GT(pieces, 2u);
+}
