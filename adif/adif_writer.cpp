@@ -1,0 +1,124 @@
+#include "adif/adif_writer.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace corvane::adif {
+
+namespace {
+
+constexpr std::size_t kSinkPiece = std::size_t{1} << 16;
+
+void CheckWritable(const FieldValue& field) {
+  const auto bad = [](char c) {
+    return c == '<' || c == '>' || c == ':' || static_cast<unsigned char>(c) <= ' ';
+  };
+  if (field.Name.empty() || SameName(field.Name, "EOR") || SameName(field.Name, "EOH") ||
+      std::find_if(field.Name.begin(), field.Name.end(), bad) != field.Name.end()) {
+    throw Error("cannot write a field named \"" + field.Name + "\"");
+  }
+  if (field.Value.size() > kMaxFieldLength) {
+    throw Error("cannot write the field " + field.Name + ": its value is over the limit of " +
+                std::to_string(kMaxFieldLength) + " bytes");
+  }
+}
+
+}  // namespace
+
+// Small pieces are gathered into the buffer; a long run of the original's bytes goes to the
+// sink as it is, so that the buffer never holds much of the log.
+void CompletedCopy::Put(std::string_view bytes) {
+  if (buffer_.size() + bytes.size() < kSinkPiece) {
+    buffer_ += bytes;
+    return;
+  }
+  Flush();
+  if (bytes.size() < kSinkPiece) {
+    buffer_ += bytes;
+  } else {
+    sink_(bytes);
+  }
+}
+
+void CompletedCopy::PutTag(std::string_view name, std::size_t length, std::string_view type) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, length);
+  (void)ec;  // 24 digits hold any size_t
+  Put("<");
+  Put(name);
+  Put(":");
+  Put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  if (!type.empty()) {
+    Put(":");
+    Put(type);
+  }
+  Put(">");
+}
+
+void CompletedCopy::Flush() {
+  if (buffer_.empty()) return;
+  sink_(buffer_);
+  buffer_.clear();
+}
+
+void CompletedCopy::Add(const Qso& qso, const QsoChanges& changes) {
+  // The entries that count: the last one of each name.
+  std::vector<const FieldValue*> set;
+  for (std::size_t i = 0; i < changes.Set.size(); ++i) {
+    CheckWritable(changes.Set[i]);
+    bool later = false;
+    for (std::size_t j = i + 1; j < changes.Set.size() && !later; ++j) {
+      later = SameName(changes.Set[i].Name, changes.Set[j].Name);
+    }
+    if (!later) set.push_back(&changes.Set[i]);
+  }
+  const auto wanted = [&set](std::string_view name) -> const FieldValue* {
+    for (const FieldValue* field : set) {
+      if (SameName(field->Name, name)) return field;
+    }
+    return nullptr;
+  };
+
+  std::size_t from = written_;
+  if (changes.Overwrite) {
+    for (const Field& field : qso.Fields) {
+      const FieldValue* value = wanted(field.Name);
+      if (value == nullptr || value->Value == field.Value) continue;
+      Put(original_.substr(from, field.Begin - from));
+      PutTag(field.Name, value->Value.size(), field.Type);
+      Put(value->Value);
+      from = field.End;
+    }
+  }
+  Put(original_.substr(from, qso.EndTag - from));
+  for (const FieldValue* value : set) {
+    if (qso.Find(value->Name) != nullptr) continue;
+    PutTag(value->Name, value->Value.size(), {});
+    Put(value->Value);
+    Put(" ");
+  }
+  Put(original_.substr(qso.EndTag, qso.End - qso.EndTag));
+  written_ = qso.End;
+}
+
+void CompletedCopy::Finish() {
+  Put(original_.substr(written_));
+  written_ = original_.size();
+  Flush();
+}
+
+std::string CompleteLog(std::string_view original, const std::vector<QsoChanges>& changes) {
+  std::string copy;
+  copy.reserve(original.size());
+  CompletedCopy writer(original, [&copy](std::string_view bytes) { copy += bytes; });
+  Reader reader(original);
+  const QsoChanges none;
+  Qso qso;
+  while (reader.Next(qso)) {
+    writer.Add(qso, qso.Number <= changes.size() ? changes[qso.Number - 1] : none);
+  }
+  writer.Finish();
+  return copy;
+}
+
+}  // namespace corvane::adif

@@ -1,0 +1,64 @@
+#pragma once
+
+// The completed copy of an ADIF log: the original bytes with fields filled in or changed per QSO
+// and every other byte kept (the header, the order of fields, unknown and application-defined
+// fields, text between fields, line ends).
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "adif/adif_reader.h"
+
+namespace corvane::adif {
+
+struct FieldValue {
+  std::string Name;
+  std::string Value;
+};
+
+// What to set in one QSO. A field that the QSO lacks is added just before its <EOR>, written as
+// "<NAME:LENGTH>value " with the name as given; a field it has is kept, unless Overwrite is set
+// and its value differs, and then it is rewritten in place with its name and type as written.
+// When a name is given twice, the last value counts.
+struct QsoChanges {
+  std::vector<FieldValue> Set;
+  bool Overwrite = false;
+};
+
+// Receives the bytes of the copy in order, in pieces gathered up to 64 KiB; a longer run of the
+// original bytes comes as one piece.
+using Sink = std::function<void(std::string_view)>;
+
+// Writes the copy QSO by QSO, so that a long log need not be held twice.
+class CompletedCopy {
+ public:
+  CompletedCopy(std::string_view original, Sink sink)
+      : original_(original), sink_(std::move(sink)) {}
+
+  // Writes the bytes from the end of the previous QSO to the end of this one, with the changes.
+  // The QSOs come in order from a Reader over the same bytes. Throws Error for a name that
+  // cannot be written (empty, with "<", ">", ":" or a blank, EOR or EOH) or a value over
+  // kMaxFieldLength.
+  void Add(const Qso& qso, const QsoChanges& changes);
+
+  // Writes the bytes after the last QSO.
+  void Finish();
+
+ private:
+  void Put(std::string_view bytes);
+  void PutTag(std::string_view name, std::size_t length, std::string_view type);
+  void Flush();
+
+  std::string_view original_;
+  Sink sink_;
+  std::string buffer_;       // bytes of the copy not yet given to the sink, under 64 KiB
+  std::size_t written_ = 0;  // the original's bytes up to here are written
+};
+
+// The completed copy of a whole log; changes[i] applies to QSO i + 1, QSOs beyond the list are
+// copied unchanged. Throws ReadError when the log does not read.
+std::string CompleteLog(std::string_view original, const std::vector<QsoChanges>& changes);
+
+}  // namespace corvane::adif

@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "adif/adif_reader.h"
+#include "adif/adif_writer.h"
+
+using namespace corvane;
+using namespace corvane::adif;
+
+namespace {
+
+// A header, lowercase and mixed-case names, typed and untyped fields, application-defined
+// fields (one whose value holds "<EOR>"), a value whose length counts UTF-8 bytes, a comment
+// between records, CR LF and LF line ends.
+const std::string kLog =
+    "Log exported for the tests\r\n"
+    "<adif_ver:5>3.1.4\r\n"
+    "<programid:7>Corvane\r\n"
+    "<EOH>\r\n"
+    "\r\n"
+    "<call:6>DL1ABC <qso_date:8:D>20240315 <time_on:4>1200 <band:3>20m <name:7>J\xC3\xBCrgen\r\n"
+    "<app_logger_note:11:S>see <EOR>! <eor>\r\n"
+    "a comment between records\r\n"
+    "<CALL:5>G4XYZ <BAND:3>40m <COUNTRY:7>England <CQZ:2>14 <EOR>\n"
+    "<Call:7>VK9/W1A<Band:3>15m<Country:6>Wrong!<APP_X_Y:0><Eor>\n"
+    "trailing text\n";
+
+struct ExpectedField {
+  std::string name;
+  std::string type;
+  std::string value;
+};
+
+void ExpectFields(const std::vector<Field>& fields, const std::vector<ExpectedField>& expected) {
+  ASSERT_EQ(fields.size(), expected.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(fields[i].Name, expected[i].name);
+    EXPECT_EQ(fields[i].Type, expected[i].type);
+    EXPECT_EQ(fields[i].Value, expected[i].value);
+  }
+}
+
+}  // namespace
+
+TEST(AdifReader, ReadsHeaderAndQsosAsWritten) {
+  const Log log = ReadLog(kLog);
+  ASSERT_FALSE(log.Error) << log.Error->what();
+  ASSERT_TRUE(log.Head.Present);
+  ExpectFields(log.Head.Fields, {{"adif_ver", "", "3.1.4"}, {"programid", "", "Corvane"}});
+  EXPECT_EQ(kLog.substr(log.Head.End - 5, 5), "<EOH>");
+
+  ASSERT_EQ(log.Qsos.size(), 3u);
+  ExpectFields(log.Qsos[0].Fields, {{"call", "", "DL1ABC"},
+                                    {"qso_date", "D", "20240315"},
+                                    {"time_on", "", "1200"},
+                                    {"band", "", "20m"},
+                                    {"name", "", "J\xC3\xBCrgen"},
+                                    {"app_logger_note", "S", "see <EOR>! "}});
+  ExpectFields(
+      log.Qsos[1].Fields,
+      {{"CALL", "", "G4XYZ"}, {"BAND", "", "40m"}, {"COUNTRY", "", "England"}, {"CQZ", "", "14"}});
+  ExpectFields(log.Qsos[2].Fields, {{"Call", "", "VK9/W1A"},
+                                    {"Band", "", "15m"},
+                                    {"Country", "", "Wrong!"},
+                                    {"APP_X_Y", "", ""}});
+  for (std::size_t i = 0; i < log.Qsos.size(); ++i) EXPECT_EQ(log.Qsos[i].Number, i + 1);
+}
+
+TEST(AdifReader, KeepsTheOffsetsOfEveryTagAndEnd) {
+  const Log log = ReadLog(kLog);
+  ASSERT_FALSE(log.Error);
+  for (const Qso& qso : log.Qsos) {
+    for (const Field& field : qso.Fields) {
+      const std::string_view written =
+          std::string_view(kLog).substr(field.Begin, field.End - field.Begin);
+      EXPECT_EQ(written.substr(0, field.Name.size() + 1), "<" + std::string(field.Name));
+      EXPECT_TRUE(written.ends_with(field.Value));
+    }
+    const std::string_view end = std::string_view(kLog).substr(qso.EndTag, qso.End - qso.EndTag);
+    EXPECT_TRUE(SameName(end, "<EOR>")) << end;
+  }
+  EXPECT_EQ(kLog.substr(log.Qsos[0].Fields[0].Begin, 14), "<call:6>DL1ABC");
+}
+
+TEST(AdifReader, FindsFieldsWithLetterCaseIgnored) {
+  const Log log = ReadLog(kLog);
+  ASSERT_EQ(log.Qsos.size(), 3u);
+  for (const Qso& qso : log.Qsos) {
+    ASSERT_NE(qso.Find("CALL"), nullptr);
+    ASSERT_NE(qso.Find("call"), nullptr);
+    EXPECT_EQ(qso.Find("call"), qso.Find("CaLl"));
+  }
+  EXPECT_EQ(log.Qsos[0].Find("COUNTRY"), nullptr);
+  EXPECT_EQ(log.Qsos[2].Find("country")->Value, "Wrong!");
+}
+
+TEST(AdifReader, HeaderIsOptionalAndMayStartWithAField) {
+  struct Case {
+    const char* name;
+    std::string log;
+    bool header;
+    std::size_t headerFields;
+  };
+  const Case cases[] = {
+      {"no header", "<CALL:4>DL1A<EOR><CALL:4>G4XY<EOR>", false, 0},
+      {"header of fields only", "<ADIF_VER:5>3.1.4<EOH><CALL:4>DL1A<EOR><CALL:4>G4XY<EOR>", true,
+       1},
+      {"header of text only", "hello\n<eoh>\n<CALL:4>DL1A<EOR>\n<CALL:4>G4XY<EOR>\n", true, 0},
+      {"text and no <EOH>", "\xEF\xBB\xBF\n<CALL:4>DL1A<EOR><CALL:4>G4XY<EOR>", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Log log = ReadLog(c.log);
+    ASSERT_FALSE(log.Error) << log.Error->what();
+    EXPECT_EQ(log.Head.Present, c.header);
+    EXPECT_EQ(log.Head.Fields.size(), c.headerFields);
+    ASSERT_EQ(log.Qsos.size(), 2u);
+    EXPECT_EQ(log.Qsos[0].Find("CALL")->Value, "DL1A");
+    EXPECT_EQ(log.Qsos[1].Find("CALL")->Value, "G4XY");
+  }
+}
+
+TEST(AdifReader, EmptyLogsHaveNoQsos) {
+  for (const std::string log : {"", "just text", "header\n<EOH>\n", "<EOH>"}) {
+    SCOPED_TRACE(log);
+    const Log read = ReadLog(log);
+    EXPECT_FALSE(read.Error);
+    EXPECT_TRUE(read.Qsos.empty());
+  }
+}
+
+TEST(AdifReader, BadLogsNameTheOffsetAndTheQso) {
+  struct Case {
+    const char* name;
+    std::string log;
+    std::string message;
+    std::size_t qsosBefore;
+  };
+  const std::string one = "<CALL:4>DL1A<EOR>";  // 17 bytes
+  const Case cases[] = {
+      {"tag cut off at the end", one + "<CALL:4", "QSO 2, byte offset 17: the tag never closes", 1},
+      {"tag cut off by the next tag", "<CALL:4 DL1A<EOR>",
+       "QSO 1, byte offset 0: the tag never closes", 0},
+      {"value cut off at the end", one + "<CALL:6>DL1",
+       "QSO 2, byte offset 17: the field CALL (length 6) runs past the end of the file", 1},
+      {"length running past the end", one + "<CALL:10>DL1A<EOR>",
+       "QSO 2, byte offset 17: the field CALL (length 10) runs past the end of the file", 1},
+      {"no <EOR> at the end", one + "<CALL:4>G4XY\r\n",
+       "QSO 2, byte offset 31: the file ends without an <EOR>", 1},
+      {"length is a letter", one + one + "<CALL:x>",
+       "QSO 3, byte offset 34: the length \"x\" of the "
+       "field CALL is not a number",
+       2},
+      {"length is empty", "<CALL:>DL1A<EOR>",
+       "QSO 1, byte offset 0: the length \"\" of the field CALL is not a number", 0},
+      {"length is negative", "<CALL:-4>DL1A<EOR>",
+       "QSO 1, byte offset 0: the length \"-4\" of the field CALL is not a number", 0},
+      {"length with a blank", "<CALL: 4>DL1A<EOR>",
+       "QSO 1, byte offset 0: the length \" 4\" of the field CALL is not a number", 0},
+      {"no name", one + "<:4>DL1A<EOR>", "QSO 2, byte offset 17: the field has no name", 1},
+      {"empty tag", "<>", "QSO 1, byte offset 0: the field has no name", 0},
+      {"no length", "<CALL>DL1A<EOR>", "QSO 1, byte offset 0: the field CALL has no length", 0},
+      {"length over the limit", "<NOTES:1048577>x",
+       "QSO 1, byte offset 0: the length 1048577 of the field NOTES is over the limit of 1048576 "
+       "bytes",
+       0},
+      {"length beyond any number", "<NOTES:99999999999999999999999999>x",
+       "QSO 1, byte offset 0: the length 99999999999999999999999999 of the field NOTES is over the "
+       "limit of 1048576 bytes",
+       0},
+      {"<EOH> after a QSO", one + "<EOH>", "QSO 2, byte offset 17: an <EOH> after the first QSO",
+       1},
+      {"second <EOH>", "<EOH><EOH>", "QSO 1, byte offset 5: a second <EOH>", 0},
+      {"binary bytes in the name", std::string("<\x01\xFF\0:z>", 7),
+       "QSO 1, byte offset 0: the length \"z\" of the field \\x01\\xFF\\x00 is not a number", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Log log = ReadLog(c.log);
+    ASSERT_TRUE(log.Error);
+    EXPECT_EQ(log.Error->what(), c.message);
+    EXPECT_EQ(log.Qsos.size(), c.qsosBefore);
+    for (const Qso& qso : log.Qsos) EXPECT_EQ(qso.Find("CALL")->Value, "DL1A");
+  }
+}
+
+TEST(AdifReader, StopsAfterAnError) {
+  const std::string text = "<CALL:x><CALL:4>DL1A<EOR>";
+  Reader reader(text);
+  Qso qso;
+  try {
+    reader.Next(qso);
+    FAIL() << "no error";
+  } catch (const ReadError& error) {
+    EXPECT_EQ(error.Offset, 0u);
+    EXPECT_EQ(error.QsoNumber, 1u);
+  }
+  EXPECT_FALSE(reader.Next(qso));
+}
+
+TEST(AdifReader, LimitsTheFieldsOfOneQso) {
+  std::string text;
+  for (std::size_t i = 0; i < kMaxFieldsPerQso; ++i) text += "<A:0>";
+  EXPECT_FALSE(ReadLog(text + "<EOR>").Error);
+  const Log log = ReadLog(text + "<A:0><EOR>");
+  ASSERT_TRUE(log.Error);
+  EXPECT_EQ(std::string(log.Error->what()),
+            "QSO 1, byte offset 50000: more than 10000 fields in one QSO");
+}
+
+TEST(AdifWriter, NoChangesGiveTheSameBytes) {
+  EXPECT_EQ(CompleteLog(kLog, {}), kLog);
+  // Fields that are all there already, kept, or overwritten with the values they have.
+  const QsoChanges present{{{"COUNTRY", "England"}, {"cqz", "14"}}, false};
+  EXPECT_EQ(CompleteLog(kLog, {{}, present}), kLog);
+  const QsoChanges same{{{"COUNTRY", "England"}, {"cqz", "14"}}, true};
+  EXPECT_EQ(CompleteLog(kLog, {{}, same}), kLog);
+}
+
+TEST(AdifWriter, FillsMissingFieldsBeforeTheEndOfTheRecord) {
+  const std::vector<QsoChanges> changes = {
+      {{{"COUNTRY", "Fed. Rep. of Germany"}, {"CQZ", "14"}}, false},
+      {{{"COUNTRY", "Scotland"}, {"CONT", "EU"}, {"CQZ", "15"}}, false},
+      {{{"COUNTRY", "Willis Island"}, {"ITUZ", "55"}, {"ANT_AZ", ""}}, false},
+  };
+  const std::string expected =
+      "Log exported for the tests\r\n"
+      "<adif_ver:5>3.1.4\r\n"
+      "<programid:7>Corvane\r\n"
+      "<EOH>\r\n"
+      "\r\n"
+      "<call:6>DL1ABC <qso_date:8:D>20240315 <time_on:4>1200 <band:3>20m <name:7>J\xC3\xBCrgen\r\n"
+      "<app_logger_note:11:S>see <EOR>! <COUNTRY:20>Fed. Rep. of Germany <CQZ:2>14 <eor>\r\n"
+      "a comment between records\r\n"
+      "<CALL:5>G4XYZ <BAND:3>40m <COUNTRY:7>England <CQZ:2>14 <CONT:2>EU <EOR>\n"
+      "<Call:7>VK9/W1A<Band:3>15m<Country:6>Wrong!<APP_X_Y:0><ITUZ:2>55 <ANT_AZ:0> <Eor>\n"
+      "trailing text\n";
+  EXPECT_EQ(CompleteLog(kLog, changes), expected);
+}
+
+TEST(AdifWriter, OverwritesOnlyFieldsThatDiffer) {
+  const std::vector<QsoChanges> changes = {
+      {},
+      {{{"country", "Scotland"}, {"CQZ", "14"}, {"CONT", "EU"}}, true},
+      {{{"COUNTRY", "Willis Island"}}, true},
+  };
+  const std::string log =
+      "<CALL:5>G4XYZ <COUNTRY:7>England <CQZ:2:N>14 <EOR>\n"
+      "<CALL:5>G4XYZ <COUNTRY:7:S>England <CQZ:2:N>14 <EOR>\n"
+      "<Call:7>VK9/W1A<Country:6>Wrong!<Eor>\n";
+  const std::string expected =
+      "<CALL:5>G4XYZ <COUNTRY:7>England <CQZ:2:N>14 <EOR>\n"
+      "<CALL:5>G4XYZ <COUNTRY:8:S>Scotland <CQZ:2:N>14 <CONT:2>EU <EOR>\n"
+      "<Call:7>VK9/W1A<Country:13>Willis Island<Eor>\n";
+  EXPECT_EQ(CompleteLog(log, changes), expected);
+}
+
+TEST(AdifWriter, KeepsPresentFieldsWithoutOverwrite) {
+  const std::string log = "<Call:7>VK9/W1A<Country:6>Wrong!<Eor>\n";
+  EXPECT_EQ(CompleteLog(log, {{{{"COUNTRY", "Willis Island"}}, false}}), log);
+}
+
+TEST(AdifWriter, RewritesEveryCopyOfARepeatedFieldAndTakesTheLastValueGiven) {
+  const std::string log = "<A:1>x<B:1>y<a:1>z<EOR>";
+  const QsoChanges changes{{{"A", "first"}, {"C", "1"}, {"a", "q"}, {"c", "2"}}, true};
+  EXPECT_EQ(CompleteLog(log, {changes}), "<A:1>q<B:1>y<a:1>q<c:1>2 <EOR>");
+}
+
+TEST(AdifWriter, RefusesNamesAndValuesItCannotWrite) {
+  struct Case {
+    const char* name;
+    FieldValue field;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"empty name", {"", "x"}, "cannot write a field named \"\""},
+      {"colon", {"A:1", "x"}, "cannot write a field named \"A:1\""},
+      {"angle bracket", {"A>", "x"}, "cannot write a field named \"A>\""},
+      {"blank", {"MY CALL", "x"}, "cannot write a field named \"MY CALL\""},
+      {"end of record", {"eor", "x"}, "cannot write a field named \"eor\""},
+      {"value too long",
+       {"NOTES", std::string(kMaxFieldLength + 1, 'x')},
+       "cannot write the field NOTES: its value is over the limit of 1048576 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      CompleteLog("<CALL:4>DL1A<EOR>", {{{c.field}, false}});
+      ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
+}
+
+TEST(AdifWriter, RefusesALogThatDoesNotRead) {
+  EXPECT_THROW(CompleteLog("<CALL:4>DL1A<EOR><CALL:4>G4XY", {}), ReadError);
+}
+
+TEST(AdifWriter, CopyWrittenQsoByQsoEqualsTheWholeCopy) {
+  const std::vector<QsoChanges> changes = {{{{"CQZ", "14"}}, false}, {{{"CQZ", "15"}}, true}};
+  std::vector<std::string> pieces;
+  CompletedCopy copy(kLog, [&pieces](std::string_view bytes) { pieces.emplace_back(bytes); });
+  Reader reader(kLog);
+  Qso qso;
+  while (reader.Next(qso))
+    copy.Add(qso, qso.Number <= changes.size() ? changes[qso.Number - 1] : QsoChanges{});
+  copy.Finish();
+  std::string joined;
+  for (const std::string& piece : pieces) joined += piece;
+  EXPECT_EQ(joined, CompleteLog(kLog, changes));
+  EXPECT_TRUE(joined.ends_with("trailing text\n"));
+}
+
+TEST(AdifWriter, LongLogsComeOutWhole) {
+  // More than the 64 KiB the writer gathers, in a long comment and in many short QSOs.
+  const std::string comment(100000, 'c');
+  std::string log = "<CALL:4>DL1A<EOR>" + comment;
+  std::string expected = "<CALL:4>DL1A<CQZ:2>14 <EOR>" + comment;
+  for (int i = 0; i < 5000; ++i) {
+    log += "<CALL:4>G4XY<EOR>\n";
+    expected += "<CALL:4>G4XY<CQZ:2>14 <EOR>\n";
+  }
+  log += comment;
+  expected += comment;
+  const QsoChanges changes{{{"CQZ", "14"}}, false};
+  std::size_t pieces = 0;
+  std::string joined;
+  CompletedCopy copy(log, [&](std::string_view bytes) {
+    ++pieces;
+    joined += bytes;
+  });
+  Reader reader(log);
+  Qso qso;
+  while (reader.Next(qso)) copy.Add(qso, changes);
+  copy.Finish();
+  EXPECT_EQ(joined, expected);
+  EXPECT_GT(pieces, 2u);
+}
