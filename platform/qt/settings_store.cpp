@@ -58,16 +58,16 @@ int SettingsStore::ReadInteger(const std::string& name, int fallback) const {
 }
 
 void SettingsStore::WriteString(const std::string& name, const std::string& value) {
-  Write(Key(name), QString::fromLocal8Bit(value));
+  Write(name, value);
 }
 
 void SettingsStore::WriteInteger(const std::string& name, int value) {
-  Write(Key(name), QString::number(value));
+  Write(name, std::to_string(value));
 }
 
-void SettingsStore::Write(const QString& key, const QString& value) {
-  settings_->setValue(key, value);
-  written_.insert(key, value);
+void SettingsStore::Write(const std::string& name, const std::string& value) {
+  settings_->setValue(Key(name), QString::fromLocal8Bit(value));
+  written_[name] = value;
 }
 
 void SettingsStore::Flush() {
@@ -89,8 +89,8 @@ void SettingsStore::ReplaceUnreadableFile() {
                 keptPath.toLocal8Bit().toStdString() + "\"");
   }
   settings_ = OpenStore();
-  for (auto value = written_.cbegin(); value != written_.cend(); ++value) {
-    settings_->setValue(value.key(), value.value());
+  for (const auto& [name, value] : written_) {
+    settings_->setValue(Key(name), QString::fromLocal8Bit(value));
   }
   unreadable_ = false;
 }

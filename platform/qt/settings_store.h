@@ -5,8 +5,7 @@
 // elsewhere the INI file ZELTOX.conf in the user's configuration folder ($XDG_CONFIG_HOME, else
 // ~/.config), section [ZELTOX]. Texts are bytes in the system's 8-bit encoding.
 
-#include <QMap>
-#include <QString>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -40,12 +39,12 @@ class SettingsStore {
   std::string Location() const;
 
  private:
-  void Write(const QString& key, const QString& value);
+  void Write(const std::string& name, const std::string& value);
   void ReplaceUnreadableFile();
 
   std::unique_ptr<QSettings> settings_;
-  bool unreadable_;                 // the file was there but could not be parsed
-  QMap<QString, QString> written_;  // every value written, for a fresh file
+  bool unreadable_;                             // the file was there but could not be parsed
+  std::map<std::string, std::string> written_;  // every value written, for a fresh file
 };
 
 }  // namespace corvane::platform
