@@ -29,25 +29,35 @@ namespace corvane {
 namespace {
 
 const char* const kDocumentFileName = "Corvane2.pdf";
-constexpr int kWindowHeight = 250;  // with the title bar, as the settings store it
-constexpr int kClientHeight = 211;
+constexpr int kWindowHeight = 250;  // with the frame, as the settings store it
+constexpr int kClientHeight = 211;  // the design's client area, before the frame is known
 
 QString Text(const std::string& bytes) { return QString::fromLocal8Bit(bytes); }
 std::string Bytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
-// Shows and stores every letter typed or set in upper case.
+// Shows and stores every letter typed in upper case, character by character: a letter whose
+// upper case is one character of its own is replaced by it, any other (such as ß) stays, so the
+// text keeps its length and the caret its place.
 class UpperCaseValidator : public QValidator {
  public:
   using QValidator::QValidator;
   State validate(QString& input, int& /*position*/) const override {
-    input = input.toUpper();
+    for (QChar& character : input) character = character.toUpper();
     return Acceptable;
   }
 };
 
-// The character a key press types, as the callsign box's key handler sees it. Tab types
-// nothing (it moves the focus); Ctrl with a letter types the control character (Ctrl+I is 9).
+// Alt with a character key types nothing; AltGr, which some systems report as Ctrl+Alt, does.
+bool TypesNothing(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers held = event.modifiers();
+  return (held & Qt::AltModifier) && !(held & Qt::ControlModifier) && !event.text().isEmpty();
+}
+
+// The character a key press types, as the callsign box's key handler sees it: a printable
+// character, or one of the control characters Enter (13), Backspace (8), Escape (27) and Ctrl
+// with a letter (Ctrl+I is 9). Tab moves the focus; Delete and other keys type nothing.
 std::optional<char> TypedCharacter(const QKeyEvent& event) {
+  if (TypesNothing(event)) return std::nullopt;
   switch (event.key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -66,7 +76,9 @@ std::optional<char> TypedCharacter(const QKeyEvent& event) {
       event.key() <= Qt::Key_Z) {
     return static_cast<char>(event.key() - Qt::Key_A + 1);
   }
-  const QByteArray bytes = event.text().toLocal8Bit();
+  const QString text = event.text();
+  if (text.isEmpty() || !text.front().isPrint()) return std::nullopt;
+  const QByteArray bytes = text.toLocal8Bit();
   if (bytes.isEmpty()) return std::nullopt;
   return bytes.front();
 }
@@ -306,19 +318,63 @@ void TForm1::CreateControls() {
   Label27 = place.Label("Label27", 218, 191, QStringLiteral(" Corvane2 PDF"), bold.In(kBlue));
   Label28 = place.Label("Label28", 320, 192, QStringLiteral("{link}"));
 
+  NameControls();
+
   // Tab cycle; the read-only boxes take the focus only by mouse.
   setTabOrder(Edit1, Button3);
   setTabOrder(Button3, Edit2);
   setTabOrder(Edit2, Button5);
   setTabOrder(Button5, CheckBox2);
 
-  // Design position and size; fixed height, bounded width. The height is fixed on the client
-  // area, 211 pixels, which with the title bar makes the window 250 high.
+  // Design position and size; fixed height, bounded width. The client area starts at the
+  // design's 211 pixels; once the window is shown and its frame known, the client height is
+  // set so that the window with its frame is 250 high.
   move(189, 132);
   setFixedHeight(Down(kClientHeight));
   setMinimumWidth(Across(300));
   setMaximumWidth(Across(630));
   resize(Across(606), Down(kClientHeight));
+}
+
+// Names for screen readers: a box is named by its label, a link by what it does. A control's
+// hint is its accessible description already.
+void TForm1::NameControls() {
+  const std::pair<QWidget*, const char*> names[] = {
+      {Edit1, "Prefix"},
+      {Edit4, "Result"},
+      {Edit7, "Lat"},
+      {Edit8, "Long"},
+      {Edit11, "Bearing"},
+      {Edit12, "Distance"},
+      {Edit2, "My Grid"},
+      {Edit9, "My Lat"},
+      {Edit10, "My Long"},
+      {Edit5, "Entries"},
+      {Label19, "Copy the download address to the clipboard"},
+      {Label27, "Open the Corvane2 PDF document"},
+      {Label28, "Open the Corvane2 PDF document"},
+  };
+  for (const auto& [control, name] : names) control->setAccessibleName(QLatin1String(name));
+  const std::pair<QWidget*, const char*> descriptions[] = {
+      {CheckBox2, "Look up by country name instead of callsign"},
+      {Button5, "Convert the country file 'cty.plist' again"},
+      {Label19, "The country-file provider's search page, to paste into a browser"},
+      {Label27, "Opens Corvane2.pdf from the working folder"},
+      {Label28, "Opens Corvane2.pdf from the working folder"},
+  };
+  for (const auto& [control, text] : descriptions) {
+    control->setAccessibleDescription(QLatin1String(text));
+  }
+}
+
+QSize TForm1::FrameSize() const { return frameGeometry().size() - size(); }
+
+void TForm1::FitOuterHeight() {
+  if (!isVisible()) return;  // the frame is not known before the window is shown
+  const int clientHeight = Down(kWindowHeight) - FrameSize().height();
+  if (minimumHeight() != clientHeight || maximumHeight() != clientHeight) {
+    setFixedHeight(clientHeight);
+  }
 }
 
 void TForm1::WireEvents() {
@@ -349,7 +405,19 @@ void TForm1::changeEvent(QEvent* event) {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  FitOuterHeight();
   Guarded([this] { FormResize(); });
+}
+
+// A window manager that adds or changes the frame moves the client area.
+void TForm1::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  FitOuterHeight();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FitOuterHeight();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -360,12 +428,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Edit1) {
     switch (event->type()) {
-      case QEvent::KeyPress:
+      case QEvent::KeyPress: {
+        const auto& keyEvent = *static_cast<QKeyEvent*>(event);
+        if (TypesNothing(keyEvent)) return true;  // the box does not take it either
         // Seen before the box takes the character, which it then takes as usual.
-        if (const auto key = TypedCharacter(*static_cast<QKeyEvent*>(event))) {
+        if (const auto key = TypedCharacter(keyEvent)) {
           Guarded([this, key] { Edit1KeyPress(*key); });
         }
         break;
+      }
       case QEvent::KeyRelease:
         if (const auto* keyEvent = static_cast<QKeyEvent*>(event); !keyEvent->isAutoRepeat()) {
           Guarded([this, keyEvent] { Edit1KeyUp(keyEvent->key()); });
@@ -408,6 +479,8 @@ void TForm1::FormActivate() {
 void TForm1::FormResize() { setMinimumWidth(Across(Edit2->text().isEmpty() ? 350 : 460)); }
 
 void TForm1::FormClose() {
+  // Closed before start-up ran: no list to release, and no settings read that could be saved.
+  if (!countryData_) return;
   Data().List().Clear();  // the list is released before the settings are saved
   SaveSettings();
 }
@@ -456,9 +529,18 @@ void TForm1::Button5Click() { Data().RebuildCountryList(); }
 
 void TForm1::LoadSettings() {
   const platform::SettingsStore& store = *settingsStore_;
-  move(store.ReadInteger("Kelvo2Left", 180), store.ReadInteger("Kelvo2Top", 150));
-  resize(store.ReadInteger("Kelvo2Width", Across(600)),
-         store.ReadInteger("Kelvo2Height", Down(180)));
+  // Position and size are the window's with its frame; a window that would lie off every
+  // screen opens at the default position.
+  const QPoint defaultPosition(180, 150);
+  QRect outer(store.ReadInteger("Kelvo2Left", defaultPosition.x()),
+              store.ReadInteger("Kelvo2Top", defaultPosition.y()),
+              store.ReadInteger("Kelvo2Width", Across(600)),
+              store.ReadInteger("Kelvo2Height", Down(180)));
+  if (!platform::OverlapsAnyScreen(outer.x(), outer.y(), outer.width(), Down(kWindowHeight))) {
+    outer.moveTopLeft(defaultPosition);
+  }
+  move(outer.topLeft());
+  resize(QSize(outer.width(), outer.height()) - FrameSize());
   Edit2->setText(Text(store.ReadString("Kelvo2Grid", "")));
   SetCaption(*Label5, Text(store.ReadString("Kelvo2Location", "")));
   Data().SetLastFileTime(store.ReadString("Kelvo2LastFile", ""));
@@ -466,9 +548,10 @@ void TForm1::LoadSettings() {
 
 void TForm1::SaveSettings() {
   platform::SettingsStore& store = *settingsStore_;
-  store.WriteInteger("Kelvo2Left", x());
-  store.WriteInteger("Kelvo2Top", y());
-  store.WriteInteger("Kelvo2Width", width());
+  const QRect outer = frameGeometry();
+  store.WriteInteger("Kelvo2Left", outer.x());
+  store.WriteInteger("Kelvo2Top", outer.y());
+  store.WriteInteger("Kelvo2Width", outer.width());
   store.WriteInteger("Kelvo2Height", Down(kWindowHeight));  // the height is fixed
   store.WriteString("Kelvo2Grid", Bytes(Edit2->text()));
   store.WriteString("Kelvo2Location", Bytes(Label5->text()));
@@ -512,7 +595,11 @@ CountryData& TForm1::Data() {
   return *countryData_;
 }
 
-void TForm1::SetCountText(const std::string& text) { Edit5->setText(Text(text)); }
+// Shown at once, so that the box is seen empty while the conversion holds the window.
+void TForm1::SetCountText(const std::string& text) {
+  Edit5->setText(Text(text));
+  platform::RepaintNow(*Edit5);
+}
 
 void TForm1::RepaintCount() { platform::RepaintNow(*Edit5); }
 

@@ -82,11 +82,18 @@ class TForm1 : public QWidget, public CountryDataHost {
  protected:
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();
+  void NameControls();
+  // The frame's share of the window's outer size; none before the window is shown.
+  QSize FrameSize() const;
+  // Fixes the client height so that the window with its frame is 250 high (design pixels).
+  void FitOuterHeight();
   void WireEvents();
   // Runs a handler; an error that leaves it is shown in a message box, and the window goes on.
   template <typename Handler>

@@ -6,11 +6,19 @@
 
 namespace corvane {
 
+namespace {
+
+// The application's name as the operator knows it, the title of its error boxes. It is not
+// set as Qt's application display name, which Qt would append to the window's caption.
+const char* const kApplicationName = "Corvane";
+
+}  // namespace
+
 FormServices DesktopFormServices() {
   FormServices services;
   services.ShowError = [](const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, QLatin1String(kApplicationName), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.exec();
   };
   services.ShowMessage = [](const QString& title, const QString& text) {

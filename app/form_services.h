@@ -20,7 +20,8 @@ struct FormServices {
   std::function<void()> Quit;
 };
 
-// Real message boxes, a real pause, and the end of the event loop.
+// Real message boxes (error boxes titled with the application's name, "Corvane"), a real
+// pause, and the end of the event loop.
 FormServices DesktopFormServices();
 
 }  // namespace corvane

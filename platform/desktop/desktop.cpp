@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QUrl>
 #include <QWidget>
 
@@ -14,6 +15,14 @@ void SetClipboardText(const std::string& text) {
 
 void OpenDocument(const std::string& path) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(path)));
+}
+
+bool OverlapsAnyScreen(int left, int top, int width, int height) {
+  const QRect area(left, top, width, height);
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (screen->geometry().intersects(area)) return true;
+  }
+  return false;
 }
 
 void RepaintNow(QWidget& widget) { widget.repaint(); }

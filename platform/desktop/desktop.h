@@ -1,6 +1,7 @@
 #pragma once
 
-// The desktop services the window uses: the clipboard, opening a document, immediate repaint.
+// The desktop services the window uses: the clipboard, opening a document, the screens'
+// extent, immediate repaint.
 // Texts and paths are bytes in the system's 8-bit encoding.
 
 #include <string>
@@ -16,6 +17,9 @@ void SetClipboardText(const std::string& text);
 // address, not through a command line, so blanks in it are safe. Does not wait and reports
 // nothing: a missing file or viewer is the desktop's to show.
 void OpenDocument(const std::string& path);
+
+// Whether a rectangle in desktop pixels overlaps at least one of the screens.
+bool OverlapsAnyScreen(int left, int top, int width, int height);
 
 // Paints the widget now, before the call returns, while the caller keeps the GUI thread busy.
 void RepaintNow(QWidget& widget);

@@ -1,5 +1,6 @@
 #include "platform/qt/settings_store.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -31,7 +32,9 @@ QString Key(const std::string& name) {
 
 }  // namespace
 
-SettingsStore::SettingsStore() : settings_(OpenStore()) {}
+// QSettings reads the file as it opens it; what it cannot parse leaves a FormatError.
+SettingsStore::SettingsStore()
+    : settings_(OpenStore()), unreadable_(settings_->status() == QSettings::FormatError) {}
 
 SettingsStore::~SettingsStore() = default;
 
@@ -55,18 +58,41 @@ int SettingsStore::ReadInteger(const std::string& name, int fallback) const {
 }
 
 void SettingsStore::WriteString(const std::string& name, const std::string& value) {
-  settings_->setValue(Key(name), QString::fromLocal8Bit(value));
+  Write(name, value);
 }
 
 void SettingsStore::WriteInteger(const std::string& name, int value) {
-  settings_->setValue(Key(name), QString::number(value));
+  Write(name, std::to_string(value));
+}
+
+void SettingsStore::Write(const std::string& name, const std::string& value) {
+  settings_->setValue(Key(name), QString::fromLocal8Bit(value));
+  written_[name] = value;
 }
 
 void SettingsStore::Flush() {
+  if (unreadable_) ReplaceUnreadableFile();
   settings_->sync();
   if (settings_->status() != QSettings::NoError) {
     throw Error("Cannot write the settings to \"" + Location() + "\"");
   }
+}
+
+// QSettings would write its values into the unparsed rest of the file and report the read
+// error as a write error; the file is kept as "<file>.bad" and a fresh one holds the values.
+void SettingsStore::ReplaceUnreadableFile() {
+  const QString path = settings_->fileName();
+  const QString keptPath = path + QStringLiteral(".bad");
+  QFile::remove(keptPath);  // an older unreadable file; the newer one is kept
+  if (!QFile::rename(path, keptPath)) {
+    throw Error("Cannot keep the unreadable settings file as \"" +
+                keptPath.toLocal8Bit().toStdString() + "\"");
+  }
+  settings_ = OpenStore();
+  for (const auto& [name, value] : written_) {
+    settings_->setValue(Key(name), QString::fromLocal8Bit(value));
+  }
+  unreadable_ = false;
 }
 
 std::string SettingsStore::Location() const {

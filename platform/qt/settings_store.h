@@ -5,6 +5,7 @@
 // elsewhere the INI file ZELTOX.conf in the user's configuration folder ($XDG_CONFIG_HOME, else
 // ~/.config), section [ZELTOX]. Texts are bytes in the system's 8-bit encoding.
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,7 @@ namespace corvane::platform {
 
 class SettingsStore {
  public:
-  // Opens the store; nothing is read or created until a value is read or written.
+  // Opens the store and reads it; nothing is created until the store is flushed.
   SettingsStore();
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
@@ -29,15 +30,21 @@ class SettingsStore {
   void WriteString(const std::string& name, const std::string& value);
   void WriteInteger(const std::string& name, int value);
 
-  // Writes what is pending. Throws Error "Cannot write the settings to "<place>"" when that
-  // fails.
+  // Writes what is pending. A settings file that could not be read when the store was opened
+  // is first kept beside it as "<file>.bad", and a fresh file holds the values written since.
+  // Throws Error "Cannot write the settings to "<place>"" when writing fails.
   void Flush();
 
   // Where the values live: the registry key or the INI file's path.
   std::string Location() const;
 
  private:
+  void Write(const std::string& name, const std::string& value);
+  void ReplaceUnreadableFile();
+
   std::unique_ptr<QSettings> settings_;
+  bool unreadable_;                             // the file was there but could not be parsed
+  std::map<std::string, std::string> written_;  // every value written, for a fresh file
 };
 
 }  // namespace corvane::platform

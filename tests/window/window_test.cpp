@@ -2,6 +2,7 @@
 // data folder) and a temporary configuration folder (its settings), with the message boxes,
 // the conversion's pause and the end of the application recorded instead of shown or done.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -10,11 +11,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 #include "app/form1.h"
@@ -96,6 +101,10 @@ class WindowTest : public QObject {
   void keyAfterTenCharactersLooksUpTheTen_data();
   void keyAfterTenCharactersLooksUpTheTen();
   void deleteKeyEmptiesCallsignBox();
+  void keysThatTypeNoCharacter_data();
+  void keysThatTypeNoCharacter();
+  void upperCasingKeepsEveryCharacter_data();
+  void upperCasingKeepsEveryCharacter();
   void doubleClickEmptiesCallsignAndResultBoxes();
   void errorInLookupIsReportedAndWindowGoesOn();
 
@@ -104,11 +113,14 @@ class WindowTest : public QObject {
   void minimumWidthFollowsMyGridAtNextResize();
   void heightIsFixedAndWidthBounded();
   void tabCyclesThroughTheFiveControls();
+  void controlsHaveAccessibleNamesAndDescriptions_data();
+  void controlsHaveAccessibleNamesAndDescriptions();
 
   // Links and ReBuild.
   void weblinkCopiesTheAddress();
   void documentLinksOpenThePdfInTheWorkingFolder();
   void rebuildConvertsTheCountryFile();
+  void countBoxIsSeenEmptyDuringTheConversionPause();
 
   // Start-up.
   void firstRunInEmptyFolder();
@@ -118,11 +130,16 @@ class WindowTest : public QObject {
   void unreadableCopyrightFileLeavesBanner();
   void settingsAreRestored();
   void unusableSettingsGiveDefaults();
+  void corruptSettingsFileIsSetAsideAndReplaced();
+  void outerGeometryIsStoredAndRestored();
+  void positionOffEveryScreenGivesDefault();
 
   // Shutdown.
   void exitSavesOnceAndQuits();
   void closingSavesOnce();
   void failedSaveIsReportedAndWindowStillCloses();
+  void closingBeforeStartUpSavesNothing();
+  void errorBoxesAreTitledWithTheApplicationName();
 
  private:
   bool Start();
@@ -146,6 +163,7 @@ class WindowTest : public QObject {
   QStringList errors_;
   QStringList messages_;
   QList<qint64> waits_;
+  std::function<void()> onWait_;  // what the test looks at during the conversion's pause
   int quits_ = 0;
 };
 
@@ -166,10 +184,12 @@ void WindowTest::init() {
   errors_.clear();
   messages_.clear();
   waits_.clear();
+  onWait_ = nullptr;
   quits_ = 0;
 }
 
 void WindowTest::cleanup() {
+  onWait_ = nullptr;
   form_.reset();
   QDir::setCurrent(startFolder_);
   work_.reset();
@@ -182,7 +202,10 @@ bool WindowTest::Start() {
   services.ShowMessage = [this](const QString& title, const QString& text) {
     messages_ << title + QStringLiteral(": ") + text;
   };
-  services.Wait = [this](std::chrono::milliseconds duration) { waits_ << duration.count(); };
+  services.Wait = [this](std::chrono::milliseconds duration) {
+    waits_ << duration.count();
+    if (onWait_) onWait_();
+  };
   services.Quit = [this] { ++quits_; };
   form_ = std::make_unique<TForm1>(services);
   form_->show();
@@ -425,6 +448,87 @@ void WindowTest::deleteKeyEmptiesCallsignBox() {
   QCOMPARE(form_->Edit1->text(), QString());
 }
 
+void WindowTest::keysThatTypeNoCharacter_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<QString>("text");  // the key's text, as the keyboard gives it
+  QTest::addColumn<bool>("looksUp");
+  QTest::addColumn<QString>("callsignAfter");
+
+  const QString ten = QStringLiteral("G3ABCDEFGH");
+  const int none = int(Qt::NoModifier);
+  const int alt = int(Qt::AltModifier);
+  QTest::newRow("Delete after ten: no lookup, emptied on release")
+      << ten << int(Qt::Key_Delete) << none << "\x7f" << false << "";
+  QTest::newRow("Alt+letter after ten: no lookup, nothing typed")
+      << ten << int(Qt::Key_X) << alt << "x" << false << ten;
+  QTest::newRow("Alt+letter below ten types nothing")
+      << "VK" << int(Qt::Key_X) << alt << "x" << false << "VK";
+  QTest::newRow("Alt+digit below ten types nothing")
+      << "VK" << int(Qt::Key_1) << alt << "1" << false << "VK";
+  QTest::newRow("sharp s after ten looks up and stays alone")
+      << ten << int(Qt::Key_ssharp) << none << "\u00df" << true << "\u00df";
+  QTest::newRow("sharp s below ten is typed")
+      << "VK" << int(Qt::Key_ssharp) << none << "\u00df" << false << "VK\u00df";
+}
+
+void WindowTest::keysThatTypeNoCharacter() {
+  QFETCH(QString, typed);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(QString, text);
+  QFETCH(bool, looksUp);
+  QFETCH(QString, callsignAfter);
+  StartWithList();
+  QTest::keyClicks(form_->Edit1, typed);
+
+  QTest::sendKeyEvent(QTest::Click, form_->Edit1, Qt::Key(key), text,
+                      Qt::KeyboardModifiers(modifiers));
+
+  QCOMPARE(form_->Edit4->text(), looksUp ? typed + ": " + kNoCountry : QStringLiteral(" "));
+  QCOMPARE(form_->Edit1->text(), callsignAfter);
+}
+
+void WindowTest::upperCasingKeepsEveryCharacter_data() {
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("shown");
+
+  QTest::newRow("callsign box") << "Edit1"
+                                << "stra\u00dfe"
+                                << "STRA\u00dfE";
+  QTest::newRow("callsign box, accented letters") << "Edit1"
+                                                  << "\u00e9\u00fc\u00ff"
+                                                  << "\u00c9\u00dc\u0178";
+  QTest::newRow("My Grid") << "Edit2"
+                           << "jo\u00df1"
+                           << "JO\u00df1";
+}
+
+void WindowTest::upperCasingKeepsEveryCharacter() {
+  QFETCH(QString, box);
+  QFETCH(QString, typed);
+  QFETCH(QString, shown);
+  StartWithList();
+  auto* edit = form_->findChild<QLineEdit*>(box);
+  QVERIFY(edit);
+
+  for (const QChar character : typed) {  // as a keyboard types it, beyond ASCII too
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(character.toUpper().unicode()),
+                        QString(character), Qt::NoModifier);
+  }
+
+  QCOMPARE(edit->text(), shown);
+  QCOMPARE(edit->cursorPosition(), shown.size());
+  // Typed in the middle, the character lands where the caret stood.
+  QTest::keyClick(edit, Qt::Key_Left);
+  QTest::keyClick(edit, Qt::Key_Left);
+  QTest::keyClick(edit, 'q');
+  QCOMPARE(edit->text(), shown.left(shown.size() - 2) + "Q" + shown.right(2));
+  QCOMPARE(edit->cursorPosition(), shown.size() - 1);
+}
+
 void WindowTest::doubleClickEmptiesCallsignAndResultBoxes() {
   StartWithList(QStringLiteral("QG62"));
   Lookup(QStringLiteral("VK"));
@@ -536,6 +640,83 @@ void WindowTest::tabCyclesThroughTheFiveControls() {
   QCOMPARE(form_->Edit4->text(), QStringLiteral(" "));
 }
 
+void WindowTest::controlsHaveAccessibleNamesAndDescriptions_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("description");
+
+  QTest::newRow("callsign") << "Edit1"
+                            << "Prefix"
+                            << "Enter the desired callsign and either press Enter or use the "
+                               "Lookup button";
+  QTest::newRow("place") << "CheckBox2"
+                         << "Place"
+                         << "Look up by country name instead of callsign";
+  QTest::newRow("exit") << "Button3"
+                        << "Exit"
+                        << "Exit the application";
+  QTest::newRow("result") << "Edit4"
+                          << "Result"
+                          << "Results: Callsign country name and (continental area)";
+  QTest::newRow("lat") << "Edit7"
+                       << "Lat"
+                       << "Destination country's latitude value";
+  QTest::newRow("long") << "Edit8"
+                        << "Long"
+                        << "Destination country's longtitude value";
+  QTest::newRow("bearing") << "Edit11"
+                           << "Bearing"
+                           << "Calculated bearing from reference Grid";
+  QTest::newRow("distance") << "Edit12"
+                            << "Distance"
+                            << "Calculated distance from reference Grid";
+  QTest::newRow("my grid") << "Edit2"
+                           << "My Grid"
+                           << "Enter your Maidenhead grid locator here and press Enter or use "
+                              "the Go button";
+  QTest::newRow("my lat") << "Edit9"
+                          << "My Lat"
+                          << "Latitude converted from MyGrid locator value";
+  QTest::newRow("my long") << "Edit10"
+                           << "My Long"
+                           << "Longtitude converted from MyGrid locator value";
+  QTest::newRow("rebuild") << "Button5"
+                           << "ReBuild"
+                           << "Convert the country file 'cty.plist' again";
+  QTest::newRow("entries") << "Edit5"
+                           << "Entries"
+                           << "This is the number of effective prefix records created from "
+                              "the current CTY.DAT file";
+  QTest::newRow("web link") << "Label19"
+                            << "Copy the download address to the clipboard"
+                            << "";
+  QTest::newRow("document link") << "Label27"
+                                 << "Open the Corvane2 PDF document"
+                                 << "";
+  QTest::newRow("second document link") << "Label28"
+                                        << "Open the Corvane2 PDF document"
+                                        << "";
+}
+
+void WindowTest::controlsHaveAccessibleNamesAndDescriptions() {
+  QFETCH(QString, control);
+  QFETCH(QString, name);
+  QFETCH(QString, description);
+  StartWithList();
+  auto* widget = form_->findChild<QWidget*>(control);
+  QVERIFY(widget);
+
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+
+  QVERIFY(accessible);
+  QCOMPARE(accessible->text(QAccessible::Name), name);
+  if (!description.isEmpty()) {
+    QCOMPARE(accessible->text(QAccessible::Description), description);
+  } else {  // a link's description says where it leads
+    QVERIFY(!accessible->text(QAccessible::Description).isEmpty());
+  }
+}
+
 // Links and ReBuild --------------------------------------------------------------------------
 
 void WindowTest::weblinkCopiesTheAddress() {
@@ -576,6 +757,32 @@ void WindowTest::rebuildConvertsTheCountryFile() {
                       "JA;JA;Japan;AS;35.68;-139.77;False;\r\n"
                       "VK;VK;Australia;OC;-33.87;-151.21;False;\r\n"));
   QCOMPARE(waits_, QList<qint64>{1000});
+}
+
+void WindowTest::countBoxIsSeenEmptyDuringTheConversionPause() {
+  StartWithList();
+  WriteFile(QStringLiteral("cty.plist"), CountryFile());
+  // What the screen shows of the count box, not what the box would paint if asked.
+  const auto onScreen = [this] {
+    const QRect box(form_->Edit5->mapTo(form_.get(), QPoint(0, 0)), form_->Edit5->size());
+    return form_->screen()
+        ->grabWindow(form_->winId(), box.x(), box.y(), box.width(), box.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage before = onScreen();
+  QImage duringPause;
+  onWait_ = [&] { duringPause = onScreen(); };
+
+  QTest::mouseClick(form_->Button5, Qt::LeftButton);
+
+  QCOMPARE(form_->Edit5->text(), QStringLiteral("3"));
+  form_->Edit5->clear();
+  form_->Edit5->repaint();
+  const QImage empty = onScreen();
+  QVERIFY(!empty.isNull());
+  QVERIFY(before != empty);
+  QVERIFY(duringPause == empty);
 }
 
 // Start-up -----------------------------------------------------------------------------------
@@ -655,7 +862,7 @@ void WindowTest::settingsAreRestored() {
 
   const TForm1& form = *form_;
   QCOMPARE(form.pos(), QPoint(40, 30));
-  QCOMPARE(form.width(), 520);
+  QCOMPARE(form.frameGeometry().width(), 520);  // with the frame
   QCOMPARE(form.Edit2->text(), QStringLiteral("QG62LN"));
   QCOMPARE(form.Edit9->text(), QStringLiteral("-27.458"));
   QCOMPARE(form.Edit10->text(), QStringLiteral("152.916"));
@@ -671,9 +878,79 @@ void WindowTest::unusableSettingsGiveDefaults() {
 
   const TForm1& form = *form_;
   QCOMPARE(form.pos(), QPoint(180, 150));
-  QCOMPARE(form.width(), Across(600));
+  QCOMPARE(form.frameGeometry().width(), Across(600));
   QCOMPARE(form.Edit2->text(), QString());
   QCOMPARE(form.Label5->text(), QString());
+}
+
+void WindowTest::corruptSettingsFileIsSetAsideAndReplaced() {
+  // Bytes that no INI reader makes sense of, a line feed and a broken section among them.
+  QByteArray garbage;
+  quint32 seed = 12345;
+  for (int i = 0; i < 4096; ++i) {
+    seed = seed * 1103515245 + 12345;
+    garbage += char(seed >> 16);
+  }
+  garbage += "\n[ZELTOX\n\xff\xfe=\x01\n";
+  {
+    QFile file(SettingsPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(garbage);
+  }
+  QVERIFY(Start());
+  QCOMPARE(form_->pos(), QPoint(180, 150));  // nothing usable was read
+  TypeGrid(QStringLiteral("JO01"));
+
+  QTest::mouseClick(form_->Button3, Qt::LeftButton);
+
+  QCOMPARE(errors_, QStringList());
+  QFile bad(SettingsPath() + QStringLiteral(".bad"));
+  QVERIFY(bad.open(QIODevice::ReadOnly));
+  QCOMPARE(bad.readAll(), garbage);
+  const QMap<QString, QString> stored = StoredSettings();
+  QCOMPARE(stored.keys(),
+           (QStringList{"ZELTOX/Kelvo2Grid", "ZELTOX/Kelvo2Height", "ZELTOX/Kelvo2LastFile",
+                        "ZELTOX/Kelvo2Left", "ZELTOX/Kelvo2Location", "ZELTOX/Kelvo2Top",
+                        "ZELTOX/Kelvo2Width"}));
+  QCOMPARE(stored.value("ZELTOX/Kelvo2Grid"), QStringLiteral("JO01"));
+  QFile clean(SettingsPath());
+  QVERIFY(clean.open(QIODevice::ReadOnly));
+  QVERIFY(clean.readAll().startsWith("[ZELTOX]"));
+}
+
+void WindowTest::outerGeometryIsStoredAndRestored() {
+  WriteSettings({"Kelvo2Left=40", "Kelvo2Top=30", "Kelvo2Width=520", "Kelvo2Height=100"});
+  QVERIFY(Start());
+  QVERIFY(form_->frameGeometry() != form_->geometry());  // the offscreen frame is known
+
+  const QRect outer = form_->frameGeometry();
+  QCOMPARE(outer, QRect(40, 30, 520, qRound(250 * form_->logicalDpiY() / 96.0)));
+  // The client area keeps the design's layout: the bottom row of links still fits.
+  QVERIFY(form_->height() >= form_->Label28->geometry().bottom());
+
+  form_->move(60, 70);
+  form_->resize(form_->width() + 30, form_->height());
+  QTRY_COMPARE(form_->frameGeometry().topLeft(), QPoint(60, 70));
+  QVERIFY(form_->close());
+
+  const QMap<QString, QString> stored = StoredSettings();
+  QCOMPARE(stored.value("ZELTOX/Kelvo2Left"), QStringLiteral("60"));
+  QCOMPARE(stored.value("ZELTOX/Kelvo2Top"), QStringLiteral("70"));
+  QCOMPARE(stored.value("ZELTOX/Kelvo2Width"), QString::number(550));
+  QCOMPARE(stored.value("ZELTOX/Kelvo2Height"), QString::number(outer.height()));
+}
+
+void WindowTest::positionOffEveryScreenGivesDefault() {
+  WriteSettings({"Kelvo2Left=-100000", "Kelvo2Top=-100000", "Kelvo2Width=520"});
+  QVERIFY(Start());
+
+  QCOMPARE(form_->frameGeometry().topLeft(), QPoint(180, 150));
+  QCOMPARE(form_->frameGeometry().width(), 520);
+  QVERIFY(form_->close());
+
+  const QMap<QString, QString> stored = StoredSettings();
+  QCOMPARE(stored.value("ZELTOX/Kelvo2Left"), QStringLiteral("180"));
+  QCOMPARE(stored.value("ZELTOX/Kelvo2Top"), QStringLiteral("150"));
 }
 
 // Shutdown -----------------------------------------------------------------------------------
@@ -689,7 +966,7 @@ void WindowTest::exitSavesOnceAndQuits() {
   const QMap<QString, QString> expected{
       {"ZELTOX/Kelvo2Left", QString::number(form_->x())},
       {"ZELTOX/Kelvo2Top", QString::number(form_->y())},
-      {"ZELTOX/Kelvo2Width", QString::number(form_->width())},
+      {"ZELTOX/Kelvo2Width", QString::number(form_->frameGeometry().width())},
       {"ZELTOX/Kelvo2Height", QString::number(qRound(250 * form_->logicalDpiY() / 96.0))},
       {"ZELTOX/Kelvo2Grid", "JO01"},
       {"ZELTOX/Kelvo2Location", ""},
@@ -739,6 +1016,42 @@ void WindowTest::failedSaveIsReportedAndWindowStillCloses() {
   // The text ends in a quote, whose code is below the full stop's: no full stop added.
   QCOMPARE(errors_, QStringList{"Cannot write the settings to \"" + SettingsPath() + "\""});
   QVERIFY(!form_->isVisible());
+}
+
+void WindowTest::closingBeforeStartUpSavesNothing() {
+  WriteSettings({"Kelvo2Grid=JO01", "Kelvo2Location=Leeds"});
+  const QByteArray settings = [this] {
+    QFile file(SettingsPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  corvane::FormServices services;
+  services.ShowError = [this](const QString& text) { errors_ << text; };
+  form_ = std::make_unique<TForm1>(services);  // never shown, so never activated
+
+  QVERIFY(form_->close());
+
+  QCOMPARE(errors_, QStringList());
+  QFile file(SettingsPath());
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(file.readAll(), settings);
+}
+
+void WindowTest::errorBoxesAreTitledWithTheApplicationName() {
+  const corvane::FormServices services = corvane::DesktopFormServices();
+  QString title;
+  QString text;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    QVERIFY(box);
+    title = box->windowTitle();
+    text = static_cast<QMessageBox*>(box)->text();
+    static_cast<QMessageBox*>(box)->accept();
+  });
+
+  services.ShowError(QStringLiteral("File not found."));
+
+  QCOMPARE(text, QStringLiteral("File not found."));
+  QCOMPARE(title, QStringLiteral("Corvane"));
 }
 
 QTEST_MAIN(WindowTest)
