@@ -5,6 +5,7 @@
 #include <string>
 
 #include "countrydata/country_data.h"
+#include "countrydata/extract_field.h"
 #include "countrydata/text.h"
 #include "countrydata/text_file.h"
 #include "platform/files.h"
@@ -26,12 +27,19 @@ void CountryData::ApplyIncludeFile() {
   if (!platform::FileExists(path)) return;
   TextFileReader file(path);
   std::string_view line;
+  int lineNumber = 0;
   while (file.Next(line)) {
+    ++lineNumber;
     // Only a line that begins with "*" and holds no "#" is an include line.
     if (line.empty() || line.front() != '*' || Contains(line, "#") || list_.Count() == 0) {
       continue;
     }
     std::string text = WithoutStars(line);
+    if (Trim(ExtractField(text, ';', 1)).empty()) {
+      host_->Warn(path, lineNumber,
+                  "the line adds a record with an empty key, which ends every lookup with no "
+                  "result");
+    }
     if (list_.IndexOf(text) == -1) list_.Add(std::move(text));
   }
 }

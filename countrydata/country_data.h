@@ -27,6 +27,8 @@ class CountryDataHost {
   virtual void RepaintWindow() {}
   // Waits; the conversion pauses here before it shows its count.
   virtual void Wait(std::chrono::milliseconds /*duration*/) {}
+  // Notes a line of a file that is used as it stands but is likely a mistake (1-based line).
+  virtual void Warn(const std::string& /*path*/, int /*line*/, const std::string& /*text*/) {}
 };
 
 // The country list with the files it is made from, in one working folder (`AppDir`).

@@ -61,22 +61,17 @@ std::string MatchingText(std::string_view typed) {
   return std::string(Trim(PortableRebuild(normalised)));
 }
 
-LookupResult LookupCallsign(const CountryList& list, std::string_view typed,
-                            char decimalSeparator) {
-  LookupResult out;
-  if (typed.empty()) {
-    out.Result = ", Main Pfx: , Continent: ";
-    return out;
-  }
+int MatchedRecord(const CountryList& list, std::string_view typed) {
+  if (typed.empty()) return -1;
   const std::string matching = MatchingText(typed);
-
-  std::string_view prefix, country, continent, latField, longField;
+  int taken = -1;
   std::string_view key;  // the key last read; a short record reads none
   const int count = list.Count();
   for (int i = 0; i < count; ++i) {
     const std::string& record = list.Get(i);
     bool matched = false;
     bool exact = false;
+    std::string_view prefix;
     if (record.size() > 10) {
       key = Trim(ExtractField(record, ';', 1));
       // Both kinds of entry need a key that begins with the matching text; only then does the
@@ -86,14 +81,30 @@ LookupResult LookupCallsign(const CountryList& list, std::string_view typed,
         matched = !exact || key.size() == matching.size();
       }
       if (matched) {
+        taken = i;
         prefix = Trim(ExtractField(record, ';', 2));
-        country = Trim(ExtractField(record, ';', 3));
-        continent = Trim(ExtractField(record, ';', 4));
-        latField = Trim(ExtractField(record, ';', 5));
-        longField = Trim(ExtractField(record, ';', 6));
       }
     }
     if (key.empty() || (matched && (!prefix.empty() || exact))) break;
+  }
+  return taken;
+}
+
+LookupResult LookupCallsign(const CountryList& list, std::string_view typed,
+                            char decimalSeparator) {
+  LookupResult out;
+  if (typed.empty()) {
+    out.Result = ", Main Pfx: , Continent: ";
+    return out;
+  }
+  std::string_view prefix, country, continent, latField, longField;
+  if (const int taken = MatchedRecord(list, typed); taken >= 0) {
+    const std::string& record = list.Get(taken);
+    prefix = Trim(ExtractField(record, ';', 2));
+    country = Trim(ExtractField(record, ';', 3));
+    continent = Trim(ExtractField(record, ';', 4));
+    latField = Trim(ExtractField(record, ';', 5));
+    longField = Trim(ExtractField(record, ';', 6));
   }
 
   std::string lat(latField), lon(longField);

@@ -20,6 +20,9 @@ struct LookupResult {
 // other is the matching text.
 std::string MatchingText(std::string_view typed);
 
+// The index of the entry whose fields LookupCallsign takes for a typed text; -1 when none.
+int MatchedRecord(const CountryList& list, std::string_view typed);
+
 // Finds the first entry in list order whose key begins with the matching text (or, for an
 // exact entry, equals it) and composes the result. Throws Error when the entry's position is no
 // number.

@@ -190,6 +190,21 @@ TEST(LookupCallsign, MatchWithoutMainPrefixIsReplacedByALaterMatch) {
             "Nowhere, Main Pfx: , Continent: OC, Approx Grid IJ91");
 }
 
+TEST(MatchedRecord, IsTheRecordWhoseFieldsTheLookupTakes) {
+  const CountryList list =
+      ListOf({"VK9A;;Nowhere;OC;1.50;1.50;False;", "VK9B;VK9B;Somewhere;OC;2.00;2.00;False;",
+              "W1AW;K;ARRL HQ;NA;41.71;72.73;True;"});
+  struct Case {
+    const char* typed;
+    int index;
+  } cases[] = {{"VK9", 1}, {"VK9A", 0}, {"W1AW", 2}, {"W1A", -1}, {"JA", -1}, {"", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(MatchedRecord(list, c.typed), c.index);
+  }
+  EXPECT_EQ(MatchedRecord(ListOf({"", "JA;JA;Japan;AS;36.40;-138.40;False;"}), "JA"), -1);
+}
+
 TEST(LookupCallsign, EmptyListOrEmptyTextFindsNothing) {
   const CountryList empty(RootCollator());
   ExpectCountries(empty, {{"JA", ""}});

@@ -109,6 +109,25 @@ TEST_F(Corrections, OnlyStarsDoNotAddASecondEmptyEntry) {
   EXPECT_EQ(Include("*\r\n**\r\n"), (Lines{"", kJapan}));
 }
 
+TEST_F(Corrections, IncludeLineWithAnEmptyKeyIsAddedWithAWarning) {
+  struct WarningHost : CountryDataHost {
+    void Warn(const std::string& path, int line, const std::string& text) override {
+      warnings.push_back(path + ":" + std::to_string(line) + ": " + text);
+    }
+    std::vector<std::string> warnings;
+  } host;
+  CountryData data(AppDir(), host, RootCollator());
+  data.List().Add(kJapan);
+  Write("pfx-includes.txt", std::string("*") + kUsa + "\r\n*\r\n#*\r\n*;\r\n* ;;\r\n*\r\n");
+  data.ApplyIncludeFile();
+  EXPECT_EQ(LinesOf(data.List()), (Lines{"", " ;;", ";", kJapan, kUsa}));
+  const std::string path = AppDir() + "pfx-includes.txt:";
+  const std::string text =
+      ": the line adds a record with an empty key, which ends every lookup with no result";
+  EXPECT_EQ(host.warnings,
+            (Lines{path + "2" + text, path + "4" + text, path + "5" + text, path + "6" + text}));
+}
+
 TEST_F(Corrections, ExcludeLineDeletesTheFirstEntryBeginningWithIt) {
   const CorrectionCase cases[] = {
       {"a key and its semicolon", "*KH6;\r\n", {kJapan, kUsa, kAlaska}},

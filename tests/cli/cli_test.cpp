@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -133,7 +135,7 @@ TEST_F(CorvaneCli, RebuildWithoutCountryFileFailsAndKeepsTheList) {
   Write("ctylist.txt", "JA;JA;Japan;AS;36.40;-138.38;False;\r\n");
   const Result result = Run("rebuild --dir .");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "corvane-cli: File not found\n");
+  EXPECT_EQ(result.err, "corvane-cli: ./cty.plist: File not found\n");
   EXPECT_EQ(ReadAll(dir_ / "ctylist.txt"), "JA;JA;Japan;AS;36.40;-138.38;False;\r\n");
 }
 
@@ -153,8 +155,9 @@ TEST_F(CorvaneCli, LookupPrintsTheWindowsBoxesAsTabSeparatedLines) {
 TEST_F(CorvaneCli, LookupWithoutUsableGridGivesNoBearing) {
   Write("cty.plist", kCountryFile);
   ASSERT_EQ(Run("rebuild").status, 0);
-  // Five characters do not fill My Lat, so no bearing is computed.
-  const Result result = Run("lookup --tsv --grid QG62L JA");
+  // Five characters remembered by the window do not fill My Lat, so no bearing is computed.
+  Write("ZELTOX.conf", "[ZELTOX]\nKelvo2Grid=QG62L\n");
+  const Result result = Run("lookup --tsv JA");
   EXPECT_EQ(result.out,
             "JA: Japan, Main Pfx: JA, Continent: AS, Approx Grid PM96\t36.4\t138.38\t\t\n");
 }
@@ -167,8 +170,9 @@ TEST_F(CorvaneCli, LookupTakesMyGridFromTheWindowsSettings) {
             "VK: Australia, Main Pfx: VK, Continent: OC, Approx Grid QF56\t-33.87\t151.21\t"
             "186\xC2\xB0 / 6\xC2\xB0\t656 KM\n");
   // A locator given on the command line wins.
-  EXPECT_EQ(Run("lookup --tsv --grid JJ0 VK").out,
-            "VK: Australia, Main Pfx: VK, Continent: OC, Approx Grid QF56\t-33.87\t151.21\t\t\n");
+  EXPECT_EQ(Run("lookup --tsv --grid JJ00 VK").out,
+            "VK: Australia, Main Pfx: VK, Continent: OC, Approx Grid QF56\t-33.87\t151.21\t"
+            "144\xC2\xB0 / 324\xC2\xB0\t15185 KM\n");
 }
 
 TEST_F(CorvaneCli, LookupReadsQueriesFromStandardInput) {
@@ -201,8 +205,12 @@ TEST_F(CorvaneCli, LookupReportsABadPositionAndGoesOn) {
         "JA;JA;Japan;AS;36.4.0;-138.38;False;\r\nVK;VK;Australia;OC;-33.87;-151.21;False;\r\n");
   const Result result = Run("lookup --tsv ja vk");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "corvane-cli: '36.4.0' is not a valid floating point value\n");
-  EXPECT_EQ(result.out.find("VK: Australia"), 0u) << result.out;
+  EXPECT_EQ(result.err, "corvane-cli: " + (dir_ / "ctylist.txt").string() +
+                            ": query 'ja', record 'JA': '36.4.0' is not a valid floating point "
+                            "value\n");
+  EXPECT_EQ(result.out,
+            "\t\t\t\t\nVK: Australia, Main Pfx: VK, Continent: OC, Approx Grid QF56\t"
+            "-33.87\t151.21\t\t\n");
 }
 
 TEST_F(CorvaneCli, GeometryCommandsPrintTheirNumbers) {
@@ -210,7 +218,9 @@ TEST_F(CorvaneCli, GeometryCommandsPrintTheirNumbers) {
     const char* arguments;
     const char* out;
   } cases[] = {
-      {"locator QG62LN jo01 AB", "-27.4583333333333\t152.916666666667\n51\t0\n0\t0\n"},
+      {"locator QG62LN jo01 ar09xx99",
+       "-27.4583333333333\t152.916666666667\n51\t0\n"
+       "89.9583333333333\t-178.083333333333\n"},
       {"grid -27.47 153.03", "QG62\n"},
       {"grid -- -0.0001 -0.0001", "II99\n"},
       {"bearing FN31PR 51.5 -0.12", "52\t5414\n"},
@@ -233,10 +243,11 @@ TEST_F(CorvaneCli, WrongUsageExitsWithTwo) {
   }
 }
 
-TEST_F(CorvaneCli, NumberThatIsNoNumberIsAnError) {
+TEST_F(CorvaneCli, NumberThatIsNoNumberIsAUsageError) {
   const Result result = Run("grid north 0");
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "corvane-cli: 'north' is not a valid floating point value\n");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("'north'"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("latitude from -90 to 90"), std::string::npos) << result.err;
 }
 
 TEST_F(CorvaneCli, HelpNamesEveryCommandAndVersionIsTheBuilds) {
@@ -246,6 +257,165 @@ TEST_F(CorvaneCli, HelpNamesEveryCommandAndVersionIsTheBuilds) {
     EXPECT_NE(help.out.find(command), std::string::npos) << command;
   }
   EXPECT_EQ(Run("--version").out, "corvane-cli 2.0.1.5\n");
+}
+
+// Counts the lines of a text that ends with a line break.
+std::size_t LineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A list in which the record of ZZ has a latitude that is no number, among good ones.
+constexpr const char* kListWithBadRecord =
+    "JA;JA;Japan;AS;36.40;-138.38;False;\r\n"
+    "VK;VK;Australia;OC;-33.87;-151.21;False;\r\n"
+    "ZZ;ZZ;Bad Land;EU;1.2.3;5.00;False;\r\n";
+
+TEST_F(CorvaneCli, ErroringQueryStillPrintsItsLineInOrder) {
+  Write("ctylist.txt", kListWithBadRecord);
+  const std::string japan =
+      "JA: Japan, Main Pfx: JA, Continent: AS, Approx Grid PM96\t36.4\t138.38\t"
+      "348\xC2\xB0 / 168\xC2\xB0\t7295 KM\n";
+  const std::string australia =
+      "VK: Australia, Main Pfx: VK, Continent: OC, Approx Grid QF56\t-33.87\t151.21\t"
+      "186\xC2\xB0 / 6\xC2\xB0\t656 KM\n";
+  const std::string failed = "\t\t\t\t\n";  // the boxes as the error left them
+  const Result result = Run("lookup --tsv --grid QG62", "ja\nzz\nvk\nzz\nzz\nja\nxx\nvk\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(LineCount(result.out), 8u) << result.out;
+  EXPECT_EQ(result.out, japan + failed + australia + failed + failed + japan +
+                            "XX: , Main Pfx: , Continent: \t\t\t\t\n" + australia);
+  EXPECT_EQ(LineCount(result.err), 3u) << result.err;
+}
+
+TEST_F(CorvaneCli, ErroringQueryKeepsItsBlockInTheReadableLayout) {
+  Write("ctylist.txt", kListWithBadRecord);
+  const Result result = Run("lookup ja zz vk");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out,
+            "JA: Japan, Main Pfx: JA, Continent: AS, Approx Grid PM96\n"
+            "  Lat 36.4  Long 138.38\n"
+            "\n"
+            "VK: Australia, Main Pfx: VK, Continent: OC, Approx Grid QF56\n"
+            "  Lat -33.87  Long 151.21\n");
+}
+
+TEST_F(CorvaneCli, TypedInputThatIsNotWellFormedIsAUsageError) {
+  struct Case {
+    const char* arguments;
+    const char* expected;  // part of the message
+  } cases[] = {
+      {"rebuild --dir ''", "--dir"},
+      {"lookup --dir '' JA", "--dir"},
+      {"locator JO0", "Maidenhead locator"},
+      {"locator JO01A", "Maidenhead locator"},
+      {"locator JO01AB2", "Maidenhead locator"},
+      {"locator JO01AB234", "Maidenhead locator"},
+      {"locator SA00", "Maidenhead locator"},
+      {"locator J001", "Maidenhead locator"},
+      {"locator JOA1", "Maidenhead locator"},
+      {"locator JO01YA", "Maidenhead locator"},
+      {"locator JO01A1", "Maidenhead locator"},
+      {"locator JO01AAA0", "Maidenhead locator"},
+      {"locator JO01 ''", "Maidenhead locator"},
+      {"grid 90.5 0", "latitude from -90 to 90"},
+      {"grid -- -91 0", "latitude from -90 to 90"},
+      {"grid 0 180.001", "longitude from -180 to 180"},
+      {"grid -- 0 -181", "longitude from -180 to 180"},
+      {"grid 0,5 0", "latitude from -90 to 90"},
+      {"bearing FN 0 0", "Maidenhead locator"},
+      {"bearing FN31 95 0", "latitude from -90 to 90"},
+      {"bearing FN31 0 east", "longitude from -180 to 180"},
+      {"lookup --grid JO0 JA", "Maidenhead locator"},
+      {"lookup --grid '' JA", "Maidenhead locator"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result result = Run(c.arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(c.expected), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("--help"), std::string::npos) << result.err;
+  }
+  EXPECT_FALSE(fs::exists("/ctylist.txt"));
+}
+
+TEST_F(CorvaneCli, TypedInputAtTheLimitsIsTaken) {
+  struct Case {
+    const char* arguments;
+    const char* out;
+  } cases[] = {
+      {"grid 90 180", "SS00\n"},
+      {"grid -- -90 -180", "AA00\n"},
+      {"locator rr99xx99 AA00aa00", "89.9583333333333\t179.916666666667\n-90\t-180\n"},
+      {"bearing fn31pr -90 -180", "180\t14632\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result result = Run(c.arguments);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, c.out);
+  }
+}
+
+TEST_F(CorvaneCli, FolderThatIsNoFolderIsReportedAsSuch) {
+  Write("plain", "not a folder");
+  for (const char* command : {"rebuild", "lookup JA"}) {
+    SCOPED_TRACE(command);
+    const Result result = Run(std::string(command) + " --dir plain");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "corvane-cli: Cannot enter folder \"plain/\". Not a directory\n");
+  }
+}
+
+TEST_F(CorvaneCli, FolderThatCannotBeEnteredIsReportedAsSuch) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root enters every folder";
+  fs::create_directory(dir_ / "inner");
+  fs::permissions(dir_ / "inner", fs::perms::none);
+  const Result lookup = Run("lookup --dir inner JA");
+  const Result rebuild = Run("rebuild --dir inner");
+  fs::permissions(dir_ / "inner", fs::perms::owner_all);
+  EXPECT_EQ(lookup.status, 1);
+  EXPECT_EQ(lookup.err, "corvane-cli: Cannot enter folder \"inner/\". Permission denied\n");
+  EXPECT_EQ(rebuild.status, 1);
+  EXPECT_EQ(rebuild.err, "corvane-cli: Cannot enter folder \"inner/\". Permission denied\n");
+}
+
+TEST_F(CorvaneCli, RebuildErrorNamesTheFileThatFailed) {
+  Write("cty.plist", kCountryFile);
+  fs::create_directory(dir_ / "pfx-excludes.txt");  // read as a file, it fails
+  const Result result = Run("rebuild --dir .");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "corvane-cli: ./pfx-excludes.txt: File access denied\n");
+  const Result missing = Run("rebuild --dir sub/", "");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "corvane-cli: Cannot enter folder \"sub/\". No such file or directory\n");
+  fs::create_directory(dir_ / "sub");
+  EXPECT_EQ(Run("rebuild --dir sub").err, "corvane-cli: sub/cty.plist: File not found\n");
+}
+
+TEST_F(CorvaneCli, TsvFieldsHoldNoTabOrLineBreak) {
+  Write("cty.plist", kCountryFile);
+  ASSERT_EQ(Run("rebuild").status, 0);
+  const Result result = Run("lookup --tsv 'JA\tX' 'VK\nY'", "JA\tZ\rW\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "JA X: , Main Pfx: , Continent: \t\t\t\t\n"
+            "VK Y: , Main Pfx: , Continent: \t\t\t\t\n");
+  const Result piped = Run("lookup --tsv", "JA\tZ\rW\n");
+  EXPECT_EQ(piped.out, "JA Z W: , Main Pfx: , Continent: \t\t\t\t\n");
+}
+
+TEST_F(CorvaneCli, RebuildWarnsAboutIncludeLinesThatAddAnEmptyRecord) {
+  Write("cty.plist", kCountryFile);
+  Write("pfx-includes.txt", "# mine\r\n*ZZ1;ZZ1;Example Land;EU;45.5;-9.25;False;\r\n*\r\n*;\r\n");
+  const Result result = Run("rebuild --dir .");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "6\n");  // the list itself takes both lines as before
+  EXPECT_EQ(result.err,
+            "corvane-cli: ./pfx-includes.txt:3: warning: the line adds a record with an empty "
+            "key, which ends every lookup with no result\n"
+            "corvane-cli: ./pfx-includes.txt:4: warning: the line adds a record with an empty "
+            "key, which ends every lookup with no result\n");
 }
 
 }  // namespace

@@ -1,0 +1,169 @@
+#include "cli/command_line.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "countrydata/country_data.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+
+namespace corvane::cli {
+
+namespace {
+
+constexpr const char* kHelpHead = R"(Usage: corvane-cli COMMAND [OPTIONS] [ARGUMENTS]
+
+Looks up amateur radio callsign prefixes in the country list of a working folder.
+
+Commands:
+)";
+
+constexpr const char* kHelpFoot = R"(
+DIR defaults to the current folder. Numbers are read and written with the decimal
+separator of your locale. Locators have 4, 6 or 8 characters (JO01, JO01AB, JO01AB23, any
+letter case); latitudes run from -90 to 90, longitudes from -180 to 180.
+
+Options:
+  --help      shows this text
+  --version   shows the version
+
+Exit status: 0 on success, 1 on an error, 2 on wrong usage.
+)";
+
+bool InRange(char c, char low, char high) { return c >= low && c <= high; }
+
+char UpperLetter(char c) { return InRange(c, 'a', 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A number in a range, or the message that says what is expected.
+std::string CheckNumber(const std::string& text, double low, double high, const char* what) {
+  try {
+    const double value = TypedNumber(text);
+    if (value >= low && value <= high) return {};
+  } catch (const Error&) {
+  }
+  return "expected a " + std::string(what) + " from " + std::to_string(static_cast<int>(low)) +
+         " to " + std::to_string(static_cast<int>(high)) + ", not '" + text + "'";
+}
+
+// A TSV field: tabs and line breaks inside it become blanks.
+std::string TsvField(std::string text) {
+  for (char& c : text) {
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
+CLI::App& Commands::Add(const std::string& name, const std::string& usage,
+                        std::function<int()> run) {
+  CLI::App* command = app_.add_subcommand(name);
+  entries_.push_back({command, usage, std::move(run)});
+  return *command;
+}
+
+int Commands::RunParsed() const {
+  for (const Entry& entry : entries_) {
+    if (entry.app->parsed()) return entry.run();
+  }
+  throw UsageError{"a command is needed"};
+}
+
+std::string Commands::HelpText() const {
+  std::string text = kHelpHead;
+  for (const Entry& entry : entries_) text += entry.usage;
+  return text + kHelpFoot;
+}
+
+void AddDirOption(CLI::App& command, std::optional<std::string>& dir) {
+  command.add_option("--dir", dir, "the working folder")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return text.empty() ? std::string("expected a folder, not an empty text")
+                                : std::string();
+          },
+          "DIR"));
+}
+
+std::string WorkingFolder(const std::optional<std::string>& dir) {
+  if (!dir) return platform::CurrentFolder();
+  std::string folder = *dir;
+  if (folder.back() != '/') folder += '/';
+  // The folder itself, then a name inside it: that shows whether the folder can be entered,
+  // while the absence of the name is no error here.
+  namespace fs = std::filesystem;
+  std::error_code error;
+  (void)fs::status(folder, error);
+  if (!error) {
+    (void)fs::status(folder + kListFileName, error);
+    if (error == std::errc::no_such_file_or_directory) error.clear();
+  }
+  if (error) throw Error("Cannot enter folder \"" + folder + "\". " + error.message());
+  return folder;
+}
+
+bool IsWellFormedLocator(std::string_view text) {
+  if (text.size() != 4 && text.size() != 6 && text.size() != 8) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = UpperLetter(text[i]);
+    const bool fits = i < 2             ? InRange(c, 'A', 'R')
+                      : i >= 4 && i < 6 ? InRange(c, 'A', 'X')
+                                        : InRange(c, '0', '9');
+    if (!fits) return false;
+  }
+  return true;
+}
+
+const CLI::Validator& LocatorCheck() {
+  static const CLI::Validator check(
+      [](std::string& text) {
+        return IsWellFormedLocator(text)
+                   ? std::string()
+                   : "expected a Maidenhead locator of 4, 6 or 8 characters such as JO01, "
+                     "JO01AB or JO01AB23, not '" +
+                         text + "'";
+      },
+      "LOC");
+  return check;
+}
+
+const CLI::Validator& LatitudeCheck() {
+  static const CLI::Validator check(
+      [](std::string& text) { return CheckNumber(text, -90, 90, "latitude"); }, "LAT");
+  return check;
+}
+
+const CLI::Validator& LongitudeCheck() {
+  static const CLI::Validator check(
+      [](std::string& text) { return CheckNumber(text, -180, 180, "longitude"); }, "LONG");
+  return check;
+}
+
+double TypedNumber(const std::string& text) {
+  return platform::ParseNumber(text, platform::DecimalSeparator());
+}
+
+void PrintBoxes(const LookupBoxes& boxes, bool tsv) {
+  if (tsv) {
+    std::cout << TsvField(boxes.Edit4) << '\t' << TsvField(boxes.Edit7) << '\t'
+              << TsvField(boxes.Edit8) << '\t' << TsvField(boxes.Edit11) << '\t'
+              << TsvField(boxes.Edit12) << '\n';
+    return;
+  }
+  std::cout << boxes.Edit4 << '\n';
+  if (!boxes.Edit7.empty() || !boxes.Edit8.empty()) {
+    std::cout << "  Lat " << boxes.Edit7 << "  Long " << boxes.Edit8;
+    if (!boxes.Edit11.empty()) {
+      std::cout << "  Bearing " << boxes.Edit11 << "  Distance " << boxes.Edit12;
+    }
+    std::cout << '\n';
+  }
+}
+
+void ReportError(const std::string& message) {
+  std::cout.flush();
+  std::cerr << "corvane-cli: " << message << '\n';
+}
+
+}  // namespace corvane::cli

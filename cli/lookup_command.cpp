@@ -1,0 +1,112 @@
+// corvane-cli lookup: what Enter in the callsign box shows, for each query.
+
+#include <unistd.h>
+
+#include <iostream>
+#include <memory>
+
+#include "cli/command_line.h"
+#include "countrydata/country_data.h"
+#include "countrydata/extract_field.h"
+#include "countrydata/text.h"
+#include "lookup/callsign_lookup.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/qt/settings_store.h"
+
+namespace corvane::cli {
+
+namespace {
+
+constexpr const char* kUsageText = R"(  lookup [--dir DIR] [--grid LOC] [--place] [--tsv] [TEXT ...]
+      Looks up each TEXT, or each line of standard input when no TEXT is given (with a
+      prompt on a terminal), as the window does when Enter is pressed in the callsign box.
+      Reads DIR/ctylist.txt and writes nothing. Every query gives one line (one block
+      without --tsv), also one that fails: its error goes to standard error.
+        --grid LOC  your own Maidenhead locator (4, 6 or 8 characters) for bearing and
+                    distance; by default the one the window remembers
+        --place     search by country name or main prefix instead of by callsign
+        --tsv       one line per query: result, latitude, longitude, bearing, distance,
+                    separated by tabs (a tab or line break inside a field becomes a blank)
+)";
+
+struct LookupOptions {
+  std::optional<std::string> dir;
+  std::optional<std::string> grid;
+  bool place = false;
+  bool tsv = false;
+  std::vector<std::string> texts;
+};
+
+// " record 'KEY'" for the entry a callsign lookup takes, or nothing.
+std::string RecordOf(const CountryList& list, const std::string& typed, bool place) {
+  if (place) return {};
+  const int index = MatchedRecord(list, typed);
+  if (index < 0) return {};
+  return ", record '" + std::string(Trim(ExtractField(list.Get(index), ';', 1))) + "'";
+}
+
+int Lookup(const LookupOptions& options) {
+  const std::string appDir = WorkingFolder(options.dir);
+  const std::string listFile = appDir + kListFileName;
+  if (!platform::FileExists(listFile)) {
+    throw Error("No country list in " + appDir + ": run corvane-cli rebuild first");
+  }
+  CountryList list;
+  list.LoadFromFile(listFile);
+
+  // My Grid as the window shows it: the locator given, else the one the window remembers.
+  const std::string myGrid = UpperCase(
+      options.grid ? *options.grid : platform::SettingsStore().ReadString("Kelvo2Grid", ""));
+  const char separator = platform::DecimalSeparator();
+  const std::optional<MyPositionTexts> myPosition = ConvertMyGrid(myGrid, separator);
+
+  int status = kSuccess;
+  auto answer = [&](const std::string& text) {
+    LookupBoxes boxes;
+    boxes.Edit1 = UpperCase(text);  // the callsign box stores what is typed in upper case
+    boxes.PlaceMode = options.place;
+    boxes.Edit2 = myGrid;
+    if (myPosition) boxes.Edit9 = myPosition->Lat;
+    try {
+      EnterLookup(list, boxes, separator);
+      PrintBoxes(boxes, options.tsv);
+    } catch (const Error& error) {
+      // One output per query always: the boxes as the error left them, as the window shows.
+      PrintBoxes(boxes, options.tsv);
+      ReportError(listFile + ": query '" + text + "'" +
+                  RecordOf(list, UpperCase(text), options.place) + ": " + error.what());
+      status = kFailure;
+    }
+  };
+
+  if (!options.texts.empty()) {
+    for (const std::string& text : options.texts) answer(text);
+    return status;
+  }
+  const bool prompt = ::isatty(STDIN_FILENO) != 0;
+  std::string line;
+  for (;;) {
+    if (prompt) std::cout << (options.place ? "place> " : "callsign> ") << std::flush;
+    if (!std::getline(std::cin, line)) break;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    answer(line);
+  }
+  if (prompt) std::cout << '\n';
+  return status;
+}
+
+}  // namespace
+
+void AddLookupCommand(Commands& commands) {
+  auto options = std::make_shared<LookupOptions>();
+  CLI::App& command = commands.Add("lookup", kUsageText, [options] { return Lookup(*options); });
+  AddDirOption(command, options->dir);
+  command.add_option("--grid", options->grid, "your own locator")->check(LocatorCheck());
+  command.add_flag("--place", options->place, "search by country name or main prefix");
+  command.add_flag("--tsv", options->tsv, "one tab-separated line per query");
+  command.add_option("TEXT", options->texts, "callsigns or places");
+}
+
+}  // namespace corvane::cli
