@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "app/window_texts.h"
+#include "countrydata/banner.h"
 #include "platform/desktop/desktop.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -413,6 +414,7 @@ void TForm1::FormClose() {
 }
 
 void TForm1::Edit1KeyPress(char key) {
+  // Past 10 characters any key looks up: a whole callsign typed fast needs no Enter.
   if (key != '\r' && key != '\t' && Edit1->text().size() < 10) return;
   LookupBoxes boxes = ReadLookupBoxes();
   // What was written before an error stays shown.
