@@ -586,7 +586,7 @@ void WindowTest::firstRunInEmptyFolder() {
   const TForm1& form = *form_;
   QCOMPARE(form.windowTitle(), QStringLiteral("Amateur Radio Corvane V2  © ") +
                                    QString::fromUtf8(corvane::OwnerName()) +
-                                   QStringLiteral("  V2.0.1.5"));
+                                   QStringLiteral("  V" CORVANE_BUILD_VERSION));
   QCOMPARE(form.Edit5->text(), QStringLiteral("0"));
   QCOMPARE(ReadFile(QStringLiteral("ctylist.txt")), QByteArray());
   QCOMPARE(form.Label29->text(), QStringLiteral("Label29"));
