@@ -1,6 +1,7 @@
 #include "platform/collation.h"
 
 #include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
 #include <unicode/uset.h>
 #include <unicode/ustring.h>
 
@@ -61,28 +62,42 @@ Collator::~Collator() { ucol_close(collator_); }
 
 namespace {
 
+// True when the character gives more than one collation element.
+bool ExpandsToSeveral(const UCollator* collator, UChar c) {
+  UErrorCode status = U_ZERO_ERROR;
+  UCollationElements* elements = ucol_openElements(collator, &c, 1, &status);
+  int count = 0;
+  while (U_SUCCESS(status) && ucol_next(elements, &status) != UCOL_NULLORDER) ++count;
+  ucol_closeElements(elements);
+  return U_FAILURE(status) || count > 1;
+}
+
 // True when some contraction consists only of ASCII characters or some ASCII character expands
-// to several collation elements: then a per-character table cannot reproduce the order.
+// to several collation elements: then a per-character table cannot reproduce the order. The
+// root collation has neither, so only what the locale tailors is examined: asking ICU for all
+// contractions and expansions instead costs milliseconds in every process.
 bool AsciiNeedsContext(const UCollator* collator) {
   UErrorCode status = U_ZERO_ERROR;
-  USet* contractions = uset_openEmpty();
-  USet* expansions = uset_openEmpty();
-  USet* ascii = uset_open(0, 0x7F);
-  ucol_getContractionsAndExpansions(collator, contractions, expansions, true, &status);
-  bool needsContext = U_FAILURE(status) || !uset_containsNone(expansions, ascii);
+  USet* tailored = ucol_getTailoredSet(collator, &status);
+  if (U_FAILURE(status)) return true;
+  bool needsContext = false;
   UChar buffer[64];
-  const int32_t items = uset_getItemCount(contractions);
+  const int32_t items = uset_getItemCount(tailored);
   for (int32_t i = 0; !needsContext && i < items; ++i) {
     UChar32 start = 0, end = 0;
     UErrorCode itemStatus = U_ZERO_ERROR;
-    const int32_t length = uset_getItem(contractions, i, &start, &end, buffer, 64, &itemStatus);
-    needsContext =
-        U_FAILURE(itemStatus) ||
-        (length > 0 && std::all_of(buffer, buffer + length, [](UChar c) { return c < 0x80; }));
+    const int32_t length = uset_getItem(tailored, i, &start, &end, buffer, 64, &itemStatus);
+    if (U_FAILURE(itemStatus)) {
+      needsContext = true;
+    } else if (length > 0) {  // a contraction
+      needsContext = std::all_of(buffer, buffer + length, [](UChar c) { return c < 0x80; });
+    } else {  // a range of tailored characters: an ASCII one may expand
+      for (UChar32 c = start; !needsContext && c <= end && c < 0x80; ++c) {
+        needsContext = ExpandsToSeveral(collator, static_cast<UChar>(c));
+      }
+    }
   }
-  uset_close(ascii);
-  uset_close(contractions);
-  uset_close(expansions);
+  uset_close(tailored);
   return needsContext;
 }
 
