@@ -23,6 +23,7 @@
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/qt/settings_store.h"
+#include "platform/qt/text_conversion.h"
 #include "platform/qt/version.h"
 
 namespace corvane {
@@ -33,8 +34,8 @@ const char* const kDocumentFileName = "Corvane2.pdf";
 constexpr int kWindowHeight = 250;  // with the title bar, as the settings store it
 constexpr int kClientHeight = 211;
 
-QString Text(const std::string& bytes) { return QString::fromLocal8Bit(bytes); }
-std::string Bytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
+QString Text(const std::string& bytes) { return platform::FromEngineText(bytes); }
+std::string Bytes(const QString& text) { return platform::ToEngineText(text); }
 
 // Shows and stores every letter typed or set in upper case.
 class UpperCaseValidator : public QValidator {
@@ -67,8 +68,8 @@ std::optional<char> TypedCharacter(const QKeyEvent& event) {
       event.key() <= Qt::Key_Z) {
     return static_cast<char>(event.key() - Qt::Key_A + 1);
   }
-  const QByteArray bytes = event.text().toLocal8Bit();
-  if (bytes.isEmpty()) return std::nullopt;
+  const std::string bytes = platform::ToEngineText(event.text());
+  if (bytes.empty()) return std::nullopt;
   return bytes.front();
 }
 

@@ -1,11 +1,12 @@
 #include "app/window_texts.h"
 
+#include "platform/text_encoding.h"
+
 namespace corvane {
 
 namespace {
 
 constexpr std::string_view kDesignCaption = "Amateur Radio Corvane V2  ";
-constexpr std::string_view kCopyrightSign = "\xC2\xA9";
 
 }  // namespace
 
@@ -14,7 +15,11 @@ std::string_view ProviderHost() { return CORVANE_PROVIDER_HOST; }
 
 std::string WindowTitle(std::string_view version) {
   std::string title(kDesignCaption);
-  title.append(kCopyrightSign).append(" ").append(OwnerName()).append("  V").append(version);
+  title.append(platform::kCopyrightSign)
+      .append(" ")
+      .append(OwnerName())
+      .append("  V")
+      .append(version);
   return title;
 }
 

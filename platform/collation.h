@@ -30,7 +30,8 @@ class CollationKey {
 };
 
 // ICU's collator for a locale at secondary strength (letter case ignored) with punctuation not
-// ignored: ";" and "/" sort before digits, digits before letters. Texts are UTF-8. Texts that
+// ignored: ";" and "/" sort before digits, digits before letters. Texts are the engine's bytes
+// (platform/text_encoding.h), read as UTF-8. Texts that
 // the collation finds equal are then ordered by their case-folded bytes, so that only texts
 // that differ at most in letter case compare equal.
 class Collator {

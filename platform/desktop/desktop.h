@@ -1,7 +1,7 @@
 #pragma once
 
 // The desktop services the window uses: the clipboard, opening a document, immediate repaint.
-// Texts and paths are bytes in the system's 8-bit encoding.
+// Texts and paths are the engine's bytes (platform/text_encoding.h).
 
 #include <string>
 

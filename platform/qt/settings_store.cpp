@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "platform/error.h"
+#include "platform/qt/text_conversion.h"
 
 namespace corvane::platform {
 
@@ -26,7 +27,7 @@ std::unique_ptr<QSettings> OpenStore() {
 }
 
 QString Key(const std::string& name) {
-  return QLatin1String(kSection) + QLatin1Char('/') + QString::fromLocal8Bit(name);
+  return QLatin1String(kSection) + QLatin1Char('/') + FromEngineText(name);
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ std::string SettingsStore::ReadString(const std::string& name, const std::string
                      ? value.toStringList().join(QStringLiteral(", "))
                      : value.toString();
   if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0) text.truncate(nul);
-  return text.toLocal8Bit().toStdString();
+  return ToEngineText(text);
 }
 
 int SettingsStore::ReadInteger(const std::string& name, int fallback) const {
@@ -55,7 +56,7 @@ int SettingsStore::ReadInteger(const std::string& name, int fallback) const {
 }
 
 void SettingsStore::WriteString(const std::string& name, const std::string& value) {
-  settings_->setValue(Key(name), QString::fromLocal8Bit(value));
+  settings_->setValue(Key(name), FromEngineText(value));
 }
 
 void SettingsStore::WriteInteger(const std::string& name, int value) {
@@ -73,7 +74,7 @@ std::string SettingsStore::Location() const {
 #ifdef _WIN32
   return std::string("HKEY_CURRENT_USER\\Software\\") + kSection;
 #else
-  return settings_->fileName().toLocal8Bit().toStdString();
+  return ToEngineText(settings_->fileName());
 #endif
 }
 
