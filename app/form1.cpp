@@ -17,11 +17,13 @@
 #include <optional>
 
 #include "app/window_texts.h"
+#include "countrydata/banner.h"
 #include "platform/desktop/desktop.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/qt/settings_store.h"
+#include "platform/qt/text_conversion.h"
 #include "platform/qt/version.h"
 
 namespace corvane {
@@ -32,8 +34,8 @@ const char* const kDocumentFileName = "Corvane2.pdf";
 constexpr int kWindowHeight = 250;  // with the frame, as the settings store it
 constexpr int kClientHeight = 211;  // the design's client area, before the frame is known
 
-QString Text(const std::string& bytes) { return QString::fromLocal8Bit(bytes); }
-std::string Bytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
+QString Text(const std::string& bytes) { return platform::FromEngineText(bytes); }
+std::string Bytes(const QString& text) { return platform::ToEngineText(text); }
 
 // Shows and stores every letter typed in upper case, character by character: a letter whose
 // upper case is one character of its own is replaced by it, any other (such as ß) stays, so the
@@ -78,8 +80,8 @@ std::optional<char> TypedCharacter(const QKeyEvent& event) {
   }
   const QString text = event.text();
   if (text.isEmpty() || !text.front().isPrint()) return std::nullopt;
-  const QByteArray bytes = text.toLocal8Bit();
-  if (bytes.isEmpty()) return std::nullopt;
+  const std::string bytes = platform::ToEngineText(text);
+  if (bytes.empty()) return std::nullopt;
   return bytes.front();
 }
 
@@ -486,6 +488,7 @@ void TForm1::FormClose() {
 }
 
 void TForm1::Edit1KeyPress(char key) {
+  // Past 10 characters any key looks up: a whole callsign typed fast needs no Enter.
   if (key != '\r' && key != '\t' && Edit1->text().size() < 10) return;
   LookupBoxes boxes = ReadLookupBoxes();
   // What was written before an error stays shown.

@@ -2,7 +2,6 @@
 
 // Texts the window composes at start-up and for its error reports, as plain functions.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,14 +19,6 @@ std::string WindowTitle(std::string_view version);
 std::string WebLinkUrl();
 // The web link's caption: the provider's site address and " weblink".
 std::string WebLinkCaption();
-
-// The data banner "Pfx Data: <version> @ <date>" from the first line of the banner file, or
-// nothing when the line does not name The Contest Country Files.
-std::optional<std::string> DataBanner(std::string_view firstLine);
-
-// The data banner from "copyright.txt" in the folder; nothing when the file is missing, cannot
-// be read, or names no data.
-std::optional<std::string> ReadDataBanner(const std::string& appDir);
 
 // An error's text as the operator is shown it: a full stop is added when the last character's
 // code is above that of the full stop.

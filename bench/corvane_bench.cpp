@@ -16,6 +16,7 @@
 #include "countrydata/country_data.h"
 #include "lookup/callsign_lookup.h"
 #include "lookup/place_search.h"
+#include "platform/collation.h"
 
 namespace {
 
@@ -173,6 +174,18 @@ void SearchPlaceNoMatch(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(SearchPlace(list, "NOWHERE LAND"));
 }
 
+// What every process pays before its first comparison: a collator for a tailored locale and
+// for the root collation.
+void CollatorStartUp(benchmark::State& state) {
+  const char* const locales[] = {"de_DE.UTF-8", "C"};
+  const char* const locale = locales[state.range(0)];
+  for (auto _ : state) {
+    platform::Collator collator(locale);
+    benchmark::DoNotOptimize(collator.Compare("DL1ABC;", "DL;"));
+  }
+  state.SetLabel(locale);
+}
+
 constexpr int kRepetitions = 5;
 BENCHMARK(ConvertIoBaseline)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(ConvertCountryFile)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
@@ -184,6 +197,7 @@ BENCHMARK(LoadFromFile)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions
 BENCHMARK(WalkListBaseline)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 BENCHMARK(LookupCallsignNoMatch)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 BENCHMARK(SearchPlaceNoMatch)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(CollatorStartUp)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
 struct Times {
   double real;

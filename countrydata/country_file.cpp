@@ -4,8 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "countrydata/country_data.h"
+#include "countrydata/record.h"
 #include "countrydata/text.h"
 #include "countrydata/text_file.h"
 
@@ -17,6 +19,10 @@ namespace {
 enum Property { kCountry, kPrefix, kLat, kLong, kContinent, kExact, kPropertyCount };
 constexpr std::string_view kPropertyNames[kPropertyCount] = {"Country", "Prefix", "Lat",
                                                              "Long",    "Cont",   "Exact"};
+// The record field that each property fills.
+constexpr RecordField kPropertyFields[kPropertyCount] = {
+    RecordField::Country, RecordField::MainPrefix, RecordField::Lat,
+    RecordField::Long,    RecordField::Continent,  RecordField::Exact};
 
 // What the conversion tests of a line, found in one scan over it.
 struct LineFacts {
@@ -87,12 +93,16 @@ class EntryReader {
           fields[p] = ValueOf(line_, {"<string>", "</string>", "&amp;"});
         }
       }
+      // "/plist>" counts on the turn's first line, "</dict>" on the last line read: keep apart.
       if (endsPlist || facts_.closesDict) break;
     }
 
+    const std::string* inRecordOrder[kRecordFieldCount] = {};
+    inRecordOrder[FieldIndex(RecordField::Key)] = &key;
+    for (int p = 0; p < kPropertyCount; ++p)
+      inRecordOrder[FieldIndex(kPropertyFields[p])] = &fields[p];
     record.clear();
-    for (const std::string* field : {&key, &fields[kPrefix], &fields[kCountry], &fields[kContinent],
-                                     &fields[kLat], &fields[kLong], &fields[kExact]}) {
+    for (const std::string* field : inRecordOrder) {
       record += *field;
       record += ';';
     }
@@ -127,13 +137,26 @@ void CountryData::ConvertCountryFile() {
 
     EntryReader entries(file);
     std::string record;
-    for (int pass = 1; outerDictFound; ++pass) {
-      if (pass % 1000 == 0) list_.SaveToFile(PathOf(kDumpFileName));
-      if (!entries.ReadEntry(record)) break;
-      // A record with fields 2 to 6 or 3 to 7 all empty holds nothing worth keeping.
-      if (!Contains(record, ";;;;;;")) list_.Add(record);
-      if (entries.AtPlistEnd() || file.AtEnd()) break;
+    // The records read since the list was last written to, put into it with one merge each
+    // time the list is saved.
+    std::vector<std::string> records;
+    try {
+      for (int pass = 1; outerDictFound; ++pass) {
+        if (pass % 1000 == 0) {
+          list_.AddMany(std::move(records));
+          records.clear();
+          list_.SaveToFile(PathOf(kDumpFileName));
+        }
+        if (!entries.ReadEntry(record)) break;
+        // A record with fields 2 to 6 or 3 to 7 all empty holds nothing worth keeping.
+        if (!Contains(record, ";;;;;;")) records.push_back(record);
+        if (entries.AtPlistEnd() || file.AtEnd()) break;
+      }
+    } catch (...) {
+      list_.AddMany(std::move(records));  // a failed read keeps the records read before it
+      throw;
     }
+    list_.AddMany(std::move(records));
   }
   list_.SaveToFile(PathOf(kListFileName));
   host_->Wait(std::chrono::milliseconds(1000));

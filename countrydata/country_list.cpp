@@ -9,63 +9,67 @@ namespace corvane {
 
 CountryList::CountryList(const platform::Collator& collator) : collator_(&collator) {}
 
-void CountryList::Clear() {
-  entries_.clear();
-  pending_.clear();
+void CountryList::Clear() { entries_.clear(); }
+
+void CountryList::Add(std::string line) {
+  Entry entry = collator_->KeyOf(std::move(line));
+  const auto place =
+      std::lower_bound(entries_.begin(), entries_.end(), entry,
+                       [this](const Entry& a, const Entry& b) { return Compare(a, b) < 0; });
+  if (place == entries_.end() || Compare(*place, entry) != 0) {
+    entries_.insert(place, std::move(entry));
+  }
 }
 
-CountryList::Entry CountryList::MakeEntry(std::string line) const {
-  const bool ascii = platform::IsAscii(line);
-  const platform::SortPrefix prefix = collator_->PrefixOf(line, ascii);
-  return {std::move(line), prefix, ascii};
+void CountryList::AddMany(std::vector<std::string> lines) {
+  std::vector<Entry> added;
+  added.reserve(lines.size());
+  for (std::string& line : lines) added.push_back(collator_->KeyOf(std::move(line)));
+  Merge(std::move(added));
 }
 
-void CountryList::Add(std::string line) { pending_.push_back(MakeEntry(std::move(line))); }
-
-void CountryList::MergePending() const {
-  if (pending_.empty()) return;
+void CountryList::Merge(std::vector<Entry> added) {
+  if (added.empty()) return;
   auto less = [this](const Entry& a, const Entry& b) { return Compare(a, b) < 0; };
 
   // A line equal to an earlier one is a duplicate: the earlier line stays. A stable sort keeps
   // equal lines in the order they were added, so keeping the first of each run is that rule.
   const bool alreadySorted =
-      std::adjacent_find(pending_.begin(), pending_.end(), [this](const Entry& a, const Entry& b) {
+      std::adjacent_find(added.begin(), added.end(), [this](const Entry& a, const Entry& b) {
         return Compare(a, b) >= 0;
-      }) == pending_.end();
+      }) == added.end();
   if (!alreadySorted) {
-    std::stable_sort(pending_.begin(), pending_.end(), less);
-    pending_.erase(
-        std::unique(pending_.begin(), pending_.end(),
-                    [this](const Entry& a, const Entry& b) { return Compare(a, b) == 0; }),
-        pending_.end());
+    std::stable_sort(added.begin(), added.end(), less);
+    added.erase(std::unique(added.begin(), added.end(),
+                            [this](const Entry& a, const Entry& b) { return Compare(a, b) == 0; }),
+                added.end());
   }
 
   if (entries_.empty()) {
-    entries_.swap(pending_);
+    entries_.swap(added);
     return;
   }
-  if (pending_.size() == 1) {  // one line: a binary search and an insertion
-    const auto place = std::lower_bound(entries_.begin(), entries_.end(), pending_.front(), less);
-    if (place == entries_.end() || Compare(*place, pending_.front()) != 0) {
-      entries_.insert(place, std::move(pending_.front()));
+  if (added.size() == 1) {  // one line: a binary search and an insertion
+    const auto place = std::lower_bound(entries_.begin(), entries_.end(), added.front(), less);
+    if (place == entries_.end() || Compare(*place, added.front()) != 0) {
+      entries_.insert(place, std::move(added.front()));
     }
-    pending_.clear();
     return;
   }
 
   // Merge from the back into the grown vector, so that no second vector is needed. A line
   // equal to one already present is dropped; the present line stays.
   const std::size_t present = entries_.size();
-  entries_.resize(present + pending_.size());
+  entries_.resize(present + added.size());
   std::size_t target = entries_.size();
   std::size_t i = present;
-  std::size_t j = pending_.size();
+  std::size_t j = added.size();
   while (j > 0) {
-    const int order = i > 0 ? Compare(entries_[i - 1], pending_[j - 1]) : -1;
+    const int order = i > 0 ? Compare(entries_[i - 1], added[j - 1]) : -1;
     if (order > 0) {
       entries_[--target] = std::move(entries_[--i]);
     } else {
-      if (order < 0) entries_[--target] = std::move(pending_[j - 1]);
+      if (order < 0) entries_[--target] = std::move(added[j - 1]);
       --j;
     }
   }
@@ -75,19 +79,14 @@ void CountryList::MergePending() const {
               entries_.begin() + static_cast<std::ptrdiff_t>(i));
     entries_.resize(entries_.size() - (target - i));
   }
-  pending_.clear();
 }
 
 int CountryList::IndexOf(std::string_view line) const {
-  MergePending();
-  const platform::CollationText wanted = collator_->Prepare(line);
-  const auto place = std::lower_bound(entries_.begin(), entries_.end(), wanted,
-                                      [this](const Entry& entry, const auto& text) {
-                                        return collator_->Compare(TextOf(entry), text) < 0;
-                                      });
-  if (place == entries_.end() || collator_->Compare(TextOf(*place), wanted) != 0) {
-    return -1;
-  }
+  const Entry wanted = collator_->KeyOf(std::string(line));
+  const auto place =
+      std::lower_bound(entries_.begin(), entries_.end(), wanted,
+                       [this](const Entry& a, const Entry& b) { return Compare(a, b) < 0; });
+  if (place == entries_.end() || Compare(*place, wanted) != 0) return -1;
   return static_cast<int>(place - entries_.begin());
 }
 
@@ -104,13 +103,10 @@ void CountryList::Delete(int index) {
 
 const std::string& CountryList::Get(int index) const {
   CheckIndex(index);
-  return entries_[static_cast<std::size_t>(index)].line;
+  return entries_[static_cast<std::size_t>(index)].Text();
 }
 
-int CountryList::Count() const {
-  MergePending();
-  return static_cast<int>(entries_.size());
-}
+int CountryList::Count() const { return static_cast<int>(entries_.size()); }
 
 void CountryList::LoadFromFile(const std::string& path) {
   // Cut the text into lines block by block: a line ends at CR LF, a lone CR or a lone LF (a
@@ -121,7 +117,7 @@ void CountryList::LoadFromFile(const std::string& path) {
   bool afterCr = false;   // an LF right now would belong to the CR before it
   bool textEnded = false;
   auto endLine = [&] {
-    lines.push_back(MakeEntry(std::move(line)));
+    lines.push_back(collator_->KeyOf(std::move(line)));
     line.clear();
     lineOpen = false;
   };
@@ -154,18 +150,16 @@ void CountryList::LoadFromFile(const std::string& path) {
   if (lineOpen) endLine();
 
   entries_.clear();
-  pending_ = std::move(lines);
-  MergePending();
+  Merge(std::move(lines));
 }
 
 void CountryList::SaveToFile(const std::string& path) const {
-  MergePending();
   std::size_t size = 0;
-  for (const Entry& entry : entries_) size += entry.line.size() + 2;
+  for (const Entry& entry : entries_) size += entry.Text().size() + 2;
   std::string text;
   text.reserve(size);
   for (const Entry& entry : entries_) {
-    text += entry.line;
+    text += entry.Text();
     text += "\r\n";
   }
   platform::ReplaceFileContent(path, text);

@@ -18,6 +18,9 @@ class CountryList {
   void Clear();
   // Puts the line at its place in the order, unless an equal line is present.
   void Add(std::string line);
+  // Add for each line in turn, with one sort and merge for all of them: the way to fill the
+  // list with many lines. A line equal to a present or an earlier one is left out.
+  void AddMany(std::vector<std::string> lines);
   // The index of the entry equal to the line, or -1.
   int IndexOf(std::string_view line) const;
   // Removes the entry at the index; throws Error "List index out of bounds (<index>)".
@@ -35,31 +38,15 @@ class CountryList {
   void SaveToFile(const std::string& path) const;
 
  private:
-  struct Entry {
-    std::string line;
-    platform::SortPrefix prefix;
-    bool ascii;
-  };
+  using Entry = platform::CollationKey;  // the line with what its comparison needs
 
-  Entry MakeEntry(std::string line) const;
-  static platform::CollationText TextOf(const Entry& entry) {
-    return {entry.line, entry.ascii, entry.prefix};
-  }
-  int Compare(const Entry& a, const Entry& b) const {
-    // Most lines already differ in their first eight characters: decided here, without a call.
-    if (a.prefix.known && b.prefix.known && a.prefix.value != b.prefix.value) {
-      return a.prefix.value < b.prefix.value ? -1 : 1;
-    }
-    return collator_->Compare(TextOf(a), TextOf(b));
-  }
-  // Sorts the lines added since the last read into the entries. Adding is lazy so that filling
-  // the list with many lines costs one sort and merge instead of one insertion each.
-  void MergePending() const;
+  int Compare(const Entry& a, const Entry& b) const { return collator_->Compare(a, b); }
+  // Sorts the added entries and merges them into the list.
+  void Merge(std::vector<Entry> added);
   void CheckIndex(int index) const;
 
   const platform::Collator* collator_;
-  mutable std::vector<Entry> entries_;
-  mutable std::vector<Entry> pending_;
+  std::vector<Entry> entries_;
 };
 
 }  // namespace corvane

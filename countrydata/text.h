@@ -1,6 +1,7 @@
 #pragma once
 
-// Byte-text helpers shared by the readers. Texts are single-byte; all tests are case-sensitive.
+// Byte-text helpers shared by the readers. Texts are bytes (platform/text_encoding.h); all
+// tests are case-sensitive and byte for byte.
 
 #include <string>
 #include <string_view>

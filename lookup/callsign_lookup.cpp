@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "countrydata/extract_field.h"
+#include "countrydata/record.h"
 #include "countrydata/text.h"
 #include "geo/locator.h"
 #include "platform/numbers.h"
@@ -11,13 +11,14 @@ namespace corvane {
 
 namespace {
 
-// The colon counts as a digit here: the range runs from '0' to ':'.
-bool IsDigit(char c) { return c >= '0' && c <= ':'; }
+// A callsign digit: '0' to ':', the colon included, because the call-area rules were written
+// with that range and the rebuilt calls that operators know depend on it.
+bool IsCallsignDigit(char c) { return c >= '0' && c <= ':'; }
 
 // The first 1-based position from `from` to `to` that holds a digit, or 0.
 std::size_t FirstDigit(std::string_view text, std::size_t from, std::size_t to) {
   for (std::size_t p = from; p <= to && p <= text.size(); ++p) {
-    if (IsDigit(text[p - 1])) return p;
+    if (IsCallsignDigit(text[p - 1])) return p;
   }
   return 0;
 }
@@ -26,6 +27,7 @@ std::size_t FirstDigit(std::string_view text, std::size_t from, std::size_t to) 
 std::string PortableRebuild(const std::string& normalised) {
   const std::size_t slash = normalised.find('/');
   std::string first(Trim(std::string_view(normalised).substr(0, slash)));
+  // Only 20 characters after the "/" count: rebuilt calls have always cut longer tails there.
   const std::string_view second = Trim(std::string_view(normalised).substr(slash + 1, 20));
   if (first.empty() || second.empty()) return std::string(first.empty() ? second : first);
 
@@ -72,17 +74,18 @@ int MatchedRecord(const CountryList& list, std::string_view typed) {
     bool matched = false;
     bool exact = false;
     std::string_view prefix;
+    // Records of 10 characters or fewer are skipped unread (a short first record ends the scan).
     if (record.size() > 10) {
-      key = Trim(ExtractField(record, ';', 1));
+      key = FieldOf(record, RecordField::Key);
       // Both kinds of entry need a key that begins with the matching text; only then does the
       // exact flag decide between "begins with" and "equals".
       if (!matching.empty() && key.starts_with(matching)) {
-        exact = Trim(ExtractField(record, ';', 7)) == "True";
+        exact = FieldOf(record, RecordField::Exact) == "True";
         matched = !exact || key.size() == matching.size();
       }
       if (matched) {
         taken = i;
-        prefix = Trim(ExtractField(record, ';', 2));
+        prefix = FieldOf(record, RecordField::MainPrefix);
       }
     }
     if (key.empty() || (matched && (!prefix.empty() || exact))) break;
@@ -100,13 +103,14 @@ LookupResult LookupCallsign(const CountryList& list, std::string_view typed,
   std::string_view prefix, country, continent, latField, longField;
   if (const int taken = MatchedRecord(list, typed); taken >= 0) {
     const std::string& record = list.Get(taken);
-    prefix = Trim(ExtractField(record, ';', 2));
-    country = Trim(ExtractField(record, ';', 3));
-    continent = Trim(ExtractField(record, ';', 4));
-    latField = Trim(ExtractField(record, ';', 5));
-    longField = Trim(ExtractField(record, ';', 6));
+    prefix = FieldOf(record, RecordField::MainPrefix);
+    country = FieldOf(record, RecordField::Country);
+    continent = FieldOf(record, RecordField::Continent);
+    latField = FieldOf(record, RecordField::Lat);
+    longField = FieldOf(record, RecordField::Long);
   }
 
+  // Two readings: "." (the file's point) decides the position, the locale separator the grid.
   std::string lat(latField), lon(longField);
   if (!country.empty() && Contains(lat, ".") && Contains(lon, ".")) {
     std::replace(lat.begin(), lat.end(), '.', decimalSeparator);

@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "countrydata/country_list.h"
+#include "platform/text_encoding.h"
 
 namespace corvane {
 
-// The degree sign in the UTF-8 that the tool's texts are shown in.
-inline constexpr std::string_view kDegreeSign = "\xC2\xB0";
+// The degree sign in the engine's encoding (platform/text_encoding.h).
+inline constexpr std::string_view kDegreeSign = platform::kDegreeSign;
 
 // "45° / 225°": the bearing and its reciprocal.
 std::string BearingText(double bearing, char decimalSeparator);

@@ -1,6 +1,6 @@
 #include "lookup/place_search.h"
 
-#include "countrydata/extract_field.h"
+#include "countrydata/record.h"
 #include "countrydata/text.h"
 
 namespace corvane {
@@ -11,10 +11,10 @@ std::optional<std::string> SearchPlace(const CountryList& list, std::string_view
   const int count = list.Count();
   for (int i = 0; i < count; ++i) {
     const std::string& record = list.Get(i);
-    const std::string_view country = Trim(ExtractField(record, ';', 3));
-    const std::string_view prefix = Trim(ExtractField(record, ';', 2));
+    const std::string_view country = FieldOf(record, RecordField::Country);
+    const std::string_view prefix = FieldOf(record, RecordField::MainPrefix);
     if (ContainsUpperCased(country, wanted) || ContainsUpperCased(prefix, wanted)) {
-      const std::string_view continent = Trim(ExtractField(record, ';', 4));
+      const std::string_view continent = FieldOf(record, RecordField::Continent);
       std::string result(continent);
       result.append(": Country: ").append(country).append(", Main Prefix: ").append(prefix);
       return result;

@@ -1,17 +1,20 @@
 #include "platform/collation.h"
 
 #include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
 #include <unicode/uset.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cstring>
 #include <numeric>
-#include <stdexcept>
 
+#include "platform/error.h"
 #include "platform/user_locale.h"
 
 namespace corvane::platform {
+
+namespace {
 
 bool IsAscii(std::string_view text) {
   std::uint64_t bits = 0;
@@ -24,8 +27,6 @@ bool IsAscii(std::string_view text) {
   for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(text[i]);
   return (bits & 0x8080808080808080ull) == 0;
 }
-
-namespace {
 
 // "de_DE.UTF-8@euro" -> "de_DE"; the C and POSIX locales -> "" (ICU's root).
 std::string IcuLocaleName(const std::string& posixName) {
@@ -50,7 +51,7 @@ Collator::Collator(const std::string& localeName) {
     status = U_ZERO_ERROR;
     collator_ = ucol_open("", &status);
   }
-  if (U_FAILURE(status)) throw std::runtime_error("ICU collation is not available");
+  if (U_FAILURE(status)) throw Error("ICU collation is not available");
   ucol_setStrength(collator_, UCOL_SECONDARY);
   ucol_setAttribute(collator_, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
   ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
@@ -61,28 +62,42 @@ Collator::~Collator() { ucol_close(collator_); }
 
 namespace {
 
+// True when the character gives more than one collation element.
+bool ExpandsToSeveral(const UCollator* collator, UChar c) {
+  UErrorCode status = U_ZERO_ERROR;
+  UCollationElements* elements = ucol_openElements(collator, &c, 1, &status);
+  int count = 0;
+  while (U_SUCCESS(status) && ucol_next(elements, &status) != UCOL_NULLORDER) ++count;
+  ucol_closeElements(elements);
+  return U_FAILURE(status) || count > 1;
+}
+
 // True when some contraction consists only of ASCII characters or some ASCII character expands
-// to several collation elements: then a per-character table cannot reproduce the order.
+// to several collation elements: then a per-character table cannot reproduce the order. The
+// root collation has neither, so only what the locale tailors is examined: asking ICU for all
+// contractions and expansions instead costs milliseconds in every process.
 bool AsciiNeedsContext(const UCollator* collator) {
   UErrorCode status = U_ZERO_ERROR;
-  USet* contractions = uset_openEmpty();
-  USet* expansions = uset_openEmpty();
-  USet* ascii = uset_open(0, 0x7F);
-  ucol_getContractionsAndExpansions(collator, contractions, expansions, true, &status);
-  bool needsContext = U_FAILURE(status) || !uset_containsNone(expansions, ascii);
+  USet* tailored = ucol_getTailoredSet(collator, &status);
+  if (U_FAILURE(status)) return true;
+  bool needsContext = false;
   UChar buffer[64];
-  const int32_t items = uset_getItemCount(contractions);
+  const int32_t items = uset_getItemCount(tailored);
   for (int32_t i = 0; !needsContext && i < items; ++i) {
     UChar32 start = 0, end = 0;
     UErrorCode itemStatus = U_ZERO_ERROR;
-    const int32_t length = uset_getItem(contractions, i, &start, &end, buffer, 64, &itemStatus);
-    needsContext =
-        U_FAILURE(itemStatus) ||
-        (length > 0 && std::all_of(buffer, buffer + length, [](UChar c) { return c < 0x80; }));
+    const int32_t length = uset_getItem(tailored, i, &start, &end, buffer, 64, &itemStatus);
+    if (U_FAILURE(itemStatus)) {
+      needsContext = true;
+    } else if (length > 0) {  // a contraction
+      needsContext = std::all_of(buffer, buffer + length, [](UChar c) { return c < 0x80; });
+    } else {  // a range of tailored characters: an ASCII one may expand
+      for (UChar32 c = start; !needsContext && c <= end && c < 0x80; ++c) {
+        needsContext = ExpandsToSeveral(collator, static_cast<UChar>(c));
+      }
+    }
   }
-  uset_close(ascii);
-  uset_close(contractions);
-  uset_close(expansions);
+  uset_close(tailored);
   return needsContext;
 }
 
@@ -187,29 +202,33 @@ std::string CaseFolded(std::string_view text) {
 // Orders texts that the collator finds equal: only texts that differ at most in letter case
 // stay equal. Without it, texts that differ in characters the collation ignores (controls) or
 // cannot read (bytes that are no UTF-8, all read as U+FFFD) would count as duplicates.
-int CompareCaseFolded(CollationText a, CollationText b) {
-  if (a.ascii && b.ascii) {
-    const std::size_t common = std::min(a.text.size(), b.text.size());
+int CompareCaseFolded(std::string_view a, std::string_view b, bool bothAscii) {
+  if (bothAscii) {
+    const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
-      const char x = LowerAscii(a.text[i]);
-      const char y = LowerAscii(b.text[i]);
+      const char x = LowerAscii(a[i]);
+      const char y = LowerAscii(b[i]);
       if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
     }
-    return Sign(static_cast<int>(a.text.size() > b.text.size()) -
-                static_cast<int>(a.text.size() < b.text.size()));
+    return Sign(static_cast<int>(a.size() > b.size()) - static_cast<int>(a.size() < b.size()));
   }
-  return Sign(CaseFolded(a.text).compare(CaseFolded(b.text)));
+  return Sign(CaseFolded(a).compare(CaseFolded(b)));
 }
 
 }  // namespace
 
-CollationText Collator::Prepare(std::string_view text) const {
-  const bool ascii = IsAscii(text);
-  return {text, ascii, PrefixOf(text, ascii)};
+CollationKey Collator::KeyOf(std::string text) const {
+  CollationKey key;
+  key.ascii_ = IsAscii(text);
+  if (asciiTableUsable_ && key.ascii_) {
+    key.prefix_ = PrefixOf(text);
+    key.prefixKnown_ = true;
+  }
+  key.text_ = std::move(text);
+  return key;
 }
 
-SortPrefix Collator::PrefixOf(std::string_view text, bool ascii) const {
-  if (!asciiTableUsable_ || !ascii) return {};
+std::uint64_t Collator::PrefixOf(std::string_view text) const {
   std::uint64_t value = 0;
   int ranks = 0;
   for (std::size_t i = 0; i < text.size() && ranks < 8; ++i) {
@@ -220,23 +239,24 @@ SortPrefix Collator::PrefixOf(std::string_view text, bool ascii) const {
   }
   // A shorter text fills up with rank 0, below every character, as a prefix sorts first.
   if (ranks > 0 && ranks < 8) value <<= 8 * (8 - ranks);
-  return {value, true};
+  return value;
 }
 
-int Collator::Compare(CollationText a, CollationText b) const {
-  if (a.prefix.known && b.prefix.known && a.prefix.value != b.prefix.value) {
-    return a.prefix.value < b.prefix.value ? -1 : 1;
-  }
+int Collator::Compare(std::string_view a, std::string_view b) const {
+  return CompareTexts(a, IsAscii(a), b, IsAscii(b));
+}
+
+int Collator::CompareTexts(std::string_view a, bool aAscii, std::string_view b, bool bAscii) const {
   int order = 0;
-  if (asciiTableUsable_ && a.ascii && b.ascii) {
-    order = CompareAscii(a.text, b.text);
+  if (asciiTableUsable_ && aAscii && bAscii) {
+    order = CompareAscii(a, b);
   } else {
     UErrorCode status = U_ZERO_ERROR;
-    order = Sign(static_cast<int>(
-        ucol_strcollUTF8(collator_, a.text.data(), static_cast<int32_t>(a.text.size()),
-                         b.text.data(), static_cast<int32_t>(b.text.size()), &status)));
+    order =
+        Sign(static_cast<int>(ucol_strcollUTF8(collator_, a.data(), static_cast<int32_t>(a.size()),
+                                               b.data(), static_cast<int32_t>(b.size()), &status)));
   }
-  return order != 0 ? order : CompareCaseFolded(a, b);
+  return order != 0 ? order : CompareCaseFolded(a, b, aAscii && bAscii);
 }
 
 }  // namespace corvane::platform

@@ -11,26 +11,27 @@ struct UCollator;
 
 namespace corvane::platform {
 
-// The first eight collation ranks of a text packed into one number, so that two texts whose
-// prefixes differ are ordered by comparing the numbers. Known only for texts that the
-// collator's ASCII table compares.
-struct SortPrefix {
-  std::uint64_t value = 0;
-  bool known = false;
-};
+class Collator;
 
-// A text with what is worked out once for repeated comparison: whether all its bytes are below
-// 0x80, and its sort prefix.
-struct CollationText {
-  std::string_view text;
-  bool ascii;
-  SortPrefix prefix = {};
-};
+// A text together with what its collator works out once for comparing it many times. Only the
+// collator that made it may compare it.
+class CollationKey {
+ public:
+  const std::string& Text() const { return text_; }
 
-bool IsAscii(std::string_view text);
+ private:
+  friend class Collator;
+  std::string text_;
+  // The first eight collation ranks packed into one number, so that two texts whose prefixes
+  // differ are ordered by comparing the numbers; known only for texts of the ASCII table.
+  std::uint64_t prefix_ = 0;
+  bool prefixKnown_ = false;
+  bool ascii_ = false;  // every byte below 0x80
+};
 
 // ICU's collator for a locale at secondary strength (letter case ignored) with punctuation not
-// ignored: ";" and "/" sort before digits, digits before letters. Texts are UTF-8. Texts that
+// ignored: ";" and "/" sort before digits, digits before letters. Texts are the engine's bytes
+// (platform/text_encoding.h), read as UTF-8. Texts that
 // the collation finds equal are then ordered by their case-folded bytes, so that only texts
 // that differ at most in letter case compare equal.
 class Collator {
@@ -40,6 +41,7 @@ class Collator {
   static const Collator& UserDefault();
 
   // A collator for an ICU or POSIX locale name ("de_DE.UTF-8"); "", "C" and "POSIX" give root.
+  // Throws Error when ICU has no collation at all.
   explicit Collator(const std::string& localeName);
   ~Collator();
   Collator(const Collator&) = delete;
@@ -47,17 +49,25 @@ class Collator {
 
   // Negative, zero or positive as a sorts before, equal to or after b: zero exactly when the
   // texts differ at most in letter case.
-  int Compare(CollationText a, CollationText b) const;
-  int Compare(std::string_view a, std::string_view b) const {
-    return Compare(Prepare(a), Prepare(b));
+  int Compare(std::string_view a, std::string_view b) const;
+  int Compare(const CollationKey& a, const CollationKey& b) const {
+    // Most texts already differ in their first eight characters: decided here, without a call.
+    if (a.prefixKnown_ && b.prefixKnown_ && a.prefix_ != b.prefix_) {
+      return a.prefix_ < b.prefix_ ? -1 : 1;
+    }
+    return CompareTexts(a.text_, a.ascii_, b.text_, b.ascii_);
   }
 
-  // The text prepared for repeated comparison.
-  CollationText Prepare(std::string_view text) const;
-  SortPrefix PrefixOf(std::string_view text, bool ascii) const;
+  // The key of a text, for comparing it many times.
+  CollationKey KeyOf(std::string text) const;
+
+  // True when pure ASCII texts are compared through the rank table rather than by ICU.
+  bool ComparesAsciiByTable() const { return asciiTableUsable_; }
 
  private:
+  int CompareTexts(std::string_view a, bool aAscii, std::string_view b, bool bAscii) const;
   int CompareAscii(std::string_view a, std::string_view b) const;
+  std::uint64_t PrefixOf(std::string_view asciiText) const;
   void BuildAsciiTable();
 
   UCollator* collator_ = nullptr;

@@ -78,6 +78,7 @@ void ReplaceFileContent(const std::string& path, std::string_view bytes) {
       error = errno;
     }
   }
+  // EINTR from close counts as success: Linux has released the descriptor and written the data.
   if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {

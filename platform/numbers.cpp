@@ -27,7 +27,7 @@ char DecimalSeparator() {
   char separator = '.';
   if (locale_t locale = newlocale(LC_NUMERIC_MASK, name.c_str(), static_cast<locale_t>(0))) {
     const char* radix = nl_langinfo_l(RADIXCHAR, locale);
-    // A separator that is not one byte cannot stand in the tool's single-byte texts.
+    // A separator of several bytes cannot take the place of the records' one-byte ".".
     if (radix != nullptr && radix[0] != '\0' && radix[1] == '\0') separator = radix[0];
     freelocale(locale);
   }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "bearing_cases.h"
 #include "test_support.h"
 
 namespace corvane {
@@ -14,33 +15,8 @@ namespace {
 
 using testing::ErrorOf;
 
-struct BearingCase {
-  const char* grid;
-  const char* lat;
-  const char* lon;
-  double bearing;
-  double distance;
-};
-
 TEST(BearingAndDistance, MatchesTheWorkedExamples) {
-  const BearingCase cases[] = {
-      {"QG62", "-33.87", "151.21", 186, 656},
-      {"QG62", "51.5", "-0.12", 326, 16505},
-      {"QG62LN", "-33.87", "151.21", 193, 731},
-      {"JO01", "40.71", "-74.01", 289, 5592},
-      {"FN31PR", "51.5", "-0.12", 52, 5414},
-      {"IO91WM", "35.68", "139.77", 32, 9555},
-      {"JJ00", "10", "0", 360, 1111},
-      {"JJ00", "0", "10", 90, 1110},
-      {"JJ00", "-10", "0", 180, 1111},
-      {"JJ00", "0", "-10", 270, 1112},
-      {"JJ00", "0", "0", 270, 1},
-      {"QG62", "-28", "152", 270, 1},
-      {"IO91", "51", "-2", 270, 0},
-      {"JO01", "0", "0", 180, 5666},
-      {"QG62", "28", "-28", 90, 19996},
-  };
-  for (const BearingCase& c : cases) {
+  for (const testing::BearingCase& c : testing::kBearingCases) {
     SCOPED_TRACE(::testing::Message() << c.grid << " to " << c.lat << ", " << c.lon);
     const BearingDistance way = BearingAndDistance(c.grid, c.lat, c.lon, '.');
     EXPECT_EQ(way.Bearing, c.bearing);

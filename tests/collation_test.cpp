@@ -4,6 +4,7 @@
 #include "platform/collation.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ucol.h>
 
 #include <string>
 #include <vector>
@@ -129,6 +130,50 @@ TEST(Collation, DifferentBytesThatAreNoUtf8AreDistinct) {
   list.Add("FR/R;FR;R\xB0union;AF;");
   EXPECT_EQ(list.Count(), 2);
   EXPECT_NE(list.IndexOf("FR/R;FR;R\xFCunion;AF;"), list.IndexOf("FR/R;FR;R\xE9union;AF;"));
+}
+
+// The rank table stands in for ICU on pure ASCII texts, and the list order decides which entry a
+// lookup finds: both ways of comparing must agree with ICU's own comparison, set up alike.
+TEST(Collation, AsciiTableAgreesWithIcuForRealLocales) {
+  const std::vector<std::string> keys = {
+      "",      " ",     ";",   "/",  "-",    ".",   ":",   "0",    "1",   "9",     "A",    "a",
+      "AA",    "Aa",    "AE",  "B",  "C",    "CH",  "Ch",  "CZ",   "D",   "H",     "I",    "i",
+      "IJ",    "J",     "K",   "k",  "KH6",  "KH0", "K;",  "K/",   "k1",  "O",     "OE",   "S",
+      "SS",    "T",     "TH",  "U",  "V",    "W",   "X",   "Y",    "y",   "Z",     "ZZ",   "3D2/R;",
+      "VK9X;", "VK9-X", "9A;", "I;", "IS0;", "Y;",  "YB;", "J;",   "LY;", "W1AW;", "DL.A", "DL A",
+      "A\tB",  "AB",    "ab;", "AC", "VW;",  "WV;", "I1;", "\x7F", "Q~",  "Q_",
+  };
+  const struct {
+    const char* locale;
+    bool byTable;  // whether this locale's ASCII order is a plain per-character one
+  } locales[] = {
+      {"de_DE", true}, {"cs_CZ", false}, {"da_DK", false}, {"lt_LT", false},
+      {"sv_SE", true}, {"tr_TR", true},  {"en_US", true},
+  };
+  for (const auto& l : locales) {
+    SCOPED_TRACE(l.locale);
+    const platform::Collator collator(l.locale);
+    EXPECT_EQ(collator.ComparesAsciiByTable(), l.byTable);
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* icu = ucol_open(l.locale, &status);
+    ucol_setStrength(icu, UCOL_SECONDARY);
+    ucol_setAttribute(icu, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    ucol_setAttribute(icu, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    for (const std::string& a : keys) {
+      const platform::CollationKey keyA = collator.KeyOf(a);
+      for (const std::string& b : keys) {
+        const int expected =
+            Sign(ucol_strcollUTF8(icu, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                  static_cast<int32_t>(b.size()), &status));
+        if (expected == 0) continue;  // equal to ICU: the tool orders them by folded bytes
+        EXPECT_EQ(Sign(collator.Compare(a, b)), expected) << '"' << a << "\" vs \"" << b << '"';
+        EXPECT_EQ(Sign(collator.Compare(keyA, collator.KeyOf(b))), expected)
+            << '"' << a << "\" vs \"" << b << "\" as keys";
+      }
+    }
+    ucol_close(icu);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "bearing_cases.h"
 #include "countrydata/country_list.h"
 #include "test_support.h"
 
@@ -115,6 +116,25 @@ TEST(EnterLookup, WithMyLatShowsBearingAndDistance) {
     EXPECT_EQ(boxes.Edit11, c.bearing);
     EXPECT_EQ(boxes.Edit12, c.distance);
     EXPECT_EQ(boxes.Edit1, "");
+  }
+}
+
+TEST(EnterLookup, ShowsBearingAndDistanceOfTheWorkedExamples) {
+  CountryList list(RootCollator());
+  for (std::size_t i = 0; i < std::size(testing::kBearingCases); ++i) {
+    list.Add(testing::BearingRecord(i));
+  }
+  for (std::size_t i = 0; i < std::size(testing::kBearingCases); ++i) {
+    const testing::BearingCase& c = testing::kBearingCases[i];
+    SCOPED_TRACE(::testing::Message() << c.grid << " to " << c.lat << ", " << c.lon);
+    LookupBoxes boxes = Earlier();
+    boxes.Edit1 = testing::BearingKey(i);
+    boxes.Edit2 = c.grid;
+    boxes.Edit9 = "1";
+    EnterLookup(list, boxes, '.');
+    EXPECT_EQ(boxes.Edit11,
+              std::to_string(c.bearing) + kDeg + " / " + std::to_string(c.reciprocal) + kDeg);
+    EXPECT_EQ(boxes.Edit12, std::to_string(c.distance) + " KM");
   }
 }
 

@@ -2,19 +2,22 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
 #include <QWidget>
 
+#include "platform/qt/text_conversion.h"
+
 namespace corvane::platform {
 
 void SetClipboardText(const std::string& text) {
-  QGuiApplication::clipboard()->setText(QString::fromLocal8Bit(text));
+  QGuiApplication::clipboard()->setText(FromEngineText(text));
 }
 
 void OpenDocument(const std::string& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(path)));
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
 }
 
 bool OverlapsAnyScreen(int left, int top, int width, int height) {

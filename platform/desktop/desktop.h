@@ -2,7 +2,7 @@
 
 // The desktop services the window uses: the clipboard, opening a document, the screens'
 // extent, immediate repaint.
-// Texts and paths are bytes in the system's 8-bit encoding.
+// Texts and paths are the engine's bytes (platform/text_encoding.h).
 
 #include <string>
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "platform/error.h"
+#include "platform/qt/text_conversion.h"
 
 namespace corvane::platform {
 
@@ -27,7 +28,7 @@ std::unique_ptr<QSettings> OpenStore() {
 }
 
 QString Key(const std::string& name) {
-  return QLatin1String(kSection) + QLatin1Char('/') + QString::fromLocal8Bit(name);
+  return QLatin1String(kSection) + QLatin1Char('/') + FromEngineText(name);
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ std::string SettingsStore::ReadString(const std::string& name, const std::string
                      ? value.toStringList().join(QStringLiteral(", "))
                      : value.toString();
   if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0) text.truncate(nul);
-  return text.toLocal8Bit().toStdString();
+  return ToEngineText(text);
 }
 
 int SettingsStore::ReadInteger(const std::string& name, int fallback) const {
@@ -66,7 +67,7 @@ void SettingsStore::WriteInteger(const std::string& name, int value) {
 }
 
 void SettingsStore::Write(const std::string& name, const std::string& value) {
-  settings_->setValue(Key(name), QString::fromLocal8Bit(value));
+  settings_->setValue(Key(name), FromEngineText(value));
   written_[name] = value;
 }
 
@@ -86,11 +87,11 @@ void SettingsStore::ReplaceUnreadableFile() {
   QFile::remove(keptPath);  // an older unreadable file; the newer one is kept
   if (!QFile::rename(path, keptPath)) {
     throw Error("Cannot keep the unreadable settings file as \"" +
-                keptPath.toLocal8Bit().toStdString() + "\"");
+                ToEngineText(keptPath) + "\"");
   }
   settings_ = OpenStore();
   for (const auto& [name, value] : written_) {
-    settings_->setValue(Key(name), QString::fromLocal8Bit(value));
+    settings_->setValue(Key(name), FromEngineText(value));
   }
   unreadable_ = false;
 }
@@ -99,7 +100,7 @@ std::string SettingsStore::Location() const {
 #ifdef _WIN32
   return std::string("HKEY_CURRENT_USER\\Software\\") + kSection;
 #else
-  return settings_->fileName().toLocal8Bit().toStdString();
+  return ToEngineText(settings_->fileName());
 #endif
 }
 

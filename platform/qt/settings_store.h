@@ -3,7 +3,7 @@
 // The tool's settings: named text values in the section "ZELTOX" of the current user's store.
 // On Windows that is the registry key HKEY_CURRENT_USER\Software\ZELTOX with string values;
 // elsewhere the INI file ZELTOX.conf in the user's configuration folder ($XDG_CONFIG_HOME, else
-// ~/.config), section [ZELTOX]. Texts are bytes in the system's 8-bit encoding.
+// ~/.config), section [ZELTOX]. Texts are the engine's bytes (platform/text_encoding.h).
 
 #include <map>
 #include <memory>

@@ -256,7 +256,7 @@ TEST_F(CorvaneCli, HelpNamesEveryCommandAndVersionIsTheBuilds) {
   for (const char* command : {"rebuild", "lookup", "locator", "grid", "bearing", "--tsv"}) {
     EXPECT_NE(help.out.find(command), std::string::npos) << command;
   }
-  EXPECT_EQ(Run("--version").out, "corvane-cli 2.0.1.5\n");
+  EXPECT_EQ(Run("--version").out, "corvane-cli " CORVANE_BUILD_VERSION "\n");
 }
 
 // Counts the lines of a text that ends with a line break.

@@ -25,6 +25,7 @@
 #include "app/form1.h"
 #include "app/window_texts.h"
 #include "platform/files.h"
+#include "tests/bearing_cases.h"
 
 using corvane::TForm1;
 
@@ -39,7 +40,7 @@ class UrlRecorder : public QObject {
   void Open(const QUrl& url) { urls << url; }
 };
 
-// The list file of the lookup tests: positions of the bearing table's destinations.
+// The list file of the lookup tests.
 const QByteArrayList kRecords = {
     "G;G;England;EU;51.5;0.12;False;",         "JA;JA;Japan;AS;35.68;-139.77;False;",
     "K;K;United States;NA;40.71;74.01;False;", "VK;VK;Australia;OC;-33.87;-151.21;False;",
@@ -143,7 +144,7 @@ class WindowTest : public QObject {
 
  private:
   bool Start();
-  void StartWithList(const QString& grid = {});
+  void StartWithList(const QString& grid = {}, const QByteArrayList& records = kRecords);
   void Lookup(const QString& typed);
   void TypeGrid(const QString& grid);
   void WriteFile(const QString& name, const QByteArray& bytes);
@@ -213,12 +214,12 @@ bool WindowTest::Start() {
 }
 
 // Starts on the fixture list file, remembered as unchanged so that it is loaded as it is.
-void WindowTest::StartWithList(const QString& grid) {
-  WriteFile(QStringLiteral("ctylist.txt"), kRecords.join("\r\n") + "\r\n");
+void WindowTest::StartWithList(const QString& grid, const QByteArrayList& records) {
+  WriteFile(QStringLiteral("ctylist.txt"), records.join("\r\n") + "\r\n");
   WriteSettings({QStringLiteral("Kelvo2LastFile=") + QString::fromStdString(ListFileTime()),
                  QStringLiteral("Kelvo2Grid=") + grid});
   QVERIFY(Start());
-  QCOMPARE(form_->Edit5->text(), QString::number(kRecords.size()));
+  QCOMPARE(form_->Edit5->text(), QString::number(records.size()));
 }
 
 void WindowTest::Lookup(const QString& typed) {
@@ -311,46 +312,14 @@ void WindowTest::bearingAndDistanceFromMyGrid_data() {
   QTest::addColumn<QString>("bearing");
   QTest::addColumn<QString>("distance");
 
-  QTest::newRow("QG62 to -33.87 151.21") << "QG62"
-                                         << "VK"
-                                         << "186° / 6°"
-                                         << "656 KM";
-  QTest::newRow("QG62 to 51.5 -0.12") << "QG62"
-                                      << "G"
-                                      << "326° / 146°"
-                                      << "16505 KM";
-  QTest::newRow("QG62LN to -33.87 151.21") << "QG62LN"
-                                           << "VK"
-                                           << "193° / 13°"
-                                           << "731 KM";
-  QTest::newRow("JO01 to 40.71 -74.01") << "JO01"
-                                        << "K"
-                                        << "289° / 109°"
-                                        << "5592 KM";
-  QTest::newRow("FN31PR to 51.5 -0.12") << "FN31PR"
-                                        << "G"
-                                        << "52° / 232°"
-                                        << "5414 KM";
-  QTest::newRow("IO91WM to 35.68 139.77") << "IO91WM"
-                                          << "JA"
-                                          << "32° / 212°"
-                                          << "9555 KM";
-  QTest::newRow("due north shows 360") << "JJ00"
-                                       << "XN"
-                                       << "360° / 180°"
-                                       << "1111 KM";
-  QTest::newRow("due east") << "JJ00"
-                            << "XE"
-                            << "90° / 270°"
-                            << "1110 KM";
-  QTest::newRow("due south, reciprocal 0") << "JJ00"
-                                           << "XS"
-                                           << "180° / 0°"
-                                           << "1111 KM";
-  QTest::newRow("due west") << "JJ00"
-                            << "XW"
-                            << "270° / 90°"
-                            << "1112 KM";
+  for (std::size_t i = 0; i < std::size(corvane::testing::kBearingCases); ++i) {
+    const corvane::testing::BearingCase& c = corvane::testing::kBearingCases[i];
+    const QByteArray name = QByteArray(c.grid) + " to " + c.lat + " " + c.lon;
+    QTest::newRow(name.constData())
+        << QString::fromLatin1(c.grid) << QString::fromStdString(corvane::testing::BearingKey(i))
+        << QStringLiteral("%1° / %2°").arg(c.bearing).arg(c.reciprocal)
+        << QStringLiteral("%1 KM").arg(c.distance);
+  }
 }
 
 void WindowTest::bearingAndDistanceFromMyGrid() {
@@ -358,7 +327,11 @@ void WindowTest::bearingAndDistanceFromMyGrid() {
   QFETCH(QString, callsign);
   QFETCH(QString, bearing);
   QFETCH(QString, distance);
-  StartWithList();
+  QByteArrayList records;
+  for (std::size_t i = 0; i < std::size(corvane::testing::kBearingCases); ++i) {
+    records << QByteArray::fromStdString(corvane::testing::BearingRecord(i));
+  }
+  StartWithList({}, records);
 
   TypeGrid(grid.toLower());
   Lookup(callsign);
@@ -793,7 +766,7 @@ void WindowTest::firstRunInEmptyFolder() {
   const TForm1& form = *form_;
   QCOMPARE(form.windowTitle(), QStringLiteral("Amateur Radio Corvane V2  © ") +
                                    QString::fromUtf8(corvane::OwnerName()) +
-                                   QStringLiteral("  V2.0.1.5"));
+                                   QStringLiteral("  V" CORVANE_BUILD_VERSION));
   QCOMPARE(form.Edit5->text(), QStringLiteral("0"));
   QCOMPARE(ReadFile(QStringLiteral("ctylist.txt")), QByteArray());
   QCOMPARE(form.Label29->text(), QStringLiteral("Label29"));

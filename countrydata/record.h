@@ -1,0 +1,34 @@
+#pragma once
+
+// The record of the list file: seven fields, each followed by ";", e.g.
+// "ZZ1;ZZ1;Example Land;EU;45.5;-9.25;False;".
+
+#include <cstdint>
+#include <string_view>
+
+#include "countrydata/extract_field.h"
+#include "countrydata/text.h"
+
+namespace corvane {
+
+// The fields of a record, numbered from 1 in the order they stand in the line.
+enum class RecordField : std::uint8_t {
+  Key = 1,     // the callsign or prefix that a lookup matches
+  MainPrefix,  // the country's main prefix
+  Country,     // the country's name
+  Continent,   // two letters, e.g. "EU"
+  Lat,         // latitude as written in the country file, north positive
+  Long,        // longitude as written in the country file, west positive
+  Exact,       // "True" for a whole callsign, "False" for a prefix
+};
+inline constexpr int kRecordFieldCount = 7;
+
+// The field's place among the record's fields, counted from 0.
+constexpr int FieldIndex(RecordField field) { return static_cast<int>(field) - 1; }
+
+// The field of the record, trimmed; empty when the record is shorter.
+inline std::string_view FieldOf(std::string_view record, RecordField field) {
+  return Trim(ExtractField(record, ';', static_cast<std::uint8_t>(field)));
+}
+
+}  // namespace corvane
