@@ -1,12 +1,21 @@
 #include "countrydata/country_data.h"
 
 #include "platform/files.h"
+#include "platform/folder_lock.h"
 
 namespace corvane {
 
+namespace {
+
+// How long a run waits for another run in the same folder to finish: a conversion of the full
+// country file takes a few seconds with its pause, more on a slow or busy machine.
+constexpr std::chrono::seconds kFolderLockWait{30};
+
+}  // namespace
+
 CountryData::CountryData(std::string appDir, CountryDataHost& host,
                          const platform::Collator& collator)
-    : appDir_(std::move(appDir)), host_(&host), list_(collator) {}
+    : appDir_(std::move(appDir)), host_(&host), collator_(&collator), list_(collator) {}
 
 void CountryData::ShowCount() {
   host_->SetCountText(std::to_string(list_.Count()));
@@ -22,6 +31,8 @@ void CountryData::CreateCountryList() {
 }
 
 void CountryData::RefreshCountryList() {
+  const platform::FolderLock lock(appDir_, kFolderLockWait);
+  RemoveStaleTemporaries();
   if (listFileTime_ != lastFileTime_) ConvertCountryFile();
   LoadCorrectAndSave();
   host_->RepaintWindow();
@@ -29,10 +40,19 @@ void CountryData::RefreshCountryList() {
 }
 
 void CountryData::RebuildCountryList() {
-  list_.Clear();
+  const platform::FolderLock lock(appDir_, kFolderLockWait);
+  RemoveStaleTemporaries();
+  // The conversion empties the list itself, and keeps it when the country file is unusable.
   ConvertCountryFile();
   LoadCorrectAndSave();
   ShowCount();
+}
+
+// Temporaries of the list file and the dump left by a run that was killed while it saved. Only
+// a run that holds the folder's lock writes them, so none of these is in use.
+void CountryData::RemoveStaleTemporaries() const {
+  platform::RemoveStaleTemporaries(PathOf(kListFileName));
+  platform::RemoveStaleTemporaries(PathOf(kDumpFileName));
 }
 
 // The steps that refresh and rebuild share after the conversion.

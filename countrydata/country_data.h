@@ -52,12 +52,18 @@ class CountryData {
   void CreateCountryList();
   // The start-up refresh: converts the country file when the list file's time differs from the
   // remembered one, then loads the list file, applies the corrections, saves and shows the count.
+  // Like the rebuild, it holds the folder's lock (platform::FolderLock) for its whole run, so
+  // that another run in the folder waits for it and then works on the list it left; it removes
+  // the temporary files that a killed run left.
   void RefreshCountryList();
   // The ReBuild command: always converts, then loads, corrects, saves and shows the count.
   void RebuildCountryList();
 
   // Converts "cty.plist" into the list and writes "ctylist.txt" (and "dat.txt" every 1000
-  // entries), then pauses 1000 ms and shows the count.
+  // entries), then pauses 1000 ms and shows the count. A country file that cannot be opened
+  // leaves the list empty. A file that ends before its closing "/plist>" line or yields no
+  // entry is a failed conversion: the list and "ctylist.txt" stay as they were, the count is
+  // shown again, and Error says that the file looks cut off or is not a country file.
   void ConvertCountryFile();
   // Adds the record lines of "pfx-includes.txt" to the list.
   void ApplyIncludeFile();
@@ -68,9 +74,11 @@ class CountryData {
   std::string PathOf(const char* fileName) const { return appDir_ + fileName; }
   void ShowCount();
   void LoadCorrectAndSave();
+  void RemoveStaleTemporaries() const;
 
   std::string appDir_;
   CountryDataHost* host_;
+  const platform::Collator* collator_;
   CountryList list_;
   std::string listFileTime_;
   std::string lastFileTime_;

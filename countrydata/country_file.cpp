@@ -10,6 +10,7 @@
 #include "countrydata/record.h"
 #include "countrydata/text.h"
 #include "countrydata/text_file.h"
+#include "platform/error.h"
 
 namespace corvane {
 
@@ -111,54 +112,79 @@ class EntryReader {
 
   // True when the current line, the last one read, contains "/plist>".
   bool AtPlistEnd() const { return facts_.endsPlist; }
+  // True when any line read so far contains "/plist>": the file reached its end mark.
+  bool PlistEndSeen() const { return plistEndSeen_; }
 
  private:
   bool Read() {
     if (!file_.Next(line_)) return false;
     facts_ = ScanLine(line_);
+    plistEndSeen_ = plistEndSeen_ || facts_.endsPlist;
     return true;
   }
 
   TextFileReader& file_;
   std::string_view line_;
   LineFacts facts_;
+  bool plistEndSeen_ = false;
 };
 
 }  // namespace
 
 void CountryData::ConvertCountryFile() {
   host_->SetCountText("");
-  list_.Clear();
-  {
-    TextFileReader file(PathOf(kCountryFileName));
+  const std::string path = PathOf(kCountryFileName);
+  // A file that cannot be opened ends the conversion with the list emptied, as it always has.
+  TextFileReader file = [&] {
+    try {
+      return TextFileReader(path);
+    } catch (const Error&) {
+      list_.Clear();
+      throw;
+    }
+  }();
+
+  // The entries go into a list of their own that takes the list's place only when the whole
+  // file has been read, so that a broken download never replaces a good list. On any failure
+  // from here on the count box shows the kept list's count again.
+  CountryList converted(*collator_);
+  auto failed = [&](const std::string& why) {
+    throw Error("The country file \"" + path + "\" " + why + ". The list is unchanged");
+  };
+  try {
     std::string_view line;
     bool outerDictFound = false;
     while (!outerDictFound && file.Next(line)) outerDictFound = line.starts_with("<dict>");
+    if (!outerDictFound) failed("is not a country file: no line begins with \"<dict>\"");
+    bool plistEndSeen = Contains(line, "/plist>");
 
     EntryReader entries(file);
     std::string record;
     // The records read since the list was last written to, put into it with one merge each
     // time the list is saved.
     std::vector<std::string> records;
-    try {
-      for (int pass = 1; outerDictFound; ++pass) {
-        if (pass % 1000 == 0) {
-          list_.AddMany(std::move(records));
-          records.clear();
-          list_.SaveToFile(PathOf(kDumpFileName));
-        }
-        if (!entries.ReadEntry(record)) break;
-        // A record with fields 2 to 6 or 3 to 7 all empty holds nothing worth keeping.
-        if (!Contains(record, ";;;;;;")) records.push_back(record);
-        if (entries.AtPlistEnd() || file.AtEnd()) break;
+    for (int pass = 1;; ++pass) {
+      if (pass % 1000 == 0) {
+        converted.AddMany(std::move(records));
+        records.clear();
+        converted.SaveToFile(PathOf(kDumpFileName), platform::Durability::Unsynced);
       }
-    } catch (...) {
-      list_.AddMany(std::move(records));  // a failed read keeps the records read before it
-      throw;
+      if (!entries.ReadEntry(record)) break;
+      // A record with fields 2 to 6 or 3 to 7 all empty holds nothing worth keeping.
+      if (!Contains(record, ";;;;;;")) records.push_back(record);
+      if (entries.AtPlistEnd() || file.AtEnd()) break;
     }
-    list_.AddMany(std::move(records));
+    converted.AddMany(std::move(records));
+    plistEndSeen = plistEndSeen || entries.PlistEndSeen();
+    if (!plistEndSeen) failed("looks cut off: it ends before its closing \"</plist>\" line");
+    if (converted.Count() == 0) failed("is not a country file: it holds no entries");
+  } catch (const Error&) {
+    ShowCount();
+    throw;
   }
-  list_.SaveToFile(PathOf(kListFileName));
+
+  converted.SaveToFile(PathOf(kListFileName));
+  list_ = std::move(converted);
   host_->Wait(std::chrono::milliseconds(1000));
   ShowCount();
 }

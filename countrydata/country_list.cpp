@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "countrydata/text_file.h"
 #include "platform/error.h"
 #include "platform/files.h"
 
@@ -134,6 +135,9 @@ void CountryList::LoadFromFile(const std::string& path) {
       const char* stop = p;
       while (stop != end && *stop != '\r' && *stop != '\n' && *stop != '\0') ++stop;
       if (stop != p) {
+        if (line.size() + static_cast<std::size_t>(stop - p) > kMaxLineLength) {
+          ThrowLineTooLong(path, lines.size() + 1);
+        }
         line.append(p, stop);
         lineOpen = true;
       }
@@ -153,7 +157,7 @@ void CountryList::LoadFromFile(const std::string& path) {
   Merge(std::move(lines));
 }
 
-void CountryList::SaveToFile(const std::string& path) const {
+void CountryList::SaveToFile(const std::string& path, platform::Durability durability) const {
   std::size_t size = 0;
   for (const Entry& entry : entries_) size += entry.Text().size() + 2;
   std::string text;
@@ -162,7 +166,7 @@ void CountryList::SaveToFile(const std::string& path) const {
     text += entry.Text();
     text += "\r\n";
   }
-  platform::ReplaceFileContent(path, text);
+  platform::ReplaceFileContent(path, text, durability);
 }
 
 }  // namespace corvane

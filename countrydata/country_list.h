@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/collation.h"
+#include "platform/files.h"
 
 namespace corvane {
 
@@ -30,12 +31,15 @@ class CountryList {
   int Count() const;
 
   // Clear, then Add for each line of the file. The text is cut at CR LF, lone CR and lone LF,
-  // and a NUL ends it. Throws Error "Cannot open file "<path>". <reason>" and then leaves the
+  // and a NUL ends it. Throws Error "Cannot open file "<path>". <reason>" (also for a file that
+  // is not a regular one), or "Line <n> of "<path>" is longer than 1 MiB", and then leaves the
   // list as it was.
   void LoadFromFile(const std::string& path);
-  // Writes every entry in order, each line ended by CR LF, replacing the file. Throws Error
-  // "Cannot create file "<path>". <reason>" and then leaves the file as it was.
-  void SaveToFile(const std::string& path) const;
+  // Writes every entry in order, each line ended by CR LF, replacing the file (see
+  // platform::ReplaceFileContent). Throws Error "Cannot create file "<path>". <reason>" and then
+  // leaves the file as it was.
+  void SaveToFile(const std::string& path,
+                  platform::Durability durability = platform::Durability::Synced) const;
 
  private:
   using Entry = platform::CollationKey;  // the line with what its comparison needs

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/error.h"
+
 namespace corvane {
 
 namespace {
@@ -19,8 +21,12 @@ bool IsLineControl(char c) { return kLineControls[static_cast<unsigned char>(c)]
 
 }  // namespace
 
+void ThrowLineTooLong(const std::string& path, std::size_t lineNumber) {
+  throw Error("Line " + std::to_string(lineNumber) + " of \"" + path + "\" is longer than 1 MiB");
+}
+
 TextFileReader::TextFileReader(const std::string& path)
-    : file_(path, platform::ReadErrors::TextFile) {}
+    : path_(path), file_(path, platform::ReadErrors::TextFile) {}
 
 bool TextFileReader::Fill() {
   position_ = 0;
@@ -37,6 +43,7 @@ bool TextFileReader::AtEnd() {
 bool TextFileReader::Next(std::string_view& line) {
   if (AtEnd()) return false;
   line_.clear();
+  ++lineNumber_;
   for (;;) {
     if (position_ == size_ && !Fill()) {
       ended_ = true;
@@ -47,6 +54,10 @@ bool TextFileReader::Next(std::string_view& line) {
     const char* stop = begin;
     while (stop != end && !IsLineControl(*stop)) ++stop;
     position_ = static_cast<std::size_t>(stop - buffer_.data());
+    // A line that fits in the buffer is short enough; only one that spans buffers can grow.
+    if (line_.size() + static_cast<std::size_t>(stop - begin) > kMaxLineLength) {
+      ThrowLineTooLong(path_, lineNumber_);
+    }
     if (stop == end) {
       line_.append(begin, stop);
       continue;

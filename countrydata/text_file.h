@@ -8,17 +8,25 @@
 
 namespace corvane {
 
+// The longest line the tool reads from any of its files, 1 MiB: a longer one is not a line of a
+// text file of this kind, and holding it would take memory without bound.
+inline constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
+
+// Throws Error "Line <n> of "<path>" is longer than 1 MiB".
+[[noreturn]] void ThrowLineTooLong(const std::string& path, std::size_t lineNumber);
+
 // Reads one of the tool's text files (the country file, the correction files, the banner) line
 // by line: a line ends at LF or CR LF and the line end is not part of it; a CR not followed by
 // LF is dropped; a byte 26 (Ctrl-Z) ends the file. NUL bytes are dropped too: a NUL would end
 // the list file's text when it is loaded back, and so cut off every entry sorted after it.
 class TextFileReader {
  public:
-  // Opens the file; throws Error "File not found", "File access denied" or "I/O error <n>".
+  // Opens the file; throws Error "File not found", "File access denied" or "I/O error <n>", and
+  // for a file that is not a regular one the error of platform::InputFile.
   explicit TextFileReader(const std::string& path);
 
   // Reads the next line; false, with `line` untouched, when the file has no more lines.
-  // The line stays valid until the next call.
+  // The line stays valid until the next call. A line longer than kMaxLineLength throws.
   bool Next(std::string_view& line);
 
   // True when no line is left.
@@ -27,11 +35,13 @@ class TextFileReader {
  private:
   bool Fill();
 
+  std::string path_;
   platform::InputFile file_;
   std::array<char, 64 * 1024> buffer_;
   std::size_t position_ = 0;
   std::size_t size_ = 0;
   bool ended_ = false;
+  std::size_t lineNumber_ = 0;
   std::string line_;
 };
 

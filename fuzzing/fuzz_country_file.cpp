@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
+#include "platform/error.h"
 
 using namespace corvane;
 using namespace corvane::fuzz;
@@ -33,7 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteFile(kCountryFileName, {reinterpret_cast<const char*>(data), size});
   CountryDataHost host;
   CountryData countryData(WorkFolder(), host, Collation());
-  countryData.ConvertCountryFile();
+  RemoveFile(kListFileName);
+  try {
+    countryData.ConvertCountryFile();
+  } catch (const Error&) {
+    // A file that is cut off or no country file changes neither the list nor the list file.
+    Check(countryData.List().Count() == 0, "a failed conversion keeps the list");
+    Check(!std::filesystem::exists(WorkFolder() + kListFileName),
+          "a failed conversion writes no list file");
+    return 0;
+  }
   CheckOrdered(countryData.List());
   CheckRecords(countryData.List(), WorkFolder() + kListFileName);
   return 0;

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <random>
+#include <utility>
 
 #include "platform/error.h"
 #include "platform/user_locale.h"
@@ -20,13 +23,60 @@ namespace {
 
 std::string SystemReason(int error) { return std::strerror(error); }
 
+// The kind of a file that is not a regular one, for an error message.
+const char* KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "FIFO";
+  if (S_ISCHR(mode)) return "character device";
+  if (S_ISBLK(mode)) return "block device";
+  if (S_ISSOCK(mode)) return "socket";
+  return "special file";
+}
+
+std::string NotRegular(mode_t mode) {
+  return std::string("It is a ") + KindOf(mode) + ", not a regular file";
+}
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+// A name for a new temporary file beside `path`, with a random part.
+std::string TemporaryName(const std::string& path) {
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::random_device random;
+  std::string name = path + std::string(kTemporaryMark);
+  for (int i = 0; i < 10; ++i) name += kDigits[random() % 36];
+  return name;
+}
+
+// Splits a path into its folder (with "/", or "./") and its file name.
+std::pair<std::string, std::string> FolderAndName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {"./", path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// Flushes the folder's entries to the disk, so that a rename in it lasts. A folder that cannot
+// be flushed (some file systems refuse it) is left as it is: the rename itself has succeeded.
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
 InputFile::InputFile(const std::string& path, ReadErrors errors) : path_(path), errors_(errors) {
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer; regular files ignore it.
   do {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ < 0) Fail(errno);
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) Fail(errno);
+  if (S_ISDIR(info.st_mode)) Fail(EISDIR);
+  if (!S_ISREG(info.st_mode)) {
+    throw Error("Cannot open file \"" + path_ + "\". " + NotRegular(info.st_mode));
+  }
 }
 
 InputFile::~InputFile() {
@@ -58,18 +108,40 @@ void InputFile::Fail(int error) const {
   }
 }
 
-void ReplaceFileContent(const std::string& path, std::string_view bytes) {
-  auto fail = [&path](int error) {
-    throw Error("Cannot create file \"" + path + "\". " + SystemReason(error));
-  };
-  const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+void ReplaceFileContent(const std::string& path, std::string_view bytes, Durability durability) {
+  const std::string prefix = "Cannot create file \"" + path + "\". ";
+  auto fail = [&prefix](int error) { throw Error(prefix + SystemReason(error)); };
+
+  // What stands at the path now decides whether it may be replaced, and the new file's mode.
+  mode_t keptMode = 0;
+  bool keepMode = false;
+  struct stat present {};
+  if (::lstat(path.c_str(), &present) == 0) {
+    if (S_ISDIR(present.st_mode)) fail(EISDIR);
+    if (S_ISREG(present.st_mode)) {
+      // No write bit at all is write protection, also for root, whom access() always allows.
+      if ((present.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail(EACCES);
+      keptMode = present.st_mode & 07777;
+      keepMode = true;
+    } else if (!S_ISLNK(present.st_mode)) {
+      throw Error(prefix + NotRegular(present.st_mode));
+    }
+  }
+
+  // O_EXCL with O_CREAT fails on any name already there, a planted link included.
+  std::string temporary;
   int fd = -1;
-  do {
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) fail(errno);
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary = TemporaryName(path);
+    do {
+      fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno != EEXIST) fail(errno);
+  }
+  if (fd < 0) fail(EEXIST);
 
   int error = 0;
+  if (keepMode && ::fchmod(fd, keptMode) != 0) error = errno;
   for (std::size_t written = 0; written < bytes.size() && error == 0;) {
     const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n >= 0) {
@@ -78,6 +150,7 @@ void ReplaceFileContent(const std::string& path, std::string_view bytes) {
       error = errno;
     }
   }
+  if (error == 0 && durability == Durability::Synced && ::fsync(fd) != 0) error = errno;
   // EINTR from close counts as success: Linux has released the descriptor and written the data.
   if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
@@ -85,6 +158,21 @@ void ReplaceFileContent(const std::string& path, std::string_view bytes) {
     ::unlink(temporary.c_str());
     fail(error);
   }
+  if (durability == Durability::Synced) SyncFolder(FolderAndName(path).first);
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+  const auto [folder, name] = FolderAndName(path);
+  const std::string mark = name + std::string(kTemporaryMark);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    // unlink removes a link itself, never its target; a folder of that name stays.
+    if (std::string_view(entry->d_name).starts_with(mark)) {
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
 }
 
 bool FileExists(const std::string& path) {

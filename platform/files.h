@@ -16,7 +16,10 @@ enum class ReadErrors {
   ListFile,
 };
 
-// A file open for reading, read in blocks. Errors are thrown as Error, worded by ReadErrors.
+// A regular file open for reading, read in blocks. Errors are thrown as Error, worded by
+// ReadErrors. Anything else of that name (a FIFO, a device such as /dev/zero, a socket, also
+// through a link) is refused with "Cannot open file "<path>". It is a <kind>, not a regular
+// file", without waiting for a writer of a FIFO.
 class InputFile {
  public:
   InputFile(const std::string& path, ReadErrors errors);
@@ -35,10 +38,29 @@ class InputFile {
   ReadErrors errors_;
 };
 
-// Replaces the whole content of a file, or creates it. The bytes go to a temporary file beside
-// it that is then renamed over it, so the file is never left half written. Throws Error
-// "Cannot create file "<path>". <the system's reason>" and leaves the old file as it was.
-void ReplaceFileContent(const std::string& path, std::string_view bytes);
+// Whether ReplaceFileContent makes the new content durable before it takes the file's place.
+enum class Durability {
+  // Flushed to the disk, then renamed, then the folder flushed: a power cut leaves the old or
+  // the new content, never an empty file.
+  Synced,
+  // Renamed without waiting for the disk: for files that nothing reads back, such as a dump.
+  Unsynced,
+};
+
+// Replaces the whole content of a file, or creates it. The bytes go to a new temporary file
+// beside it, "<path>.tmp-<random>", created exclusively (a link or file already of that name is
+// never followed or reused), that is then renamed over it, so the file is never left half
+// written. A replaced regular file keeps its permission bits. Throws Error "Cannot create file
+// "<path>". <the system's reason>" and leaves the old file as it was: also when the file has
+// no write permission bit at all (as a read-only attribute would; decided from the mode, so
+// also for root), and when it is a folder, a FIFO or a device. A link is replaced by the file,
+// its target left alone.
+void ReplaceFileContent(const std::string& path, std::string_view bytes,
+                        Durability durability = Durability::Synced);
+
+// Removes the temporary files that ReplaceFileContent leaves beside `path` when its process is
+// killed while writing. Only for a caller that alone writes that file (see FolderLock).
+void RemoveStaleTemporaries(const std::string& path);
 
 // True when something of that name exists (a folder too: opening it then fails with an error).
 bool FileExists(const std::string& path);

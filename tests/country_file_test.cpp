@@ -11,6 +11,7 @@
 #include "countrydata/country_data.h"
 #include "countrydata/country_list.h"
 #include "countrydata/extract_field.h"
+#include "countrydata/text_file.h"
 #include "lookup/callsign_lookup.h"
 #include "lookup/place_search.h"
 #include "test_support.h"
@@ -47,6 +48,19 @@ class ConvertCountryFile : public testing::WorkFolderTest {
     loaded.LoadFromFile(PathOf("ctylist.txt"));
     return LinesOf(loaded);
   }
+
+  // The messages of a failed conversion.
+  std::string Failure(const std::string& why) const {
+    return "The country file \"" + PathOf("cty.plist").string() + "\" " + why +
+           ". The list is unchanged";
+  }
+  std::string CutOff() const {
+    return Failure("looks cut off: it ends before its closing \"</plist>\" line");
+  }
+  std::string NoDict() const {
+    return Failure("is not a country file: no line begins with \"<dict>\"");
+  }
+  std::string NoEntries() const { return Failure("is not a country file: it holds no entries"); }
 
   RecordingHost host_;
   CountryData data_{AppDir(), host_, RootCollator()};
@@ -132,6 +146,10 @@ TEST_F(ConvertCountryFile, ReadsEachEntryIntoOneRecord) {
   };
   for (const EntryCase& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.records.empty()) {  // a file that yields no entry at all is no country file
+      EXPECT_EQ(ErrorOf([&] { Convert(Header() + c.entries + Footer()); }), NoEntries());
+      continue;
+    }
     EXPECT_EQ(Convert(Header() + c.entries + Footer()), c.records);
     EXPECT_EQ(ListFileLines(), c.records);
   }
@@ -191,67 +209,77 @@ TEST_F(ConvertCountryFile, FewerThanAThousandPassesLeaveTheDumpAlone) {
 
 // ---- Files that end early or are damaged ----
 
-TEST_F(ConvertCountryFile, FileEndingEarlyKeepsTheCompletedEntries) {
+TEST_F(ConvertCountryFile, FileThatIsCutOffOrNoCountryFileChangesNothing) {
   const std::string complete = plist::Header() + kJapan + kUsa;
   const std::string cut = kHawaii.substr(0, kHawaii.find("<key>Continent"));
+  // An HTML error page, and a country file whose line ends are CRs alone (a CR not followed by
+  // LF is dropped, so the whole file is one line).
+  const std::string html =
+      "<!DOCTYPE html>\n<html><head><title>503 Service Unavailable</title></head>\n"
+      "<body><h1>Service Unavailable</h1></body>\n</html>\n";
+  std::string crOnly = plist::File({kJapan, kUsa});
+  std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
   const struct {
     const char* name;
     std::string file;
-    Lines records;
+    std::string message;
   } cases[] = {
-      {"cut inside an entry", complete + cut, {kJapanRecord, kUsaRecord}},
-      {"cut inside an entry's key line", complete + "\t<key>KH", {kJapanRecord, kUsaRecord}},
-      {"cut after the entry's opening line",
-       complete + "\t<key>KH6</key>\n\t<dict>\n",
-       {kJapanRecord, kUsaRecord}},
+      {"cut inside an entry", complete + cut, CutOff()},
+      {"cut inside an entry's key line", complete + "\t<key>KH", CutOff()},
+      {"cut after the entry's opening line", complete + "\t<key>KH6</key>\n\t<dict>\n", CutOff()},
       {"cut after a property key, before its value",
-       complete + "\t<key>KH6</key>\n\t<dict>\n\t\t<key>Country</key>\n",
-       {kJapanRecord, kUsaRecord}},
-      {"cut after a complete entry", complete, {kJapanRecord, kUsaRecord}},
-      {"outer dictionary closed, no plist end", complete + "</dict>\n", {kJapanRecord, kUsaRecord}},
-      {"plist end right after an entry", complete + "</plist>\n", {kJapanRecord, kUsaRecord}},
-      {"no line beginning with <dict>",
-       "<?xml version=\"1.0\"?>\n<plist>\n  <dict>\n" + kJapan,
-       {}},
-      {"empty file", "", {}},
-      {"only the outer dictionary's opening", plist::Header(), {}},
+       complete + "\t<key>KH6</key>\n\t<dict>\n\t\t<key>Country</key>\n", CutOff()},
+      {"cut after a complete entry", complete, CutOff()},
+      {"outer dictionary closed, no plist end", complete + "</dict>\n", CutOff()},
+      {"only the outer dictionary's opening", plist::Header(), CutOff()},
+      {"garbage after the opening, never closed",
+       plist::Header() + "@@@@\n<<<>>>\n<key>Country\n<key>Lat\n\t\t\t\n", CutOff()},
+      {"a good entry, then garbage", plist::Header() + kJapan + "%%%%\n<string>\n{}\n[]\n",
+       CutOff()},
+      {"Ctrl-Z ends the file", plist::Header() + kJapan + "\x1a" + kUsa + plist::Footer(),
+       CutOff()},
+      {"no line beginning with <dict>", "<?xml version=\"1.0\"?>\n<plist>\n  <dict>\n" + kJapan,
+       NoDict()},
+      {"empty file", "", NoDict()},
+      {"an HTML error page", html, NoDict()},
+      {"CR-only line ends", crOnly, NoDict()},
+      {"binary bytes", "\x89PNG\r\n\x1b\n\x00\x01\x02<dict\xff\xfe</di"s, NoDict()},
+      {"a whole file on one line",
+       "<dict><key>JA</key><dict><key>Country</key><string>Japan</string></dict></dict></plist>",
+       NoEntries()},
+      {"JSON", "{\"JA\": {\"Country\": \"Japan\"}}\n", NoDict()},
+      {"outer dictionary without entries", plist::File({}), NoEntries()},
   };
+  const std::string listFile = std::string(kUsaRecord) + "\r\n" + kHawaiiRecord + "\r\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Write("ctylist.txt", "OLD;\r\n");
-    host_.events.clear();
-    EXPECT_EQ(Convert(c.file), c.records);
-    EXPECT_EQ(ListFileLines(), c.records) << "ctylist.txt is written";
-    EXPECT_EQ(host_.CountBox(), std::to_string(c.records.size()));
+    Write("ctylist.txt", listFile);
+    Write("cty.plist", c.file);
+    RecordingHost host;
+    CountryData data(AppDir(), host, RootCollator());
+    data.List().Add(kJapanRecord);
+    EXPECT_EQ(ErrorOf([&] { data.ConvertCountryFile(); }), c.message);
+    EXPECT_EQ(LinesOf(data.List()), (Lines{kJapanRecord})) << "the list in memory is kept";
+    EXPECT_EQ(Read("ctylist.txt"), listFile) << "the list file is kept";
+    EXPECT_EQ(host.events, (Lines{"count ", "count 1", "repaint count"}))
+        << "the box shows the kept list's count again";
   }
 }
 
-TEST_F(ConvertCountryFile, GarbledFileEndsWithoutRecordsFromTheGarbage) {
-  const struct {
-    const char* name;
-    std::string file;
-    Lines records;
-  } cases[] = {
-      {"binary bytes", "\x89PNG\r\n\x1b\n\x00\x01\x02<dict\xff\xfe</di"s, {}},
-      {"a whole file on one line",
-       "<dict><key>JA</key><dict><key>Country</key><string>Japan</string></dict></dict></plist>",
-       {}},
-      {"garbage after the opening, never closed",
-       plist::Header() + "@@@@\n<<<>>>\n<key>Country\n<key>Lat\n\t\t\t\n",
-       {}},
-      {"a good entry, then garbage",
-       plist::Header() + kJapan + "%%%%\n<string>\n{}\n[]\n",
-       {kJapanRecord}},
-      {"Ctrl-Z ends the file",
-       plist::Header() + kJapan + "\x1a" + kUsa + plist::Footer(),
-       {kJapanRecord}},
-      {"JSON", "{\"JA\": {\"Country\": \"Japan\"}}\n", {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Convert(c.file), c.records);
-    EXPECT_EQ(ListFileLines(), c.records);
-  }
+TEST_F(ConvertCountryFile, PlistEndRightAfterAnEntryEndsTheFile) {
+  // The key line of the next entry is where "</plist>" stands; the file is complete.
+  EXPECT_EQ(Convert(plist::Header() + kJapan + kUsa + "</plist>\n"),
+            (Lines{kJapanRecord, kUsaRecord}));
+  EXPECT_EQ(ListFileLines(), (Lines{kJapanRecord, kUsaRecord}));
+}
+
+TEST_F(ConvertCountryFile, CutOffDumpMayStayButTheListFileIsKept) {
+  Write("ctylist.txt", "OLD;\r\n");
+  const std::string full = CountryFileWith(1500);
+  Write("cty.plist", full.substr(0, full.size() * 9 / 10));  // a download that broke off
+  EXPECT_EQ(ErrorOf([&] { data_.ConvertCountryFile(); }), CutOff());
+  EXPECT_EQ(Read("ctylist.txt"), "OLD;\r\n");
+  EXPECT_TRUE(Exists("dat.txt")) << "the dump of the first 999 entries";
 }
 
 TEST_F(ConvertCountryFile, LineEndsOfEveryKindAreRead) {
@@ -276,11 +304,12 @@ TEST_F(ConvertCountryFile, NulBytesAreDroppedSoTheListFileLoadsBackIdentical) {
   EXPECT_EQ(ListFileLines(), list);
 }
 
-TEST_F(ConvertCountryFile, VeryLongLinesAreReadWhole) {
-  const std::string longName(6 * 1024 * 1024, 'x');
+TEST_F(ConvertCountryFile, LinesUpToOneMiBAreReadWhole) {
+  const std::size_t tags = std::string("\t\t<string></string>").size();
+  const std::string longName(kMaxLineLength - tags, 'x');  // the line is 1 MiB exactly
   const std::string file =
       plist::Header() + kJapan +
-      plist::Entry("ZZ", plist::String("Comment", std::string(5 * 1024 * 1024, 'y')) +
+      plist::Entry("ZZ", plist::String("Comment", std::string(kMaxLineLength - tags, 'y')) +
                              plist::String("Country", longName) + plist::String("Prefix", "ZZ")) +
       kUsa + plist::Footer();
   const Lines list = Convert(file);
@@ -291,9 +320,29 @@ TEST_F(ConvertCountryFile, VeryLongLinesAreReadWhole) {
   EXPECT_EQ(ListFileLines(), list);
 }
 
-TEST_F(ConvertCountryFile, VeryLongLineWithoutLineEndEnds) {
-  EXPECT_EQ(Convert(plist::Header() + kJapan + std::string(8 * 1024 * 1024, '<')),
-            (Lines{kJapanRecord}));
+TEST_F(ConvertCountryFile, LineLongerThanOneMiBIsAnErrorNamingFileAndLine) {
+  const std::string start = plist::Header() + kJapan + "\t<key>ZZ</key>\n\t<dict>\n";
+  const std::size_t lineNumber =
+      static_cast<std::size_t>(std::count(start.begin(), start.end(), '\n')) + 1;
+  const struct {
+    const char* name;
+    std::string file;
+    std::size_t line;
+  } cases[] = {
+      {"with a line end",
+       start + plist::String("Country", std::string(kMaxLineLength, 'x')) + "\t</dict>\n" +
+           plist::Footer(),
+       lineNumber + 1},  // the value line after the key line
+      {"without a line end", start + std::string(8 * kMaxLineLength, '<'), lineNumber},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("ctylist.txt", "OLD;\r\n");
+    EXPECT_EQ(ErrorOf([&] { Convert(c.file); }), "Line " + std::to_string(c.line) + " of \"" +
+                                                     PathOf("cty.plist").string() +
+                                                     "\" is longer than 1 MiB");
+    EXPECT_EQ(Read("ctylist.txt"), "OLD;\r\n");
+  }
 }
 
 // ---- Files that cannot be read or written ----

@@ -1,0 +1,317 @@
+// Files under faults and hostile folders: two runs in one folder, temporary files, write
+// protection, files that are not regular ones, and lines without a sane end.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "countrydata/country_data.h"
+#include "countrydata/country_list.h"
+#include "countrydata/text_file.h"
+#include "platform/files.h"
+#include "platform/folder_lock.h"
+#include "test_support.h"
+
+extern char** environ;
+
+namespace corvane {
+namespace {
+
+using testing::ErrorOf;
+using testing::LinesOf;
+using testing::RecordingHost;
+using testing::RootCollator;
+using Lines = std::vector<std::string>;
+namespace plist = testing::plist;
+namespace fs = std::filesystem;
+
+const char* const kJapan = "JA;JA;Japan;AS;36.40;-138.38;False;";
+const char* const kUsa = "K;K;United States;NA;37.53;91.67;False;";
+const char* const kK0 = "K0;K;United States;NA;37.53;91.67;True;";
+const char* const kHawaii = "KH6;KH6;Hawaii;OC;21.12;157.48;False;";
+
+std::string CountryFile() {
+  return plist::File({plist::FullEntry("JA", "JA", "Japan", "AS", "36.40", "-138.38"),
+                      plist::FullEntry("K", "K", "United States", "NA", "37.53", "91.67"),
+                      plist::FullEntry("K0", "K", "United States", "NA", "37.53", "91.67", true),
+                      plist::FullEntry("KH6", "KH6", "Hawaii", "OC", "21.12", "157.48")});
+}
+
+std::string ListFileOf(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+class FileSafety : public testing::WorkFolderTest {
+ protected:
+  RecordingHost host_;
+  CountryData data_{AppDir(), host_, RootCollator()};
+};
+
+// ---- One run at a time in a folder ----
+
+// Starts the country data runner on the folder; gives its process id.
+pid_t StartRunner(const std::string& folder, const char* command) {
+  std::string program = CORVANE_COUNTRY_DATA_RUNNER;
+  std::string folderArgument = folder;
+  std::string commandArgument = command;
+  char* argv[] = {program.data(), folderArgument.data(), commandArgument.data(), nullptr};
+  pid_t pid = 0;
+  EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  return pid;
+}
+
+int ExitStatusOf(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(FileSafety, TwoRunsInOneFolderApplyEachCorrectionOnce) {
+  // With "*K" the exclude pass deletes the record K. Applied a second time to the list that a
+  // first run left, it would delete K0 too.
+  const struct {
+    const char* name;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"two rebuilds", "rebuild", "rebuild"},
+      {"a rebuild, then a start that converts", "rebuild", "refresh"},
+      {"a start that converts, then a rebuild", "refresh", "rebuild"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(PathOf("ctylist.txt"));
+    Write("cty.plist", CountryFile());
+    Write("pfx-excludes.txt", "*K\r\n");
+    const pid_t first = StartRunner(folder_.string(), c.first);
+    // The second starts while the first converts, before the first applies the corrections.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const pid_t second = StartRunner(folder_.string(), c.second);
+    EXPECT_EQ(ExitStatusOf(first), 0);
+    EXPECT_EQ(ExitStatusOf(second), 0);
+    EXPECT_EQ(Read("ctylist.txt"), ListFileOf({kJapan, kK0, kHawaii}));
+  }
+}
+
+TEST_F(FileSafety, SecondLockWaitsAndThenFailsNamingTheFolder) {
+  const platform::FolderLock first(AppDir(), std::chrono::milliseconds(0));
+  ASSERT_TRUE(first.Held());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ErrorOf([&] { platform::FolderLock second(AppDir(), std::chrono::milliseconds(300)); }),
+            "Cannot lock the folder \"" + AppDir() +
+                "\". Another run of Corvane is still working in it after 300 ms; try again when "
+                "it has finished");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+}
+
+TEST_F(FileSafety, LockIsFreeAgainWhenItsHolderEnds) {
+  { const platform::FolderLock first(AppDir(), std::chrono::milliseconds(0)); }
+  const platform::FolderLock second(AppDir(), std::chrono::milliseconds(0));
+  EXPECT_TRUE(second.Held());
+}
+
+TEST_F(FileSafety, RebuildWaitsForTheLockHolder) {
+  Write("cty.plist", CountryFile());
+  Write("pfx-excludes.txt", "*K\r\n");
+  std::thread holder;
+  {
+    auto lock = std::make_unique<platform::FolderLock>(AppDir(), std::chrono::milliseconds(0));
+    holder = std::thread([lock = std::move(lock)]() mutable {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      lock.reset();
+    });
+  }
+  const auto start = std::chrono::steady_clock::now();
+  data_.RebuildCountryList();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  holder.join();
+  EXPECT_EQ(LinesOf(data_.List()), (Lines{kJapan, kK0, kHawaii}));
+}
+
+TEST_F(FileSafety, FolderThatCannotHoldALockFileIsNotLocked) {
+  const platform::FolderLock lock(AppDir() + "missing/", std::chrono::milliseconds(0));
+  EXPECT_FALSE(lock.Held());
+}
+
+// ---- Temporary files ----
+
+TEST_F(FileSafety, LinkPlantedAtATemporaryNameIsNotFollowed) {
+  Write("outside", "not yours\n");
+  // The name a temporary file of this process had, and one with a random part.
+  const std::string listFile = PathOf("ctylist.txt").string();
+  for (const std::string& name :
+       {listFile + ".tmp-" + std::to_string(::getpid()),
+        PathOf("dat.txt").string() + ".tmp-" + std::to_string(::getpid())}) {
+    fs::create_symlink(PathOf("outside"), name);
+  }
+  CountryList list(RootCollator());
+  list.Add(kJapan);
+  list.SaveToFile(listFile);
+  list.SaveToFile(PathOf("dat.txt").string());
+  EXPECT_EQ(Read("outside"), "not yours\n");
+  EXPECT_EQ(Read("ctylist.txt"), ListFileOf({kJapan}));
+  EXPECT_EQ(Read("dat.txt"), ListFileOf({kJapan}));
+}
+
+TEST_F(FileSafety, NextLockedRunRemovesStaleTemporaries) {
+  Write("cty.plist", CountryFile());
+  Write("outside", "kept\n");
+  for (const char* name :
+       {"ctylist.txt.tmp-4242", "ctylist.txt.tmp-a1b2c3d4e5", "dat.txt.tmp-17"}) {
+    Write(name, "half a list");
+  }
+  fs::create_symlink(PathOf("outside"), PathOf("ctylist.txt.tmp-99"));
+  Write("other.txt.tmp-1", "not ours");
+  data_.RebuildCountryList();
+  EXPECT_EQ(FolderContent(),
+            (Lines{".corvane.lock", "cty.plist", "ctylist.txt", "other.txt.tmp-1", "outside"}));
+  EXPECT_EQ(Read("outside"), "kept\n");
+
+  Write("ctylist.txt.tmp-5", "half a list");
+  data_.CreateCountryList();
+  data_.SetLastFileTime(data_.ListFileTime());
+  data_.RefreshCountryList();
+  EXPECT_FALSE(Exists("ctylist.txt.tmp-5")) << "the start-up refresh removes them too";
+}
+
+// ---- Write protection and modes ----
+
+TEST_F(FileSafety, ListFileWithoutWriteBitsIsNotReplaced) {
+  // Decided from the mode, as a read-only attribute would be, so also when run as root.
+  for (const char* name : {"ctylist.txt", "dat.txt"}) {
+    SCOPED_TRACE(name);
+    Write(name, "OLD;\r\n");
+    fs::permissions(PathOf(name),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    CountryList list(RootCollator());
+    list.Add(kJapan);
+    EXPECT_EQ(ErrorOf([&] { list.SaveToFile(PathOf(name).string()); }),
+              "Cannot create file \"" + PathOf(name).string() + "\". Permission denied");
+    EXPECT_EQ(Read(name), "OLD;\r\n");
+    EXPECT_EQ(ModeOf(PathOf(name)), 0444u);
+  }
+  EXPECT_EQ(FolderContent(), (Lines{"ctylist.txt", "dat.txt"})) << "no temporary is left";
+}
+
+TEST_F(FileSafety, RefreshOfAWriteProtectedListFileFailsAtTheSave) {
+  Write("ctylist.txt", ListFileOf({kJapan, kUsa}));
+  Write("pfx-excludes.txt", "*K\r\n");
+  ::chmod(PathOf("ctylist.txt").c_str(), 0444);
+  data_.CreateCountryList();
+  data_.SetLastFileTime(data_.ListFileTime());
+  EXPECT_EQ(ErrorOf([&] { data_.RefreshCountryList(); }),
+            "Cannot create file \"" + PathOf("ctylist.txt").string() + "\". Permission denied");
+  EXPECT_EQ(Read("ctylist.txt"), ListFileOf({kJapan, kUsa}));
+}
+
+TEST_F(FileSafety, ReplacedFileKeepsItsMode) {
+  for (const mode_t mode : {0600u, 0640u, 0664u, 0200u}) {
+    SCOPED_TRACE(mode);
+    Write("ctylist.txt", "OLD;\r\n");
+    ::chmod(PathOf("ctylist.txt").c_str(), mode);
+    CountryList list(RootCollator());
+    list.Add(kJapan);
+    list.SaveToFile(PathOf("ctylist.txt").string());
+    EXPECT_EQ(ModeOf(PathOf("ctylist.txt")), mode);
+    ::chmod(PathOf("ctylist.txt").c_str(), 0644);
+    EXPECT_EQ(Read("ctylist.txt"), ListFileOf({kJapan}));
+  }
+}
+
+// ---- Files that are not regular files ----
+
+TEST_F(FileSafety, FifoOrDeviceIsAnErrorNotAHang) {
+  const struct {
+    const char* name;
+    const char* file;
+    bool fifo;  // a FIFO, else a link to /dev/zero
+    std::string kind;
+  } cases[] = {
+      {"country file as FIFO", "cty.plist", true, "FIFO"},
+      {"country file linked to /dev/zero", "cty.plist", false, "character device"},
+      {"include file as FIFO", "pfx-includes.txt", true, "FIFO"},
+      {"exclude file linked to /dev/zero", "pfx-excludes.txt", false, "character device"},
+      {"list file linked to /dev/zero", "ctylist.txt", false, "character device"},
+      {"list file as FIFO", "ctylist.txt", true, "FIFO"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"cty.plist", "ctylist.txt", "pfx-includes.txt", "pfx-excludes.txt"}) {
+      fs::remove(PathOf(name));
+    }
+    Write("ctylist.txt", ListFileOf({kJapan, kUsa}));
+    Write("pfx-includes.txt", std::string("*") + kHawaii + "\r\n");
+    fs::remove(PathOf(c.file));
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(PathOf(c.file).c_str(), 0644), 0);
+    } else {
+      fs::create_symlink("/dev/zero", PathOf(c.file));
+    }
+    RecordingHost host;
+    CountryData data(AppDir(), host, RootCollator());
+    data.CreateCountryList();
+    data.SetLastFileTime(std::string(c.file) == "cty.plist" ? "converts" : data.ListFileTime());
+    EXPECT_EQ(ErrorOf([&] { data.RefreshCountryList(); }),
+              "Cannot open file \"" + PathOf(c.file).string() + "\". It is a " + c.kind +
+                  ", not a regular file");
+  }
+}
+
+TEST_F(FileSafety, FifoAsListFileIsNotReplaced) {
+  ASSERT_EQ(::mkfifo(PathOf("ctylist.txt").c_str(), 0644), 0);
+  CountryList list(RootCollator());
+  list.Add(kJapan);
+  EXPECT_EQ(ErrorOf([&] { list.SaveToFile(PathOf("ctylist.txt").string()); }),
+            "Cannot create file \"" + PathOf("ctylist.txt").string() +
+                "\". It is a FIFO, not a regular file");
+  EXPECT_TRUE(fs::is_fifo(PathOf("ctylist.txt")));
+}
+
+TEST_F(FileSafety, LineLongerThanOneMiBNamesFileAndLine) {
+  const std::string tooLong(kMaxLineLength + 1, 'x');
+  const std::string justRight(kMaxLineLength, 'y');
+  const struct {
+    const char* name;
+    const char* file;
+    std::string content;
+  } cases[] = {
+      {"include file", "pfx-includes.txt",
+       "# mine\r\n*" + justRight.substr(1) + "\r\n\r\n" + tooLong + "\r\n"},
+      {"exclude file", "pfx-excludes.txt", "\n\n\n" + tooLong},
+      {"list file", "ctylist.txt", std::string(kJapan) + "\r\n" + justRight + "\r\n\r\n" + tooLong},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"ctylist.txt", "pfx-includes.txt", "pfx-excludes.txt"}) {
+      fs::remove(PathOf(name));
+    }
+    Write("ctylist.txt", ListFileOf({kJapan, kUsa}));
+    Write(c.file, c.content);
+    RecordingHost host;
+    CountryData data(AppDir(), host, RootCollator());
+    data.CreateCountryList();
+    data.SetLastFileTime(data.ListFileTime());
+    EXPECT_EQ(ErrorOf([&] { data.RefreshCountryList(); }),
+              "Line 4 of \"" + PathOf(c.file).string() + "\" is longer than 1 MiB");
+  }
+}
+
+}  // namespace
+}  // namespace corvane
