@@ -1,11 +1,11 @@
 #include "lookup/resolver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
-#include "countrydata/extract_field.h"
 #include "countrydata/text.h"
 #include "geo/bearing.h"
 #include "geo/locator.h"
@@ -34,6 +34,8 @@ constexpr SpecialCase kSpecialCases[] = {
     {"KG4", 2, "KG4", "K"},
 };
 
+// Blanks as Trim counts them: every byte of code 32 or less.
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
@@ -56,45 +58,88 @@ std::string WithAreaDigit(std::string_view call, char digit) {
 
 }  // namespace
 
-Resolver::Resolver(const CountryList& list, const platform::CountryFileZones* zones) {
+Resolver::Resolver(const CountryList& list, const platform::CountryFileZones* zones)
+    : zones_(zones) {
   const int count = list.Count();
+  std::size_t size = 0;
+  for (int i = 0; i < count; ++i) size += list.Get(i).size();
+  text_.resize(size);
   entries_.reserve(static_cast<std::size_t>(count));
+  exact_.Reserve(static_cast<std::size_t>(count));
+  prefixes_.Reserve(static_cast<std::size_t>(count));
+
+  std::size_t used = 0;
   for (int i = 0; i < count; ++i) {
     const std::string& record = list.Get(i);
-    // The lookup reads no entry from a record of ten characters or fewer, nor a prefix entry
-    // without a main prefix; neither does the resolver.
+    // The lookup reads no entry from a record of ten characters or fewer; neither does this.
     if (record.size() <= 10) continue;
-    const std::string_view key = Trim(ExtractField(record, ';', 1));
-    const std::string_view prefix = Trim(ExtractField(record, ';', 2));
-    const bool exact = Trim(ExtractField(record, ';', 7)) == "True";
-    if (key.empty() || (prefix.empty() && !exact)) continue;
+    char* const start = text_.data() + used;
+    std::copy(record.begin(), record.end(), start);
+    used += record.size();
+
+    // The first seven fields cut at ";", each trimmed, as ExtractField and Trim read them.
+    std::string_view fields[7];
+    std::size_t field = 0;
+    std::size_t from = 0;
+    for (std::size_t at = 0; at <= record.size() && field < std::size(fields); ++at) {
+      if (at < record.size() && record[at] != ';') continue;
+      std::size_t first = from;
+      std::size_t last = at;
+      while (first < last && IsBlank(record[first])) ++first;
+      while (last > first && IsBlank(record[last - 1])) --last;
+      fields[field++] = std::string_view(start + first, last - first);
+      from = at + 1;
+    }
+    Entry entry{fields[0], fields[1], fields[2],          fields[3],
+                fields[4], fields[5], fields[6] == "True"};
+    // Nor does the lookup stop at a prefix entry without a main prefix.
+    if (entry.key.empty() || (entry.prefix.empty() && !entry.exact)) continue;
+    // Keys match calls, which are upper-cased, whatever case the operator wrote them in.
+    char* const key = start + (entry.key.data() - start);
+    for (std::size_t k = 0; k < entry.key.size(); ++k) key[k] = UpperCase(key[k]);
 
     // The first entry of a key in list order wins, as in the lookup.
-    Index& index = exact ? exact_ : prefixes_;
-    const auto [at, added] = index.try_emplace(UpperCase(key), static_cast<int>(entries_.size()));
-    if (!added) continue;
-    if (!exact) longestPrefixKey_ = std::max(longestPrefixKey_, at->first.size());
-
-    Entry entry;
-    entry.key = key;
-    entry.exact = exact;
-    entry.prefix = prefix;
-    entry.country = Trim(ExtractField(record, ';', 3));
-    entry.continent = Trim(ExtractField(record, ';', 4));
-    entry.lat = Trim(ExtractField(record, ';', 5));
-    entry.west = Trim(ExtractField(record, ';', 6));
-    if (zones != nullptr) {
-      if (const auto found = zones->ByKey.find(entry.key); found != zones->ByKey.end()) {
-        entry.zones = &found->second;
-      }
+    entries_.push_back(entry);
+    if (!(entry.exact ? exact_ : prefixes_).Add(entries_, static_cast<int>(entries_.size()) - 1)) {
+      entries_.pop_back();
+      continue;
     }
-    entries_.push_back(std::move(entry));
+    if (!entry.exact) longestPrefixKey_ = std::max(longestPrefixKey_, entry.key.size());
   }
 }
 
-int Resolver::Find(const Index& index, std::string_view key) const {
-  const auto found = index.find(key);
-  return found == index.end() ? -1 : found->second;
+void Resolver::Index::Reserve(std::size_t keys) {
+  // At most half full, so that probe runs stay short.
+  slots_.assign(std::bit_ceil(2 * keys + 2), Slot{});
+}
+
+bool Resolver::Index::Add(const std::vector<Entry>& entries, int entry) {
+  const std::string_view key = entries[static_cast<std::size_t>(entry)].key;
+  const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (slot.entry < 0) {
+      slot = {hash, entry};
+      return true;
+    }
+    if (slot.hash == hash && entries[static_cast<std::size_t>(slot.entry)].key == key) {
+      return false;
+    }
+  }
+}
+
+int Resolver::Index::Find(const std::vector<Entry>& entries, std::string_view key) const {
+  if (slots_.empty()) return -1;
+  const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.entry < 0) return -1;
+    if (slot.hash == hash && entries[static_cast<std::size_t>(slot.entry)].key == key) {
+      return slot.entry;
+    }
+  }
 }
 
 int Resolver::LongestPrefix(std::string_view text) const {
@@ -190,12 +235,14 @@ Resolution Resolver::Answer(int index, Resolution out) const {
   out.ExactEntry = entry.exact;
   out.Country = entry.country;
   out.WaeOnly = entry.prefix.starts_with('*');
-  out.MainPrefix = out.WaeOnly ? entry.prefix.substr(1) : entry.prefix;
+  out.MainPrefix = entry.prefix.substr(out.WaeOnly ? 1 : 0);
   out.Continent = entry.continent;
-  if (entry.zones != nullptr) {
-    out.CqZone = entry.zones->CqZone;
-    out.ItuZone = entry.zones->ItuZone;
-    out.UtcOffset = entry.zones->UtcOffset;
+  if (zones_ != nullptr) {
+    if (const auto found = zones_->ByKey.find(out.Key); found != zones_->ByKey.end()) {
+      out.CqZone = found->second.CqZone;
+      out.ItuZone = found->second.ItuZone;
+      out.UtcOffset = found->second.UtcOffset;
+    }
   }
   if (!entry.lat.empty() && !entry.west.empty()) {
     const double lat = platform::ParseNumber(entry.lat, '.');
@@ -248,7 +295,7 @@ std::string FormatLocalTime(std::chrono::local_seconds time) {
   const auto day = std::chrono::floor<std::chrono::days>(time);
   const std::chrono::year_month_day date(day);
   const std::chrono::hh_mm_ss clock(time - day);
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld", static_cast<int>(date.year()),
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                 static_cast<long>(clock.hours().count()),

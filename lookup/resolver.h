@@ -6,10 +6,10 @@
 // text), and changes nothing in the list.
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "countrydata/country_list.h"
@@ -48,8 +48,13 @@ struct Resolution {
 // own copy of what it needs: later changes to the list do not reach it.
 class Resolver {
  public:
-  // Indexes the list's entries; `zones`, when given, supplies zones and UTC offsets by key.
+  // Indexes the list's entries; `zones`, when given, supplies zones and UTC offsets by key and
+  // must outlive the resolver.
   explicit Resolver(const CountryList& list, const platform::CountryFileZones* zones = nullptr);
+  Resolver(const Resolver&) = delete;
+  Resolver& operator=(const Resolver&) = delete;
+  Resolver(Resolver&&) = default;
+  Resolver& operator=(Resolver&&) = default;
 
   // Resolves one call. Throws Error "'<text>' is not a valid floating point value" when the
   // matching entry's position is no number.
@@ -58,35 +63,48 @@ class Resolver {
   int EntryCount() const { return static_cast<int>(entries_.size()); }
 
  private:
+  // Views into text_: the record's fields, trimmed, the key upper-cased.
   struct Entry {
-    std::string key;
+    std::string_view key;
+    std::string_view prefix;  // with its "*", if any
+    std::string_view country;
+    std::string_view continent;
+    std::string_view lat;   // as the list holds it: north positive
+    std::string_view west;  // as the list holds it: west positive
     bool exact = false;
-    std::string country;
-    std::string prefix;  // with its "*", if any
-    std::string continent;
-    std::string lat;   // as the list holds it: north positive
-    std::string west;  // as the list holds it: west positive
-    const platform::EntryZones* zones = nullptr;
   };
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
+  // From key to entry number: open addressing in one array sized for the list at the start.
+  // A node-based map spent more time on its nodes than loading the whole list takes.
+  class Index {
+   public:
+    void Reserve(std::size_t keys);
+    // Adds the key of entries[entry]; false, adding nothing, when the key is there already.
+    bool Add(const std::vector<Entry>& entries, int entry);
+    // The entry number of the key, or -1.
+    int Find(const std::vector<Entry>& entries, std::string_view key) const;
+
+   private:
+    struct Slot {
+      std::uint32_t hash = 0;
+      int entry = -1;
+    };
+    std::vector<Slot> slots_;
   };
-  using Index = std::unordered_map<std::string, int, Hash, std::equal_to<>>;
 
   // The entry of the longest prefix key that `text` begins with, or -1.
   int LongestPrefix(std::string_view text) const;
   // The entry for a home call without a "/": special cases first, then the longest prefix.
   int HomeCallEntry(std::string_view call) const;
-  int Find(const Index& index, std::string_view key) const;
+  int Find(const Index& index, std::string_view key) const { return index.Find(entries_, key); }
   Resolution Answer(int entry, Resolution out) const;
 
+  // The records read, one after another; a vector, so that moving keeps the views valid.
+  std::vector<char> text_;
   std::vector<Entry> entries_;
   Index exact_;
   Index prefixes_;
   std::size_t longestPrefixKey_ = 0;
+  const platform::CountryFileZones* zones_ = nullptr;
 };
 
 // The short and the long great-circle path from the operator's locator to a position.
