@@ -58,6 +58,20 @@ std::string WithAreaDigit(std::string_view call, char digit) {
 
 }  // namespace
 
+std::string_view StatusText(ResolutionStatus status) {
+  switch (status) {
+    case ResolutionStatus::Resolved:
+      return "resolved";
+    case ResolutionStatus::MaritimeMobile:
+      return "maritime mobile";
+    case ResolutionStatus::AeronauticalMobile:
+      return "aeronautical mobile";
+    case ResolutionStatus::NotResolvable:
+      break;
+  }
+  return "not resolvable";
+}
+
 Resolver::Resolver(const CountryList& list, const platform::CountryFileZones* zones)
     : zones_(zones) {
   const int count = list.Count();

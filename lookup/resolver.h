@@ -4,6 +4,21 @@
 // KH6/W1ABC/M or VE1ABC/VP9 belongs to, by the rules that loggers share. It stands beside
 // LookupCallsign, which keeps the window's own rule (the first key that begins with the typed
 // text), and changes nothing in the list.
+//
+// The rules, in order:
+// 1. The call is upper-cased (a to z) and trimmed; an empty call is not resolvable.
+// 2. An exact-callsign entry matches only the whole call: the call as typed.
+// 3. A part after a "/" that says how the station works (P, M, PM, QRP, QRPP, QRO, LGT, A, B,
+//    LH, J, BCN, YOTA) is dropped; MM and AM mean maritime and aeronautical mobile, no
+//    entity; a single digit replaces the call-area digit (W1ABC/4 is resolved as W4ABC).
+//    Then an exact-callsign entry of the base call, the call without those parts, matches.
+// 4. A compound call (VK9/W1ABC, W1ABC/VK9, KH6/W1ABC/M): its shortest part that resolves
+//    as a prefix gives the entity; of parts equally long, the first. A digit part is not
+//    applied there.
+// 5. Otherwise the longest prefix key that the call begins with; exact entries do not count.
+// 6. Special cases that the data cannot express come first for a call without "/": a KG4
+//    call with a two-letter suffix is Guantanamo Bay, any other KG4 call the United States.
+// Keys are matched upper-cased; of entries with the same key the first in list order counts.
 
 #include <chrono>
 #include <cstdint>
@@ -23,6 +38,9 @@ enum class ResolutionStatus {
   AeronauticalMobile,  // "/AM": airborne, no entity
   NotResolvable,       // no entity; Reason says why
 };
+
+// "resolved", "maritime mobile", "aeronautical mobile" or "not resolvable".
+std::string_view StatusText(ResolutionStatus status);
 
 struct Resolution {
   ResolutionStatus Status = ResolutionStatus::NotResolvable;

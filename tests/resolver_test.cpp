@@ -133,6 +133,8 @@ TEST(Resolver, MaritimeAndAeronauticalMobileHaveNoEntity) {
   const Resolution air = resolver.Resolve("DL1ABC/AM");
   EXPECT_EQ(air.Status, ResolutionStatus::AeronauticalMobile);
   EXPECT_EQ(air.Country, "");
+  EXPECT_EQ(StatusText(ResolutionStatus::MaritimeMobile), "maritime mobile");
+  EXPECT_EQ(StatusText(air.Status), "aeronautical mobile");
   // Before a slash it is a part like any other, here read by the key M.
   EXPECT_EQ(resolver.Resolve("MM/DL1ABC").Country, "England");
 }
@@ -144,6 +146,8 @@ TEST(Resolver, SaysWhyACallIsNotResolvable) {
   EXPECT_EQ(resolver.Resolve("QQ9QQ").Reason, "no entry matches");
   EXPECT_EQ(resolver.Resolve("/P").Reason, "no entry matches");
   EXPECT_EQ(resolver.Resolve("DL1ABC").Reason, "");
+  EXPECT_EQ(StatusText(resolver.Resolve("QQ9QQ").Status), "not resolvable");
+  EXPECT_EQ(StatusText(resolver.Resolve("DL1ABC").Status), "resolved");
 }
 
 TEST(Resolver, AnswersTheEntitysFields) {
