@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 
 #include "countrydata/text.h"
@@ -34,8 +35,36 @@ constexpr SpecialCase kSpecialCases[] = {
     {"KG4", 2, "KG4", "K"},
 };
 
+// FNV-1a: keys are a few characters long, where a call to a general hash costs more.
+std::uint32_t HashOf(std::string_view key) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
 // Blanks as Trim counts them: every byte of code 32 or less.
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// The first `count` fields of a record cut at ";", each trimmed, as ExtractField and Trim read
+// them; fields past the record's end stay as they were.
+void SplitFields(std::string_view record, std::string_view* fields, std::size_t count) {
+  const char* from = record.data();
+  const char* const end = from + record.size();
+  for (std::size_t n = 0; n < count; ++n) {
+    const void* found = std::memchr(from, ';', static_cast<std::size_t>(end - from));
+    const char* const last = found != nullptr ? static_cast<const char*>(found) : end;
+    const char* first = from;
+    while (first < last && IsBlank(*first)) ++first;
+    const char* stop = last;
+    while (stop > first && IsBlank(stop[-1])) --stop;
+    fields[n] = std::string_view(first, static_cast<std::size_t>(stop - first));
+    if (found == nullptr) {
+      for (++n; n < count; ++n) fields[n] = {};
+      return;
+    }
+    from = last + 1;
+  }
+}
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
@@ -79,10 +108,9 @@ Resolver::Resolver(const CountryList& list, const platform::CountryFileZones* zo
   for (int i = 0; i < count; ++i) size += list.Get(i).size();
   text_.resize(size);
   entries_.reserve(static_cast<std::size_t>(count));
-  exact_.Reserve(static_cast<std::size_t>(count));
-  prefixes_.Reserve(static_cast<std::size_t>(count));
 
   std::size_t used = 0;
+  std::size_t exactCount = 0;
   for (int i = 0; i < count; ++i) {
     const std::string& record = list.Get(i);
     // The lookup reads no entry from a record of ten characters or fewer; neither does this.
@@ -91,34 +119,46 @@ Resolver::Resolver(const CountryList& list, const platform::CountryFileZones* zo
     std::copy(record.begin(), record.end(), start);
     used += record.size();
 
-    // The first seven fields cut at ";", each trimmed, as ExtractField and Trim read them.
+    const std::string_view text(start, record.size());
     std::string_view fields[7];
-    std::size_t field = 0;
-    std::size_t from = 0;
-    for (std::size_t at = 0; at <= record.size() && field < std::size(fields); ++at) {
-      if (at < record.size() && record[at] != ';') continue;
-      std::size_t first = from;
-      std::size_t last = at;
-      while (first < last && IsBlank(record[first])) ++first;
-      while (last > first && IsBlank(record[last - 1])) --last;
-      fields[field++] = std::string_view(start + first, last - first);
-      from = at + 1;
+    SplitFields(text, fields, 2);
+    Entry entry{fields[0], fields[1], text};
+    // Most records end in their seventh field; the others are read in full.
+    const auto separators = std::count(text.begin(), text.end(), ';');
+    if (separators == 7 && text.ends_with(";False;")) {
+      entry.exact = false;
+    } else if (separators == 7 && text.ends_with(";True;")) {
+      entry.exact = true;
+    } else {
+      SplitFields(text, fields, std::size(fields));
+      entry.exact = fields[6] == "True";
     }
-    Entry entry{fields[0], fields[1], fields[2],          fields[3],
-                fields[4], fields[5], fields[6] == "True"};
     // Nor does the lookup stop at a prefix entry without a main prefix.
     if (entry.key.empty() || (entry.prefix.empty() && !entry.exact)) continue;
     // Keys match calls, which are upper-cased, whatever case the operator wrote them in.
     char* const key = start + (entry.key.data() - start);
     for (std::size_t k = 0; k < entry.key.size(); ++k) key[k] = UpperCase(key[k]);
 
-    // The first entry of a key in list order wins, as in the lookup.
+    entry.hash = HashOf(entry.key);
+    exactCount += entry.exact ? 1 : 0;
     entries_.push_back(entry);
-    if (!(entry.exact ? exact_ : prefixes_).Add(entries_, static_cast<int>(entries_.size()) - 1)) {
-      entries_.pop_back();
-      continue;
+  }
+
+  // The index, a second pass: with every hash known, each slot is fetched a few entries ahead
+  // of its use, so that the waits for memory overlap instead of adding up.
+  exact_.Reserve(exactCount);
+  prefixes_.Reserve(entries_.size() - exactCount);
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (i + kAhead < entries_.size()) {
+      const Entry& later = entries_[i + kAhead];
+      (later.exact ? exact_ : prefixes_).Prefetch(later.hash);
     }
-    if (!entry.exact) longestPrefixKey_ = std::max(longestPrefixKey_, entry.key.size());
+    const Entry& entry = entries_[i];
+    // The first entry of a key in list order wins, as in the lookup; a later one stays unused.
+    if ((entry.exact ? exact_ : prefixes_).Add(entries_, static_cast<int>(i)) && !entry.exact) {
+      longestPrefixKey_ = std::max(longestPrefixKey_, entry.key.size());
+    }
   }
 }
 
@@ -129,7 +169,7 @@ void Resolver::Index::Reserve(std::size_t keys) {
 
 bool Resolver::Index::Add(const std::vector<Entry>& entries, int entry) {
   const std::string_view key = entries[static_cast<std::size_t>(entry)].key;
-  const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
+  const std::uint32_t hash = entries[static_cast<std::size_t>(entry)].hash;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
@@ -143,9 +183,13 @@ bool Resolver::Index::Add(const std::vector<Entry>& entries, int entry) {
   }
 }
 
+void Resolver::Index::Prefetch(std::uint32_t hash) const {
+  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+}
+
 int Resolver::Index::Find(const std::vector<Entry>& entries, std::string_view key) const {
   if (slots_.empty()) return -1;
-  const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
+  const std::uint32_t hash = HashOf(key);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
@@ -247,10 +291,14 @@ Resolution Resolver::Answer(int index, Resolution out) const {
   out.Status = ResolutionStatus::Resolved;
   out.Key = entry.key;
   out.ExactEntry = entry.exact;
-  out.Country = entry.country;
+  std::string_view fields[7];
+  SplitFields(entry.record, fields, 6);
+  const std::string_view latText = fields[4];
+  const std::string_view westText = fields[5];
+  out.Country = fields[2];
   out.WaeOnly = entry.prefix.starts_with('*');
   out.MainPrefix = entry.prefix.substr(out.WaeOnly ? 1 : 0);
-  out.Continent = entry.continent;
+  out.Continent = fields[3];
   if (zones_ != nullptr) {
     if (const auto found = zones_->ByKey.find(out.Key); found != zones_->ByKey.end()) {
       out.CqZone = found->second.CqZone;
@@ -258,10 +306,10 @@ Resolution Resolver::Answer(int index, Resolution out) const {
       out.UtcOffset = found->second.UtcOffset;
     }
   }
-  if (!entry.lat.empty() && !entry.west.empty()) {
-    const double lat = platform::ParseNumber(entry.lat, '.');
+  if (!latText.empty() && !westText.empty()) {
+    const double lat = platform::ParseNumber(latText, '.');
     // The list holds longitudes west positive; subtracting from 0 gives 0, not -0, for 0.
-    const double eastLong = 0.0 - platform::ParseNumber(entry.west, '.');
+    const double eastLong = 0.0 - platform::ParseNumber(westText, '.');
     out.Lat = lat;
     out.Long = eastLong;
     out.Grid = LatLongToGrid(lat, eastLong);

@@ -81,23 +81,24 @@ class Resolver {
   int EntryCount() const { return static_cast<int>(entries_.size()); }
 
  private:
-  // Views into text_: the record's fields, trimmed, the key upper-cased.
+  // Views into text_: the key, upper-cased, and the main prefix, trimmed, and the whole record,
+  // whose other fields are read when the entry answers.
   struct Entry {
     std::string_view key;
     std::string_view prefix;  // with its "*", if any
-    std::string_view country;
-    std::string_view continent;
-    std::string_view lat;   // as the list holds it: north positive
-    std::string_view west;  // as the list holds it: west positive
+    std::string_view record;
     bool exact = false;
+    std::uint32_t hash = 0;  // of the key
   };
-  // From key to entry number: open addressing in one array sized for the list at the start.
-  // A node-based map spent more time on its nodes than loading the whole list takes.
+  // From key to entry number: open addressing in one array sized once. A node-based map
+  // spent more time on its nodes than loading the whole list takes.
   class Index {
    public:
     void Reserve(std::size_t keys);
     // Adds the key of entries[entry]; false, adding nothing, when the key is there already.
     bool Add(const std::vector<Entry>& entries, int entry);
+    // Asks the processor to fetch the first slot that a key of this hash probes.
+    void Prefetch(std::uint32_t hash) const;
     // The entry number of the key, or -1.
     int Find(const std::vector<Entry>& entries, std::string_view key) const;
 

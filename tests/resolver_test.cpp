@@ -189,6 +189,33 @@ TEST(Resolver, PositionsAreOptionalButMustBeNumbers) {
             "'4x.5' is not a valid floating point value");
 }
 
+TEST(Resolver, ReadsTheExactFlagAsTheLookupDoes) {
+  const CountryList list = ListOf({
+      "Z;Z;Zed Land;EU;1.0;1.0;False;",
+      "ZA1A;Z;Blanks Around;EU;1.0;1.0; True ;",
+      "ZB1B;Z;More Fields;EU;1.0;1.0;True;more;",
+      "ZC1C;Z;No Last Separator;EU;1.0;1.0;True",
+      "ZD1D;Z;Lower Case;EU;1.0;1.0;true;",
+      "ZE1E  ; Z ; Blank Fields ;EU; 2.0 ; 3.0 ;False;",
+  });
+  const Resolver resolver(list);
+  for (const char* call : {"ZA1A", "ZB1B", "ZC1C"}) {
+    SCOPED_TRACE(call);
+    EXPECT_TRUE(resolver.Resolve(call).ExactEntry);
+    EXPECT_EQ(resolver.Resolve(std::string(call) + "X").Country, "Zed Land");
+    // The lookup reads the flag the same way: its exact entry does not answer the call's start.
+    EXPECT_EQ(LookupCallsign(list, std::string(call, 3), '.').Result, ", Main Pfx: , Continent: ");
+  }
+  // "true" is no exact flag: a prefix entry that any longer call begins with.
+  EXPECT_EQ(resolver.Resolve("ZD1DX").Country, "Lower Case");
+  const Resolution blanks = resolver.Resolve("ZE1EX");
+  EXPECT_EQ(blanks.Key, "ZE1E");
+  EXPECT_EQ(blanks.MainPrefix, "Z");
+  EXPECT_EQ(blanks.Country, "Blank Fields");
+  EXPECT_EQ(blanks.Lat, 2.0);
+  EXPECT_EQ(blanks.Long, -3.0);
+}
+
 TEST(Resolver, TheFirstEntryOfAKeyWinsAndKeysIgnoreCase) {
   // The root collation puts the lower-case line first; both keys read as ZZ.
   const CountryList list = ListOf({
