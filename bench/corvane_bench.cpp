@@ -17,6 +17,8 @@
 #include "lookup/callsign_lookup.h"
 #include "lookup/place_search.h"
 #include "platform/collation.h"
+#include "lookup/resolver.h"
+#include "platform/country_file_zones.h"
 
 namespace {
 
@@ -186,6 +188,51 @@ void CollatorStartUp(benchmark::State& state) {
   state.SetLabel(locale);
 }
 
+// Reading the country file's zones with the XML reader; shown for information, without a goal.
+void ReadCountryFileZones(benchmark::State& state) {
+  const std::string path = Workspace::Get().appDir + kCountryFileName;
+  for (auto _ : state) benchmark::DoNotOptimize(platform::ReadCountryFileZones(path).ByKey.size());
+}
+
+const platform::CountryFileZones& Zones() {
+  static const platform::CountryFileZones zones =
+      platform::ReadCountryFileZones(Workspace::Get().appDir + kCountryFileName);
+  return zones;
+}
+
+// Building the resolver's index over the loaded list, zones joined by key.
+void BuildResolver(benchmark::State& state) {
+  const CountryList& list = LoadedList();
+  const platform::CountryFileZones& zones = Zones();
+  for (auto _ : state) {
+    const Resolver resolver(list, &zones);
+    benchmark::DoNotOptimize(resolver.EntryCount());
+  }
+}
+
+const Resolver& BuiltResolver() {
+  static const Resolver resolver(LoadedList(), &Zones());
+  return resolver;
+}
+
+void ResolveNoMatch(benchmark::State& state) {
+  const Resolver& resolver = BuiltResolver();
+  for (auto _ : state) benchmark::DoNotOptimize(resolver.Resolve("QQ9QQQ"));
+}
+
+// One call per iteration, in turn from plain, exact, portable, compound and unresolvable ones.
+void ResolveMixedCalls(benchmark::State& state) {
+  const Resolver& resolver = BuiltResolver();
+  static const char* const calls[] = {"DL1ABC",    "G4XYZ/P",  "W1ABC/4",    "VK9/W1ABC",
+                                      "KG4AB",     "DX0RN",    "VE1ABC/VP9", "KH6/W1ABC/M",
+                                      "DL1ABC/MM", "9KE/PG5M", "JA1ABC/QRP", "QQ9QQQ"};
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(resolver.Resolve(calls[next]));
+    next = (next + 1) % std::size(calls);
+  }
+}
+
 constexpr int kRepetitions = 5;
 BENCHMARK(ConvertIoBaseline)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(ConvertCountryFile)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
@@ -198,6 +245,10 @@ BENCHMARK(WalkListBaseline)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetit
 BENCHMARK(LookupCallsignNoMatch)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 BENCHMARK(SearchPlaceNoMatch)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 BENCHMARK(CollatorStartUp)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(ReadCountryFileZones)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BuildResolver)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(ResolveNoMatch)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(ResolveMixedCalls)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
 struct Times {
   double real;
@@ -239,6 +290,9 @@ int main(int argc, char** argv) {
       {"LoadFromFile", "ReadListLinesBaseline", 3.0},
       {"LookupCallsignNoMatch", "WalkListBaseline", 3.0},
       {"SearchPlaceNoMatch", "WalkListBaseline", 3.0},
+      {"BuildResolver", "LoadFromFile", 1.0},
+      {"ResolveNoMatch", "LookupCallsignNoMatch", 0.01},
+      {"ResolveMixedCalls", "LookupCallsignNoMatch", 0.01},
   };
   // Wall-clock time is the goal's measure; CPU time is shown beside it because other work on a
   // shared machine stretches wall-clock time unevenly.
@@ -249,7 +303,7 @@ int main(int argc, char** argv) {
     if (measured == reporter.medians.end() || baseline == reporter.medians.end()) continue;
     const double real = measured->second.real / baseline->second.real;
     const double cpu = measured->second.cpu / baseline->second.cpu;
-    std::printf("  %-22s / %-22s %6.2fx %6.2fx  (goal <= %.1fx) %s\n", goal.measured, goal.baseline,
+    std::printf("  %-22s / %-22s %8.4fx %8.4fx  (goal <= %gx) %s\n", goal.measured, goal.baseline,
                 real, cpu, goal.limit, real <= goal.limit ? "met" : "NOT MET");
   }
   return 0;

@@ -13,7 +13,6 @@ constexpr double kDegree = 0.017453292519943295;  // pi/180, the nearest double
 // pi and pi/2 enter the quadrant terms in extended precision.
 constexpr long double kPi = 3.14159265358979323851L;
 constexpr long double kHalfPi = 1.57079632679489661926L;
-constexpr double kEarthRadius = 6365.009;  // kilometres per radian of arc
 
 // The arc cosine as arctan(sqrt(1 - x^2) / x) plus pi for a negative x; at 0 and at or beyond
 // +-1, where that form divides by zero or takes the root of a negative number, its limits.

@@ -7,6 +7,9 @@ namespace corvane {
 // -1 for a negative number, +1 otherwise (zero and negative zero included). Never 0.
 constexpr double SignOf(double x) { return x < 0 ? -1.0 : 1.0; }
 
+// Kilometres per radian of great-circle arc: the Earth's radius that every distance uses.
+inline constexpr double kEarthRadius = 6365.009;
+
 struct BearingDistance {
   double Bearing = 0;   // whole degrees clockwise from true north, 0 to 360 (both mean north)
   double Distance = 0;  // whole kilometres

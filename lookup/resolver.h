@@ -1,0 +1,153 @@
+#pragma once
+
+// The whole-callsign resolver: which entity a complete callsign such as DL1ABC/P, VK9/W1ABC,
+// KH6/W1ABC/M or VE1ABC/VP9 belongs to, by the rules that loggers share. It stands beside
+// LookupCallsign, which keeps the window's own rule (the first key that begins with the typed
+// text), and changes nothing in the list.
+//
+// The rules, in order:
+// 1. The call is upper-cased (a to z) and trimmed; an empty call is not resolvable.
+// 2. An exact-callsign entry matches only the whole call: the call as typed.
+// 3. A part after a "/" that says how the station works (P, M, PM, QRP, QRPP, QRO, LGT, A, B,
+//    LH, J, BCN, YOTA) is dropped; MM and AM mean maritime and aeronautical mobile, no
+//    entity; a single digit replaces the call-area digit (W1ABC/4 is resolved as W4ABC).
+//    Then an exact-callsign entry of the base call, the call without those parts, matches.
+// 4. A compound call (VK9/W1ABC, W1ABC/VK9, KH6/W1ABC/M): its shortest part that resolves
+//    as a prefix gives the entity; of parts equally long, the first. A digit part is not
+//    applied there.
+// 5. Otherwise the longest prefix key that the call begins with; exact entries do not count.
+// 6. Special cases that the data cannot express come first for a call without "/": a KG4
+//    call with a two-letter suffix is Guantanamo Bay, any other KG4 call the United States.
+// Keys are matched upper-cased; of entries with the same key the first in list order counts.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "countrydata/country_list.h"
+#include "platform/country_file_zones.h"
+
+namespace corvane {
+
+enum class ResolutionStatus {
+  Resolved,            // an entity was found
+  MaritimeMobile,      // "/MM": at sea, no entity
+  AeronauticalMobile,  // "/AM": airborne, no entity
+  NotResolvable,       // no entity; Reason says why
+};
+
+// "resolved", "maritime mobile", "aeronautical mobile" or "not resolvable".
+std::string_view StatusText(ResolutionStatus status);
+
+struct Resolution {
+  ResolutionStatus Status = ResolutionStatus::NotResolvable;
+  std::string Reason;  // for NotResolvable: "empty call" or "no entry matches"
+  std::string Call;    // the call upper-cased and trimmed
+
+  // The entity, for Resolved.
+  std::string Key;          // the key of the entry that matched
+  bool ExactEntry = false;  // the entry holds one whole callsign
+  std::string Country;
+  std::string MainPrefix;  // without the "*" that marks an entity of the WAE list only
+  bool WaeOnly = false;
+  std::string Continent;
+  std::optional<int> CqZone;  // empty for an entry of the operator's own, or without zones
+  std::optional<int> ItuZone;
+  std::optional<double> UtcOffset;  // hours east of Greenwich
+  std::optional<double> Lat;        // degrees, north positive; empty when the entry has none
+  std::optional<double> Long;       // degrees, east positive
+  std::string Grid;                 // the four-character square of the position, or empty
+};
+
+// Answers whole callsigns from an index built once over a country list. The resolver keeps its
+// own copy of what it needs: later changes to the list do not reach it.
+class Resolver {
+ public:
+  // Indexes the list's entries; `zones`, when given, supplies zones and UTC offsets by key and
+  // must outlive the resolver.
+  explicit Resolver(const CountryList& list, const platform::CountryFileZones* zones = nullptr);
+  Resolver(const Resolver&) = delete;
+  Resolver& operator=(const Resolver&) = delete;
+  Resolver(Resolver&&) = default;
+  Resolver& operator=(Resolver&&) = default;
+
+  // Resolves one call. Throws Error "'<text>' is not a valid floating point value" when the
+  // matching entry's position is no number.
+  Resolution Resolve(std::string_view call) const;
+
+  int EntryCount() const { return static_cast<int>(entries_.size()); }
+
+ private:
+  // Views into text_: the key, upper-cased, and the main prefix, trimmed, and the whole record,
+  // whose other fields are read when the entry answers.
+  struct Entry {
+    std::string_view key;
+    std::string_view prefix;  // with its "*", if any
+    std::string_view record;
+    bool exact = false;
+    std::uint32_t hash = 0;  // of the key
+  };
+  // From key to entry number: open addressing in one array sized once. A node-based map
+  // spent more time on its nodes than loading the whole list takes.
+  class Index {
+   public:
+    void Reserve(std::size_t keys);
+    // Adds the key of entries[entry]; false, adding nothing, when the key is there already.
+    bool Add(const std::vector<Entry>& entries, int entry);
+    // Asks the processor to fetch the first slot that a key of this hash probes.
+    void Prefetch(std::uint32_t hash) const;
+    // The entry number of the key, or -1.
+    int Find(const std::vector<Entry>& entries, std::string_view key) const;
+
+   private:
+    struct Slot {
+      std::uint32_t hash = 0;
+      int entry = -1;
+    };
+    std::vector<Slot> slots_;
+  };
+
+  // The entry of the longest prefix key that `text` begins with, or -1.
+  int LongestPrefix(std::string_view text) const;
+  // The entry for a home call without a "/": special cases first, then the longest prefix.
+  int HomeCallEntry(std::string_view call) const;
+  int Find(const Index& index, std::string_view key) const { return index.Find(entries_, key); }
+  Resolution Answer(int entry, Resolution out) const;
+
+  // The records read, one after another; a vector, so that moving keeps the views valid.
+  std::vector<char> text_;
+  std::vector<Entry> entries_;
+  Index exact_;
+  Index prefixes_;
+  std::size_t longestPrefixKey_ = 0;
+  const platform::CountryFileZones* zones_ = nullptr;
+};
+
+// The short and the long great-circle path from the operator's locator to a position.
+struct Paths {
+  double ShortBearing = 0;   // whole degrees, as BearingAndDistance gives it (the window's)
+  double ShortDistance = 0;  // whole kilometres
+  double LongBearing = 0;    // the short bearing's reverse, 0 to 359
+  double LongDistance = 0;   // whole kilometres: the great circle less the short path
+};
+
+// The paths from the south-west corner of `myGrid` to the position (north and east positive),
+// computed exactly as the window computes bearing and distance.
+Paths PathsFrom(std::string_view myGrid, double lat, double eastLong);
+
+enum class DistanceUnit { Kilometres, StatuteMiles, NauticalMiles };
+
+// The unit named "km", "mi" or "nmi"; empty for any other name.
+std::optional<DistanceUnit> DistanceUnitNamed(std::string_view name);
+// Kilometres in the unit.
+double ConvertDistance(double kilometres, DistanceUnit unit);
+
+// The local time at a UTC offset (hours east of Greenwich) when the UTC time is `now`.
+std::chrono::local_seconds LocalTimeAt(std::chrono::sys_seconds now, double utcOffsetHours);
+// "YYYY-MM-DD HH:MM" of a local time.
+std::string FormatLocalTime(std::chrono::local_seconds time);
+
+}  // namespace corvane

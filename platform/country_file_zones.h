@@ -1,0 +1,31 @@
+#pragma once
+
+// The zones and UTC offsets of the country file's entries, which the list file does not hold.
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace corvane::platform {
+
+// One entry's zones; a property the entry lacks, or whose text is no number, stays empty.
+struct EntryZones {
+  std::optional<int> CqZone;
+  std::optional<int> ItuZone;
+  // Hours east of Greenwich (UTC+1 is 1, UTC-5 is -5), as the file's GMTOffset states them;
+  // empty beyond 24 hours either way.
+  std::optional<double> UtcOffset;
+};
+
+struct CountryFileZones {
+  // By the entry's key, trimmed; the first entry of a key counts.
+  std::unordered_map<std::string, EntryZones> ByKey;
+  // Empty when the file was read; otherwise why it was not, and ByKey is empty.
+  std::string Problem;
+};
+
+// Reads the zones of every entry of a country file (the XML property list "cty.plist") with an
+// XML reader. A missing or malformed file gives no zones and says why in Problem.
+CountryFileZones ReadCountryFileZones(const std::string& path);
+
+}  // namespace corvane::platform
