@@ -16,13 +16,12 @@ void CountryData::ShowCount() {
 void CountryData::CreateCountryList() {
   list_.Clear();
   listFileTime_.clear();
-  lastFileTime_.clear();
   const std::string listFile = PathOf(kListFileName);
   if (platform::FileExists(listFile)) listFileTime_ = platform::FileTimeOfDay(listFile);
 }
 
-void CountryData::RefreshCountryList() {
-  if (listFileTime_ != lastFileTime_) ConvertCountryFile();
+void CountryData::RefreshCountryList(const std::string& rememberedFileTime) {
+  if (listFileTime_ != rememberedFileTime) ConvertCountryFile();
   LoadCorrectAndSave();
   host_->RepaintWindow();
   ShowCount();

@@ -44,15 +44,13 @@ class CountryData {
   // The time of day of the list file's last change when CreateCountryList ran; empty when
   // there was no list file then.
   const std::string& ListFileTime() const { return listFileTime_; }
-  // The time remembered in the settings from an earlier run.
-  const std::string& LastFileTime() const { return lastFileTime_; }
-  void SetLastFileTime(std::string time) { lastFileTime_ = std::move(time); }
 
   // Empties the list and notes the list file's time.
   void CreateCountryList();
   // The start-up refresh: converts the country file when the list file's time differs from the
-  // remembered one, then loads the list file, applies the corrections, saves and shows the count.
-  void RefreshCountryList();
+  // one remembered from an earlier run (empty when none), then loads the list file, applies the
+  // corrections, saves and shows the count.
+  void RefreshCountryList(const std::string& rememberedFileTime);
   // The ReBuild command: always converts, then loads, corrects, saves and shows the count.
   void RebuildCountryList();
 
@@ -73,7 +71,6 @@ class CountryData {
   CountryDataHost* host_;
   CountryList list_;
   std::string listFileTime_;
-  std::string lastFileTime_;
 };
 
 }  // namespace corvane
