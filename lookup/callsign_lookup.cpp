@@ -97,7 +97,11 @@ LookupResult LookupCallsign(const CountryList& list, std::string_view typed,
     out.Result = ", Main Pfx: , Continent: ";
     return out;
   }
-  std::string_view prefix, country, continent, latField, longField;
+  std::string_view prefix;
+  std::string_view country;
+  std::string_view continent;
+  std::string_view latField;
+  std::string_view longField;
   if (const int taken = MatchedRecord(list, typed); taken >= 0) {
     const std::string& record = list.Get(taken);
     prefix = Trim(ExtractField(record, ';', 2));
@@ -107,7 +111,8 @@ LookupResult LookupCallsign(const CountryList& list, std::string_view typed,
     longField = Trim(ExtractField(record, ';', 6));
   }
 
-  std::string lat(latField), lon(longField);
+  std::string lat(latField);
+  std::string lon(longField);
   if (!country.empty() && Contains(lat, ".") && Contains(lon, ".")) {
     std::replace(lat.begin(), lat.end(), '.', decimalSeparator);
     std::replace(lon.begin(), lon.end(), '.', decimalSeparator);

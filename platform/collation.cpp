@@ -22,7 +22,7 @@ bool IsAscii(std::string_view text) {
     bits |= word;
   }
   for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(text[i]);
-  return (bits & 0x8080808080808080ull) == 0;
+  return (bits & 0x8080808080808080ULL) == 0;
 }
 
 namespace {
@@ -73,7 +73,8 @@ bool AsciiNeedsContext(const UCollator* collator) {
   UChar buffer[64];
   const int32_t items = uset_getItemCount(contractions);
   for (int32_t i = 0; !needsContext && i < items; ++i) {
-    UChar32 start = 0, end = 0;
+    UChar32 start = 0;
+    UChar32 end = 0;
     UErrorCode itemStatus = U_ZERO_ERROR;
     const int32_t length = uset_getItem(contractions, i, &start, &end, buffer, 64, &itemStatus);
     needsContext =

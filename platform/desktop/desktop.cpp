@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 
 namespace corvane::platform {
 
@@ -19,10 +20,9 @@ void OpenDocument(const std::string& path) {
 
 bool OverlapsAnyScreen(int left, int top, int width, int height) {
   const QRect area(left, top, width, height);
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    if (screen->geometry().intersects(area)) return true;
-  }
-  return false;
+  return std::ranges::any_of(QGuiApplication::screens(), [&](const QScreen* screen) {
+    return screen->geometry().intersects(area);
+  });
 }
 
 void RepaintNow(QWidget& widget) { widget.repaint(); }
