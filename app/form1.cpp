@@ -22,6 +22,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "platform/qt/settings.h"
 #include "platform/qt/settings_store.h"
 #include "platform/qt/text_conversion.h"
 #include "platform/qt/version.h"
@@ -471,10 +472,13 @@ void TForm1::FormActivate() {
   webLinkUrl_ = WebLinkUrl();
   SetCaption(*Label19, Text(WebLinkCaption()));
   countryData_ = std::make_unique<CountryData>(appDir_, *this);
+  // The start-up order: the list is created (noting the list file's time) before the settings
+  // are read, and refreshed after them; the refresh takes the remembered time read with the
+  // settings, so it cannot run before them.
   countryData_->CreateCountryList();
   LoadSettings();
   platform::RepaintNow(*this);
-  countryData_->RefreshCountryList();
+  countryData_->RefreshCountryList(lastFileTime_);
   Edit1->setFocus();
 }
 
@@ -531,37 +535,36 @@ void TForm1::Button3Click() {
 void TForm1::Button5Click() { Data().RebuildCountryList(); }
 
 void TForm1::LoadSettings() {
-  const platform::SettingsStore& store = *settingsStore_;
+  platform::Settings defaults;
+  defaults.Width = Across(defaults.Width);
+  defaults.Height = Down(defaults.Height);
+  const platform::Settings settings = platform::ReadSettings(*settingsStore_, defaults);
   // Position and size are the window's with its frame; a window that would lie off every
   // screen opens at the default position.
-  const QPoint defaultPosition(180, 150);
-  QRect outer(store.ReadInteger("Kelvo2Left", defaultPosition.x()),
-              store.ReadInteger("Kelvo2Top", defaultPosition.y()),
-              store.ReadInteger("Kelvo2Width", Across(600)),
-              store.ReadInteger("Kelvo2Height", Down(180)));
+  QRect outer(settings.Left, settings.Top, settings.Width, settings.Height);
   if (!platform::OverlapsAnyScreen(outer.x(), outer.y(), outer.width(), Down(kWindowHeight))) {
-    outer.moveTopLeft(defaultPosition);
+    outer.moveTopLeft(QPoint(defaults.Left, defaults.Top));
   }
   move(outer.topLeft());
   resize(QSize(outer.width(), outer.height()) - FrameSize());
-  Edit2->setText(Text(store.ReadString("Kelvo2Grid", "")));
-  SetCaption(*Label5, Text(store.ReadString("Kelvo2Location", "")));
-  Data().SetLastFileTime(store.ReadString("Kelvo2LastFile", ""));
+  Edit2->setText(Text(settings.Grid));
+  SetCaption(*Label5, Text(settings.Location));
+  lastFileTime_ = settings.LastFile;
 }
 
 void TForm1::SaveSettings() {
-  platform::SettingsStore& store = *settingsStore_;
   const QRect outer = frameGeometry();
-  store.WriteInteger("Kelvo2Left", outer.x());
-  store.WriteInteger("Kelvo2Top", outer.y());
-  store.WriteInteger("Kelvo2Width", outer.width());
-  store.WriteInteger("Kelvo2Height", Down(kWindowHeight));  // the height is fixed
-  store.WriteString("Kelvo2Grid", Bytes(Edit2->text()));
-  store.WriteString("Kelvo2Location", Bytes(Label5->text()));
-  CountryData& data = Data();
-  if (data.LastFileTime().empty()) data.SetLastFileTime(data.ListFileTime());
-  store.WriteString("Kelvo2LastFile", data.LastFileTime());
-  store.Flush();
+  platform::Settings settings;
+  settings.Left = outer.x();
+  settings.Top = outer.y();
+  settings.Width = outer.width();
+  settings.Height = Down(kWindowHeight);  // the height is fixed
+  settings.Grid = Bytes(Edit2->text());
+  settings.Location = Bytes(Label5->text());
+  // Once a time is remembered it stays; the first run remembers the list file's time.
+  if (lastFileTime_.empty()) lastFileTime_ = Data().ListFileTime();
+  settings.LastFile = lastFileTime_;
+  platform::WriteSettings(*settingsStore_, settings);
 }
 
 LookupBoxes TForm1::ReadLookupBoxes() const {

@@ -133,6 +133,7 @@ class TForm1 : public QWidget, public CountryDataHost {
   FormServices services_;
   std::unique_ptr<platform::SettingsStore> settingsStore_;
   std::unique_ptr<CountryData> countryData_;
+  std::string lastFileTime_;  // the list file's time remembered in the settings
   std::string appDir_;
   std::string webLinkUrl_;
   double widthScale_ = 1;

@@ -91,7 +91,7 @@ void PlainReadBaseline(benchmark::State& state) {
     const std::string bytes = ReadWhole(w.logPath);
     benchmark::DoNotOptimize(bytes.data());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.bytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(w.bytes));
 }
 
 void ReadAdif(benchmark::State& state) {
@@ -105,7 +105,7 @@ void ReadAdif(benchmark::State& state) {
     while (reader.Next(qso)) fields += qso.Fields.size();
     benchmark::DoNotOptimize(fields);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.bytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(w.bytes));
   state.counters["fields"] = static_cast<double>(fields);
 }
 

@@ -129,8 +129,7 @@ void StartUp(benchmark::State& state) {
   for (auto _ : state) {
     CountryData data(w.appDir, host);
     data.CreateCountryList();
-    data.SetLastFileTime("a time that differs");
-    data.RefreshCountryList();
+    data.RefreshCountryList("a time that differs");
     benchmark::DoNotOptimize(data.List().Count());
   }
 }

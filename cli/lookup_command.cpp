@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "platform/qt/settings.h"
 #include "platform/qt/settings_store.h"
 
 namespace corvane::cli {
@@ -58,7 +59,7 @@ int Lookup(const LookupOptions& options) {
 
   // My Grid as the window shows it: the locator given, else the one the window remembers.
   const std::string myGrid = UpperCase(
-      options.grid ? *options.grid : platform::SettingsStore().ReadString("Kelvo2Grid", ""));
+      options.grid ? *options.grid : platform::ReadSettings(platform::SettingsStore()).Grid);
   const char separator = platform::DecimalSeparator();
   const std::optional<MyPositionTexts> myPosition = ConvertMyGrid(myGrid, separator);
 

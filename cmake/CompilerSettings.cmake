@@ -2,7 +2,16 @@
 add_library(corvane_options INTERFACE)
 add_library(corvane::options ALIAS corvane_options)
 
-target_compile_options(corvane_options INTERFACE -Wall -Wextra -Wpedantic)
+# -Wconversion and -Wsign-conversion catch silent narrowing and sign changes (sizes against int
+# counts); -Wshadow catches a name that hides another; -Wformat=2 checks printf-style calls
+# whose format is not a literal; -Wundef catches #if on a macro that was never defined. Qt's,
+# GoogleTest's and the other libraries' headers come in as system headers, whose warnings the
+# compiler leaves out, so the full set fits.
+target_compile_options(corvane_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wformat=2 -Wundef)
+if(CORVANE_WARNINGS_AS_ERRORS)
+  target_compile_options(corvane_options INTERFACE -Werror)
+endif()
 
 if(CORVANE_SANITIZE)
   set(_corvane_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined

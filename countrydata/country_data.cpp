@@ -25,15 +25,14 @@ void CountryData::ShowCount() {
 void CountryData::CreateCountryList() {
   list_.Clear();
   listFileTime_.clear();
-  lastFileTime_.clear();
   const std::string listFile = PathOf(kListFileName);
   if (platform::FileExists(listFile)) listFileTime_ = platform::FileTimeOfDay(listFile);
 }
 
-void CountryData::RefreshCountryList() {
+void CountryData::RefreshCountryList(const std::string& rememberedFileTime) {
   const platform::FolderLock lock(appDir_, kFolderLockWait);
   RemoveStaleTemporaries();
-  if (listFileTime_ != lastFileTime_) ConvertCountryFile();
+  if (listFileTime_ != rememberedFileTime) ConvertCountryFile();
   LoadCorrectAndSave();
   host_->RepaintWindow();
   ShowCount();

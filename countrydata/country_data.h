@@ -44,18 +44,15 @@ class CountryData {
   // The time of day of the list file's last change when CreateCountryList ran; empty when
   // there was no list file then.
   const std::string& ListFileTime() const { return listFileTime_; }
-  // The time remembered in the settings from an earlier run.
-  const std::string& LastFileTime() const { return lastFileTime_; }
-  void SetLastFileTime(std::string time) { lastFileTime_ = std::move(time); }
 
   // Empties the list and notes the list file's time.
   void CreateCountryList();
   // The start-up refresh: converts the country file when the list file's time differs from the
-  // remembered one, then loads the list file, applies the corrections, saves and shows the count.
-  // Like the rebuild, it holds the folder's lock (platform::FolderLock) for its whole run, so
-  // that another run in the folder waits for it and then works on the list it left; it removes
-  // the temporary files that a killed run left.
-  void RefreshCountryList();
+  // one remembered from an earlier run (empty when none), then loads the list file, applies the
+  // corrections, saves and shows the count. Like the rebuild, it holds the folder's lock
+  // (platform::FolderLock) for its whole run, so that another run in the folder waits for it and
+  // then works on the list it left; it removes the temporary files that a killed run left.
+  void RefreshCountryList(const std::string& rememberedFileTime);
   // The ReBuild command: always converts, then loads, corrects, saves and shows the count.
   void RebuildCountryList();
 
@@ -81,7 +78,6 @@ class CountryData {
   const platform::Collator* collator_;
   CountryList list_;
   std::string listFileTime_;
-  std::string lastFileTime_;
 };
 
 }  // namespace corvane

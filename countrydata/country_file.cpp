@@ -45,7 +45,7 @@ LineFacts ScanLine(std::string_view line) {
     if (rest.starts_with("<key>")) {
       const std::string_view name = rest.substr(5);
       for (int p = 0; p < kPropertyCount; ++p) {
-        if (name.starts_with(kPropertyNames[p])) facts.properties |= 1u << p;
+        if (name.starts_with(kPropertyNames[p])) facts.properties |= 1U << p;
       }
     } else if (rest.starts_with("<dict")) {
       facts.opensDict = true;
@@ -81,7 +81,7 @@ class EntryReader {
       if (facts_.opensDict && !Read()) return false;  // the entry's own "<dict>" line
       const bool endsPlist = facts_.endsPlist;
       for (int p = 0; p < kPropertyCount; ++p) {
-        if ((facts_.properties & (1u << p)) == 0) continue;
+        if ((facts_.properties & (1U << p)) == 0) continue;
         if (p == kExact) fields[kExact] = "False";
         if (!Read()) return false;  // the value line, from now on the current line
         if (p == kExact) {

@@ -19,7 +19,7 @@ std::string UpperCase(std::string_view text) {
 
 bool ContainsUpperCased(std::string_view haystack, std::string_view upperNeedle) {
   if (upperNeedle.empty() || upperNeedle.size() > haystack.size()) return false;
-  const auto match =
+  const std::string_view::const_iterator match =
       std::search(haystack.begin(), haystack.end(), upperNeedle.begin(), upperNeedle.end(),
                   [](char h, char n) { return UpperCase(h) == n; });
   return match != haystack.end();

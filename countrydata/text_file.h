@@ -37,7 +37,7 @@ class TextFileReader {
 
   std::string path_;
   platform::InputFile file_;
-  std::array<char, 64 * 1024> buffer_;
+  std::array<char, std::size_t{64} * 1024> buffer_;
   std::size_t position_ = 0;
   std::size_t size_ = 0;
   bool ended_ = false;

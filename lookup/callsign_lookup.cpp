@@ -100,7 +100,11 @@ LookupResult LookupCallsign(const CountryList& list, std::string_view typed,
     out.Result = ", Main Pfx: , Continent: ";
     return out;
   }
-  std::string_view prefix, country, continent, latField, longField;
+  std::string_view prefix;
+  std::string_view country;
+  std::string_view continent;
+  std::string_view latField;
+  std::string_view longField;
   if (const int taken = MatchedRecord(list, typed); taken >= 0) {
     const std::string& record = list.Get(taken);
     prefix = FieldOf(record, RecordField::MainPrefix);
@@ -111,7 +115,8 @@ LookupResult LookupCallsign(const CountryList& list, std::string_view typed,
   }
 
   // Two readings: "." (the file's point) decides the position, the locale separator the grid.
-  std::string lat(latField), lon(longField);
+  std::string lat(latField);
+  std::string lon(longField);
   if (!country.empty() && Contains(lat, ".") && Contains(lon, ".")) {
     std::replace(lat.begin(), lat.end(), '.', decimalSeparator);
     std::replace(lon.begin(), lon.end(), '.', decimalSeparator);

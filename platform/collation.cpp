@@ -25,7 +25,7 @@ bool IsAscii(std::string_view text) {
     bits |= word;
   }
   for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(text[i]);
-  return (bits & 0x8080808080808080ull) == 0;
+  return (bits & 0x8080808080808080ULL) == 0;
 }
 
 // "de_DE.UTF-8@euro" -> "de_DE"; the C and POSIX locales -> "" (ICU's root).
@@ -84,7 +84,8 @@ bool AsciiNeedsContext(const UCollator* collator) {
   UChar buffer[64];
   const int32_t items = uset_getItemCount(tailored);
   for (int32_t i = 0; !needsContext && i < items; ++i) {
-    UChar32 start = 0, end = 0;
+    UChar32 start = 0;
+    UChar32 end = 0;
     UErrorCode itemStatus = U_ZERO_ERROR;
     const int32_t length = uset_getItem(tailored, i, &start, &end, buffer, 64, &itemStatus);
     if (U_FAILURE(itemStatus)) {

@@ -36,8 +36,7 @@ int main(int argc, char** argv) {
       data.RebuildCountryList();
     } else if (command == "refresh") {
       data.CreateCountryList();
-      data.SetLastFileTime("a time that differs");
-      data.RefreshCountryList();
+      data.RefreshCountryList("a time that differs");
     } else {
       std::fprintf(stderr, "unknown command %s\n", command.c_str());
       return 2;

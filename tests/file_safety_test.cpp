@@ -186,8 +186,7 @@ TEST_F(FileSafety, NextLockedRunRemovesStaleTemporaries) {
 
   Write("ctylist.txt.tmp-5", "half a list");
   data_.CreateCountryList();
-  data_.SetLastFileTime(data_.ListFileTime());
-  data_.RefreshCountryList();
+  data_.RefreshCountryList(data_.ListFileTime());
   EXPECT_FALSE(Exists("ctylist.txt.tmp-5")) << "the start-up refresh removes them too";
 }
 
@@ -215,8 +214,7 @@ TEST_F(FileSafety, RefreshOfAWriteProtectedListFileFailsAtTheSave) {
   Write("pfx-excludes.txt", "*K\r\n");
   ::chmod(PathOf("ctylist.txt").c_str(), 0444);
   data_.CreateCountryList();
-  data_.SetLastFileTime(data_.ListFileTime());
-  EXPECT_EQ(ErrorOf([&] { data_.RefreshCountryList(); }),
+  EXPECT_EQ(ErrorOf([&] { data_.RefreshCountryList(data_.ListFileTime()); }),
             "Cannot create file \"" + PathOf("ctylist.txt").string() + "\". Permission denied");
   EXPECT_EQ(Read("ctylist.txt"), ListFileOf({kJapan, kUsa}));
 }
@@ -267,8 +265,9 @@ TEST_F(FileSafety, FifoOrDeviceIsAnErrorNotAHang) {
     RecordingHost host;
     CountryData data(AppDir(), host, RootCollator());
     data.CreateCountryList();
-    data.SetLastFileTime(std::string(c.file) == "cty.plist" ? "converts" : data.ListFileTime());
-    EXPECT_EQ(ErrorOf([&] { data.RefreshCountryList(); }),
+    const std::string remembered =
+        std::string(c.file) == "cty.plist" ? "converts" : data.ListFileTime();
+    EXPECT_EQ(ErrorOf([&] { data.RefreshCountryList(remembered); }),
               "Cannot open file \"" + PathOf(c.file).string() + "\". It is a " + c.kind +
                   ", not a regular file");
   }
@@ -307,8 +306,7 @@ TEST_F(FileSafety, LineLongerThanOneMiBNamesFileAndLine) {
     RecordingHost host;
     CountryData data(AppDir(), host, RootCollator());
     data.CreateCountryList();
-    data.SetLastFileTime(data.ListFileTime());
-    EXPECT_EQ(ErrorOf([&] { data.RefreshCountryList(); }),
+    EXPECT_EQ(ErrorOf([&] { data.RefreshCountryList(data.ListFileTime()); }),
               "Line 4 of \"" + PathOf(c.file).string() + "\" is longer than 1 MiB");
   }
 }

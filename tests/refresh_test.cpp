@@ -59,10 +59,8 @@ void SetLocalTime(const std::string& path, int hour, int minute, int second) {
 }
 
 TEST_F(ListRefresh, CreateNotesTheListFileTime) {
-  data_.SetLastFileTime("10:00:00");
   data_.CreateCountryList();
   EXPECT_EQ(data_.ListFileTime(), "");
-  EXPECT_EQ(data_.LastFileTime(), "");
 
   Write("ctylist.txt", ListFileOf({kJapan}));
   data_.List().Add(kUsa);
@@ -86,7 +84,7 @@ TEST_F(ListRefresh, ListFileTimeIsCutToEvenSeconds) {
 
 TEST_F(ListRefresh, FirstRunInAnEmptyFolderSavesAnEmptyListFile) {
   data_.CreateCountryList();
-  data_.RefreshCountryList();  // no country file: a conversion would fail
+  data_.RefreshCountryList("");  // no country file: a conversion would fail
   EXPECT_EQ(host_.CountBox(), "0");
   EXPECT_TRUE(host_.waits.empty());
   ASSERT_TRUE(Exists("ctylist.txt"));
@@ -98,8 +96,7 @@ TEST_F(ListRefresh, EqualTimesLoadTheListFileWithoutConverting) {
   Write("ctylist.txt", ListFileOf({kUsa, kJapan, kUsa}));
   Write("pfx-includes.txt", std::string("*") + kAlaska + "\r\n");
   data_.CreateCountryList();
-  data_.SetLastFileTime(data_.ListFileTime());
-  data_.RefreshCountryList();
+  data_.RefreshCountryList(data_.ListFileTime());
   EXPECT_TRUE(host_.waits.empty()) << "no conversion";
   EXPECT_EQ(LinesOf(data_.List()), (Lines{kJapan, kUsa, kAlaska}));
   EXPECT_EQ(Read("ctylist.txt"), ListFileOf({kJapan, kUsa, kAlaska})) << "saved again, sorted";
@@ -115,8 +112,7 @@ TEST_F(ListRefresh, WithoutConversionEachRefreshAppliesTheExcludeLinesAgain) {
     RecordingHost host;
     CountryData data(AppDir(), host, RootCollator());
     data.CreateCountryList();
-    data.SetLastFileTime(data.ListFileTime());
-    data.RefreshCountryList();
+    data.RefreshCountryList(data.ListFileTime());
     EXPECT_EQ(LinesOf(data.List()), expected);
   }
 }
@@ -140,8 +136,7 @@ TEST_F(ListRefresh, DifferentTimesConvertFirst) {
     RecordingHost host;
     CountryData data(AppDir(), host, RootCollator());
     data.CreateCountryList();
-    data.SetLastFileTime(c.fromListFile ? data.ListFileTime() + c.remembered : c.remembered);
-    data.RefreshCountryList();
+    data.RefreshCountryList(c.fromListFile ? data.ListFileTime() + c.remembered : c.remembered);
     EXPECT_EQ(host.countTexts, (Lines{"", "3", "3", "2"}));
     EXPECT_EQ(host.waits.size(), 1u);
     EXPECT_EQ(LinesOf(data.List()), (Lines{kJapan, kUsa}));
@@ -154,11 +149,9 @@ TEST_F(ListRefresh, RefreshLeavesTheTimesAlone) {
   Write("ctylist.txt", ListFileOf({kJapan}));
   data_.CreateCountryList();
   const std::string listFileTime = data_.ListFileTime();
-  data_.SetLastFileTime("remembered");
-  data_.RefreshCountryList();
+  data_.RefreshCountryList("remembered");
   data_.RebuildCountryList();
   EXPECT_EQ(data_.ListFileTime(), listFileTime);
-  EXPECT_EQ(data_.LastFileTime(), "remembered");
 }
 
 TEST_F(ListRefresh, RebuildShowsEmptyThenConvertedThenCorrectedCount) {
@@ -180,8 +173,7 @@ TEST_F(ListRefresh, RebuildWithoutCountryFileEmptiesListAndKeepsListFile) {
   const std::string listFile = ListFileOf({kJapan, kUsa});
   Write("ctylist.txt", listFile);
   data_.CreateCountryList();
-  data_.SetLastFileTime(data_.ListFileTime());
-  data_.RefreshCountryList();
+  data_.RefreshCountryList(data_.ListFileTime());
   ASSERT_EQ(data_.List().Count(), 2);
 
   EXPECT_EQ(ErrorOf([&] { data_.RebuildCountryList(); }), "File not found");
@@ -194,7 +186,7 @@ TEST_F(ListRefresh, StartWithoutCountryFileWhenTimesDifferKeepsListFile) {
   const std::string listFile = ListFileOf({kJapan, kUsa});
   Write("ctylist.txt", listFile);
   data_.CreateCountryList();
-  EXPECT_EQ(ErrorOf([&] { data_.RefreshCountryList(); }), "File not found");
+  EXPECT_EQ(ErrorOf([&] { data_.RefreshCountryList(""); }), "File not found");
   EXPECT_EQ(data_.List().Count(), 0);
   EXPECT_EQ(host_.CountBox(), "");
   EXPECT_EQ(Read("ctylist.txt"), listFile);
@@ -221,8 +213,7 @@ TEST_F(ListRefresh, FailingStepEndsTheRefreshBeforeTheSave) {
     RecordingHost host;
     CountryData data(AppDir(), host, RootCollator());
     data.CreateCountryList();
-    data.SetLastFileTime(data.ListFileTime());
-    EXPECT_EQ(ErrorOf([&] { data.RefreshCountryList(); }), c.message);
+    EXPECT_EQ(ErrorOf([&] { data.RefreshCountryList(data.ListFileTime()); }), c.message);
     EXPECT_EQ(Read("ctylist.txt"), listFile) << "not saved";
     EXPECT_EQ(host.countTexts, (Lines{"2"}));
   }
@@ -231,8 +222,7 @@ TEST_F(ListRefresh, FailingStepEndsTheRefreshBeforeTheSave) {
 TEST_F(ListRefresh, ListFileThatIsAFolderFailsToLoad) {
   MakeFolder("ctylist.txt");
   data_.CreateCountryList();
-  data_.SetLastFileTime(data_.ListFileTime());
-  const std::string message = ErrorOf([&] { data_.RefreshCountryList(); });
+  const std::string message = ErrorOf([&] { data_.RefreshCountryList(data_.ListFileTime()); });
   EXPECT_TRUE(message.starts_with("Cannot open file \"" + PathOf("ctylist.txt").string() + "\". "))
       << message;
   EXPECT_TRUE(host_.countTexts.empty());

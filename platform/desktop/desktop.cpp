@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/qt/text_conversion.h"
 
@@ -22,10 +23,9 @@ void OpenDocument(const std::string& path) {
 
 bool OverlapsAnyScreen(int left, int top, int width, int height) {
   const QRect area(left, top, width, height);
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    if (screen->geometry().intersects(area)) return true;
-  }
-  return false;
+  return std::ranges::any_of(QGuiApplication::screens(), [&](const QScreen* screen) {
+    return screen->geometry().intersects(area);
+  });
 }
 
 void RepaintNow(QWidget& widget) { widget.repaint(); }
