@@ -16,8 +16,8 @@
 #include "countrydata/country_data.h"
 #include "lookup/callsign_lookup.h"
 #include "lookup/place_search.h"
-#include "platform/collation.h"
 #include "lookup/resolver.h"
+#include "platform/collation.h"
 #include "platform/country_file_zones.h"
 
 namespace {
@@ -243,7 +243,11 @@ BENCHMARK(LoadFromFile)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions
 BENCHMARK(WalkListBaseline)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 BENCHMARK(LookupCallsignNoMatch)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 BENCHMARK(SearchPlaceNoMatch)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
-BENCHMARK(CollatorStartUp)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(CollatorStartUp)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(kRepetitions);
 BENCHMARK(ReadCountryFileZones)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BuildResolver)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(ResolveNoMatch)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);

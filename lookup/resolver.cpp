@@ -37,8 +37,8 @@ constexpr SpecialCase kSpecialCases[] = {
 
 // FNV-1a: keys are a few characters long, where a call to a general hash costs more.
 std::uint32_t HashOf(std::string_view key) {
-  std::uint32_t hash = 2166136261u;
-  for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  std::uint32_t hash = 2166136261U;
+  for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
   return hash;
 }
 

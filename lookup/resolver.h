@@ -115,7 +115,7 @@ class Resolver {
   // The entry for a home call without a "/": special cases first, then the longest prefix.
   int HomeCallEntry(std::string_view call) const;
   int Find(const Index& index, std::string_view key) const { return index.Find(entries_, key); }
-  Resolution Answer(int entry, Resolution out) const;
+  Resolution Answer(int index, Resolution out) const;
 
   // The records read, one after another; a vector, so that moving keeps the views valid.
   std::vector<char> text_;

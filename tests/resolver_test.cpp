@@ -16,8 +16,8 @@
 #include "countrydata/country_data.h"
 #include "geo/bearing.h"
 #include "lookup/callsign_lookup.h"
-#include "platform/error.h"
 #include "platform/country_file_zones.h"
+#include "platform/error.h"
 #include "test_support.h"
 
 namespace corvane {

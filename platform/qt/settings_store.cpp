@@ -86,8 +86,7 @@ void SettingsStore::ReplaceUnreadableFile() {
   const QString keptPath = path + QStringLiteral(".bad");
   QFile::remove(keptPath);  // an older unreadable file; the newer one is kept
   if (!QFile::rename(path, keptPath)) {
-    throw Error("Cannot keep the unreadable settings file as \"" +
-                ToEngineText(keptPath) + "\"");
+    throw Error("Cannot keep the unreadable settings file as \"" + ToEngineText(keptPath) + "\"");
   }
   settings_ = OpenStore();
   for (const auto& [name, value] : written_) {
