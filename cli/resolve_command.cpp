@@ -119,7 +119,7 @@ int Resolve(const ResolveOptions& options) {
   list.LoadFromFile(listFile);
   const platform::CountryFileZones zones = platform::ReadCountryFileZones(appDir + "cty.plist");
   if (!zones.Problem.empty()) {
-    ReportError(zones.Problem + " Zones and UTC offsets are left empty.");
+    ReportError(zones.Problem + "; zones and UTC offsets are left empty.");
   }
   const Resolver resolver(list, &zones);
 
