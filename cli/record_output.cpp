@@ -92,7 +92,6 @@ RecordWriter::RecordWriter(std::ostream& out, RecordFormat format, std::vector<s
   if (!header) return;
   if (format_ == RecordFormat::Tsv) out_ << Line(columns_, '\t', TsvField);
   if (format_ == RecordFormat::Csv) out_ << Line(columns_, ',', CsvField);
-  out_.flush();
 }
 
 void RecordWriter::Write(const std::vector<Field>& given) {
@@ -132,7 +131,6 @@ void RecordWriter::Write(const std::vector<Field>& given) {
       break;
     }
   }
-  out_.flush();
 }
 
 }  // namespace corvane::cli

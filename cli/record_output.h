@@ -43,8 +43,9 @@ class RecordWriter {
   RecordWriter(std::ostream& out, RecordFormat format, std::vector<std::string> columns,
                bool header, char textSeparator);
 
-  // Writes one record and flushes it: `fields` holds the values of the first columns in order;
-  // columns beyond them are empty. Throws std::invalid_argument for more fields than columns.
+  // Writes one record, leaving flushing to the caller: `fields` holds the values of the first
+  // columns in order; columns beyond them are empty. Throws std::invalid_argument for more fields
+  // than columns.
   void Write(const std::vector<Field>& fields);
 
   const std::vector<std::string>& Columns() const { return columns_; }

@@ -1,5 +1,6 @@
 // corvane-cli resolve: whole callsigns, as loggers resolve them, one record per call.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -159,12 +160,17 @@ int Resolve(const ResolveOptions& options) {
     return status;
   }
   const bool prompt = ::isatty(STDIN_FILENO) != 0;
+  // A program that writes one call into a pipe and waits gets each record at once; from a file
+  // the records go out in large writes, one system call per record costing more than the call.
+  struct stat input {};
+  const bool fromFile = ::fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode);
   std::string line;
   for (;;) {
     if (prompt) std::cout << "callsign> " << std::flush;
     if (!std::getline(std::cin, line)) break;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     answer(line);
+    if (!fromFile) std::cout.flush();
   }
   if (prompt) std::cout << '\n';
   return status;
