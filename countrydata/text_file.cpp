@@ -27,13 +27,15 @@ bool TextFileReader::Fill() {
   position_ = 0;
   size_ = file_.Read(buffer_.data(), buffer_.size());
   controls_.fill(kUnknown);
+  nextControl_ = kUnknown;
   return size_ > 0;
 }
 
 std::size_t TextFileReader::NextControl() {
+  if (nextControl_ != kUnknown && nextControl_ >= position_) return nextControl_;
   // Each control byte is searched for again only once the reader has passed its last place, so
   // that a buffer without CR, NUL or Ctrl-Z is searched for each of them once.
-  std::size_t next = size_;
+  nextControl_ = size_;
   for (std::size_t k = 0; k < kOtherControls.size(); ++k) {
     if (controls_[k] == kUnknown || controls_[k] < position_) {
       const void* found =
@@ -42,9 +44,9 @@ std::size_t TextFileReader::NextControl() {
           found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data())
                 : size_;
     }
-    next = std::min(next, controls_[k]);
+    nextControl_ = std::min(nextControl_, controls_[k]);
   }
-  return next;
+  return nextControl_;
 }
 
 bool TextFileReader::AtEnd() {

@@ -46,6 +46,7 @@ class TextFileReader {
   std::size_t size_ = 0;
   bool ended_ = false;
   std::array<std::size_t, 3> controls_{};  // the last place found of each, or kUnknown
+  std::size_t nextControl_ = kUnknown;     // the first of them
   std::size_t lineNumber_ = 0;
   std::string line_;
 };
