@@ -25,12 +25,31 @@ namespace {
 namespace fs = std::filesystem;
 using namespace corvane;
 
-// A working folder holding the full country file and, converted from it, the list file.
+// The country files the conversion is measured on: the sample shipped with the tool, a file of
+// 10,000 entries cut from the full one, and the full one.
+enum CountrySize { kSample, kTenThousand, kFull, kCountrySizes };
+constexpr const char* kSizeNames[kCountrySizes] = {"sample", "10k", "full"};
+constexpr std::size_t kCutEntries = 10000;
+
+// Writes the first `entries` entries of a country file, closed as a whole file is.
+void CutCountryFile(const fs::path& source, const fs::path& target, std::size_t entries) {
+  std::ifstream in(source, std::ios::binary);
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  std::size_t written = 0;
+  for (std::string line; written < entries && std::getline(in, line);) {
+    out << line << '\n';
+    if (line.find("</dict>") != std::string::npos) ++written;
+  }
+  out << "</dict>\n</plist>\n";
+}
+
+// A working folder holding a country file and, converted from it, the list file.
 class Workspace {
  public:
-  static Workspace& Get() {
-    static Workspace workspace;
-    return workspace;
+  static Workspace& Get(CountrySize size = kFull) {
+    static Workspace* workspaces[kCountrySizes] = {};
+    if (!workspaces[size]) workspaces[size] = new Workspace(size);
+    return *workspaces[size];
   }
 
   std::string appDir;
@@ -38,12 +57,18 @@ class Workspace {
   std::size_t passes = 0;              // entries in the country file, with the closing pass
 
  private:
-  Workspace() {
+  explicit Workspace(CountrySize size) {
     const char* override = std::getenv("CORVANE_COUNTRY_FILE");
-    const fs::path source = override ? override : CORVANE_FULL_COUNTRY_FILE;
-    const fs::path dir = fs::temp_directory_path() / "corvane-bench";
+    const fs::path full = override ? override : CORVANE_FULL_COUNTRY_FILE;
+    const fs::path dir = fs::temp_directory_path() / "corvane-bench" / kSizeNames[size];
     fs::create_directories(dir);
-    fs::copy_file(source, dir / kCountryFileName, fs::copy_options::overwrite_existing);
+    const fs::path target = dir / kCountryFileName;
+    if (size == kTenThousand) {
+      CutCountryFile(full, target, kCutEntries);
+    } else {
+      const fs::path source = size == kSample ? fs::path(CORVANE_SAMPLE_COUNTRY_FILE) : full;
+      fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+    }
     appDir = dir.string() + "/";
 
     CountryDataHost host;
@@ -79,16 +104,23 @@ void ConversionIo(const Workspace& w) {
   WriteLines(w.appDir + "baseline-list.txt", w.listLines, w.listLines.size());
 }
 
+CountrySize SizeOf(const benchmark::State& state) {
+  return static_cast<CountrySize>(state.range(0));
+}
+
 void ConvertIoBaseline(benchmark::State& state) {
-  for (auto _ : state) ConversionIo(Workspace::Get());
+  const Workspace& w = Workspace::Get(SizeOf(state));
+  for (auto _ : state) ConversionIo(w);
+  state.SetLabel(kSizeNames[SizeOf(state)]);
 }
 
 void ConvertCountryFile(benchmark::State& state) {
-  Workspace& w = Workspace::Get();
+  Workspace& w = Workspace::Get(SizeOf(state));
   CountryDataHost host;  // no pause
   CountryData data(w.appDir, host);
   for (auto _ : state) data.ConvertCountryFile();
   state.counters["entries"] = data.List().Count();
+  state.SetLabel(kSizeNames[SizeOf(state)]);
 }
 
 void ReadListLinesBaseline(benchmark::State& state) {
@@ -233,8 +265,14 @@ void ResolveMixedCalls(benchmark::State& state) {
 }
 
 constexpr int kRepetitions = 5;
-BENCHMARK(ConvertIoBaseline)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(ConvertCountryFile)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(ConvertIoBaseline)
+    ->DenseRange(0, kCountrySizes - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions);
+BENCHMARK(ConvertCountryFile)
+    ->DenseRange(0, kCountrySizes - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions);
 BENCHMARK(StartUpIoBaseline)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(StartUp)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(Rebuild)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
@@ -258,13 +296,16 @@ struct Times {
   double cpu;
 };
 
-// Keeps the median times of each benchmark besides printing as usual.
+// Keeps the median times of each benchmark besides printing as usual, by name and arguments
+// ("ConvertCountryFile/0").
 class MedianRecorder : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.aggregate_name == "median") {
-        medians[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        std::string name = run.run_name.function_name;
+        if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+        medians[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -285,9 +326,12 @@ int main(int argc, char** argv) {
     const char* measured;
     const char* baseline;
     double limit;
+    const char* note = "";
   };
   const Goal goals[] = {
-      {"ConvertCountryFile", "ConvertIoBaseline", 1.5},
+      {"ConvertCountryFile/0", "ConvertIoBaseline/0", 1.5, "sample"},
+      {"ConvertCountryFile/1", "ConvertIoBaseline/1", 1.5, "10k"},
+      {"ConvertCountryFile/2", "ConvertIoBaseline/2", 1.5, "full"},
       {"StartUp", "StartUpIoBaseline", 1.5},
       {"Rebuild", "StartUpIoBaseline", 1.5},
       {"LoadFromFile", "ReadListLinesBaseline", 3.0},

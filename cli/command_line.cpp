@@ -1,6 +1,5 @@
 #include "cli/command_line.h"
 
-#include <filesystem>
 #include <iostream>
 
 #include "countrydata/country_data.h"
@@ -90,16 +89,7 @@ std::string WorkingFolder(const std::optional<std::string>& dir) {
   if (!dir) return platform::CurrentFolder();
   std::string folder = *dir;
   if (folder.back() != '/') folder += '/';
-  // The folder itself, then a name inside it: that shows whether the folder can be entered,
-  // while the absence of the name is no error here.
-  namespace fs = std::filesystem;
-  std::error_code error;
-  (void)fs::status(folder, error);
-  if (!error) {
-    (void)fs::status(folder + kListFileName, error);
-    if (error == std::errc::no_such_file_or_directory) error.clear();
-  }
-  if (error) throw Error("Cannot enter folder \"" + folder + "\". " + error.message());
+  platform::CheckFolderCanBeEntered(folder);
   return folder;
 }
 

@@ -28,29 +28,6 @@ class RebuildHost : public CountryDataHost {
   std::string count;
 };
 
-// The engine's texts for a text file ("File not found", "File access denied", "I/O error N")
-// name no file. The file that fails is found by reading the files of a rebuild again in the
-// order the rebuild reads them; the first that fails with the same text is the one.
-std::string FileThatFails(const std::string& appDir, const std::string& message) {
-  for (const char* name : {kCountryFileName, kIncludeFileName, kExcludeFileName}) {
-    const std::string path = appDir + name;
-    if (name != kCountryFileName && !platform::FileExists(path)) continue;
-    try {
-      platform::InputFile file(path, platform::ReadErrors::TextFile);
-      char block[512];
-      file.Read(block, sizeof block);
-    } catch (const Error& error) {
-      if (message == error.what()) return path;
-    }
-  }
-  return {};
-}
-
-bool NamesNoFile(const std::string& message) {
-  return message == "File not found" || message == "File access denied" ||
-         message.starts_with("I/O error ");
-}
-
 int Rebuild(const std::optional<std::string>& dir) {
   const std::string appDir = WorkingFolder(dir);
   RebuildHost host;
@@ -58,11 +35,9 @@ int Rebuild(const std::optional<std::string>& dir) {
   try {
     data.RebuildCountryList();
   } catch (const Error& error) {
-    const std::string message = error.what();
-    if (!NamesNoFile(message)) throw;
-    const std::string path = FileThatFails(appDir, message);
-    if (path.empty()) throw;
-    throw Error(path + ": " + message);
+    // "File not found" and the like name no file: say which one.
+    if (error.Path().empty()) throw;
+    throw Error(error.Path() + ": " + error.what());
   }
   std::cout << host.count << '\n';
   return kSuccess;

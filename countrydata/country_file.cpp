@@ -35,12 +35,8 @@ struct LineFacts {
 
 LineFacts ScanLine(std::string_view line) {
   LineFacts facts;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '/') {
-      if (line.substr(i).starts_with("/plist>")) facts.endsPlist = true;
-      continue;
-    }
-    if (line[i] != '<') continue;
+  facts.endsPlist = line.find("/plist>") != std::string_view::npos;
+  for (std::size_t i = line.find('<'); i != std::string_view::npos; i = line.find('<', i + 1)) {
     const std::string_view rest = line.substr(i);
     if (rest.starts_with("<key>")) {
       const std::string_view name = rest.substr(5);
@@ -56,8 +52,26 @@ LineFacts ScanLine(std::string_view line) {
   return facts;
 }
 
-// The line's text with the given tags deleted, trimmed.
+// The line's text with every occurrence of the given tags deleted (one tag after the other),
+// trimmed. The tags are an opening tag, its closing tag, then any others; each holds its first
+// byte ('<' or '&') only once.
 std::string ValueOf(std::string_view line, std::initializer_list<std::string_view> tags) {
+  // The usual line is the opening tag, a value and the closing tag between blanks. When the value
+  // holds no first byte of any tag, the two tags are the only occurrences, and the trimmed value
+  // is the answer without copying and editing the line.
+  const std::string_view text = Trim(line);
+  const std::string_view open = tags.begin()[0];
+  const std::string_view close = tags.begin()[1];
+  if (text.size() >= open.size() + close.size() && text.starts_with(open) &&
+      text.ends_with(close)) {
+    const std::string_view inner =
+        text.substr(open.size(), text.size() - open.size() - close.size());
+    bool tagInside = false;
+    for (const std::string_view tag : tags) {
+      if (inner.find(tag.front()) != std::string_view::npos) tagInside = true;
+    }
+    if (!tagInside) return std::string(Trim(inner));
+  }
   std::string value(line);
   for (const std::string_view tag : tags) DeleteAll(value, tag);
   return std::string(Trim(value));

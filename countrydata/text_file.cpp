@@ -1,6 +1,7 @@
 #include "countrydata/text_file.h"
 
 #include <array>
+#include <cstring>
 
 #include "platform/error.h"
 
@@ -10,14 +11,8 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
-// The bytes that end a line, end the file, or are dropped.
-constexpr std::array<bool, 256> kLineControls = [] {
-  std::array<bool, 256> table{};
-  for (const char c : {'\n', '\r', kCtrlZ, '\0'}) table[static_cast<unsigned char>(c)] = true;
-  return table;
-}();
-
-bool IsLineControl(char c) { return kLineControls[static_cast<unsigned char>(c)]; }
+// The bytes besides LF that end a line, end the file, or are dropped.
+constexpr std::array<char, 3> kOtherControls = {'\r', kCtrlZ, '\0'};
 
 }  // namespace
 
@@ -31,7 +26,27 @@ TextFileReader::TextFileReader(const std::string& path)
 bool TextFileReader::Fill() {
   position_ = 0;
   size_ = file_.Read(buffer_.data(), buffer_.size());
+  controls_.fill(kUnknown);
+  nextControl_ = kUnknown;
   return size_ > 0;
+}
+
+std::size_t TextFileReader::NextControl() {
+  if (nextControl_ != kUnknown && nextControl_ >= position_) return nextControl_;
+  // Each control byte is searched for again only once the reader has passed its last place, so
+  // that a buffer without CR, NUL or Ctrl-Z is searched for each of them once.
+  nextControl_ = size_;
+  for (std::size_t k = 0; k < kOtherControls.size(); ++k) {
+    if (controls_[k] == kUnknown || controls_[k] < position_) {
+      const void* found =
+          std::memchr(buffer_.data() + position_, kOtherControls[k], size_ - position_);
+      controls_[k] =
+          found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data())
+                : size_;
+    }
+    nextControl_ = std::min(nextControl_, controls_[k]);
+  }
+  return nextControl_;
 }
 
 bool TextFileReader::AtEnd() {
@@ -51,8 +66,9 @@ bool TextFileReader::Next(std::string_view& line) {
     }
     const char* begin = buffer_.data() + position_;
     const char* end = buffer_.data() + size_;
-    const char* stop = begin;
-    while (stop != end && !IsLineControl(*stop)) ++stop;
+    const char* control = buffer_.data() + NextControl();
+    const void* newline = std::memchr(begin, '\n', static_cast<std::size_t>(control - begin));
+    const char* stop = newline ? static_cast<const char*>(newline) : control;
     position_ = static_cast<std::size_t>(stop - buffer_.data());
     // A line that fits in the buffer is short enough; only one that spans buffers can grow.
     if (line_.size() + static_cast<std::size_t>(stop - begin) > kMaxLineLength) {
@@ -63,9 +79,16 @@ bool TextFileReader::Next(std::string_view& line) {
       continue;
     }
     ++position_;
-    if (*stop == '\n' && line_.empty()) {  // the usual case: the whole line lies in the buffer
-      line = std::string_view(begin, static_cast<std::size_t>(stop - begin));
-      return true;
+    if (line_.empty()) {  // the usual cases: the whole line and its LF or CR LF lie in the buffer
+      if (*stop == '\n') {
+        line = std::string_view(begin, static_cast<std::size_t>(stop - begin));
+        return true;
+      }
+      if (*stop == '\r' && stop + 1 != end && stop[1] == '\n') {
+        ++position_;
+        line = std::string_view(begin, static_cast<std::size_t>(stop - begin));
+        return true;
+      }
     }
     line_.append(begin, stop);
     if (*stop == '\n') break;

@@ -34,6 +34,10 @@ class TextFileReader {
 
  private:
   bool Fill();
+  // Where the next CR, NUL or Ctrl-Z lies in the buffer from position_ on; size_ when none does.
+  std::size_t NextControl();
+
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
 
   std::string path_;
   platform::InputFile file_;
@@ -41,6 +45,8 @@ class TextFileReader {
   std::size_t position_ = 0;
   std::size_t size_ = 0;
   bool ended_ = false;
+  std::array<std::size_t, 3> controls_{};  // the last place found of each, or kUnknown
+  std::size_t nextControl_ = kUnknown;     // the first of them
   std::size_t lineNumber_ = 0;
   std::string line_;
 };

@@ -98,13 +98,13 @@ void InputFile::Fail(int error) const {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-      throw Error("File not found");
+      throw Error("File not found", path_);
     case EACCES:
     case EPERM:
     case EISDIR:
-      throw Error("File access denied");
+      throw Error("File access denied", path_);
     default:
-      throw Error("I/O error " + std::to_string(error));
+      throw Error("I/O error " + std::to_string(error), path_);
   }
 }
 
@@ -197,6 +197,14 @@ std::string FileTimeOfDay(const std::string& path) {
   const std::size_t length = strftime_l(text, sizeof text, "%X", &local, locale);
   freelocale(locale);
   return std::string(text, length);
+}
+
+void CheckFolderCanBeEntered(const std::string& folder) {
+  // The folder itself, then its "." entry: looking up a name inside needs the right to enter.
+  struct stat info {};
+  int error = ::stat(folder.c_str(), &info) == 0 ? 0 : errno;
+  if (error == 0 && ::stat((folder + "/.").c_str(), &info) != 0) error = errno;
+  if (error != 0) throw Error("Cannot enter folder \"" + folder + "\". " + SystemReason(error));
 }
 
 std::string CurrentFolder() {

@@ -17,9 +17,9 @@ enum class ReadErrors {
 };
 
 // A regular file open for reading, read in blocks. Errors are thrown as Error, worded by
-// ReadErrors. Anything else of that name (a FIFO, a device such as /dev/zero, a socket, also
-// through a link) is refused with "Cannot open file "<path>". It is a <kind>, not a regular
-// file", without waiting for a writer of a FIFO.
+// ReadErrors; those worded for a text file carry the path as Error::Path. Anything else of that
+// name (a FIFO, a device such as /dev/zero, a socket, also through a link) is refused with "Cannot
+// open file "<path>". It is a <kind>, not a regular file", without waiting for a writer of a FIFO.
 class InputFile {
  public:
   InputFile(const std::string& path, ReadErrors errors);
@@ -68,6 +68,10 @@ bool FileExists(const std::string& path);
 // The local time of day of the file's last change, cut to even seconds as a DOS file time
 // keeps it, in the user's time format (LC_TIME). Empty when the file does not exist.
 std::string FileTimeOfDay(const std::string& path);
+
+// Throws Error "Cannot enter folder "<folder>". <the system's reason>" when the folder does not
+// exist, is no folder, or may not be entered.
+void CheckFolderCanBeEntered(const std::string& folder);
 
 // The current folder followed by "/", which is always added.
 std::string CurrentFolder();

@@ -311,5 +311,68 @@ TEST_F(FileSafety, LineLongerThanOneMiBNamesFileAndLine) {
   }
 }
 
+// ---- Errors that name their file ----
+
+TEST_F(FileSafety, ErrorOfAnUnreadableFileCarriesItsPathBesideTheText) {
+  const struct {
+    const char* name;
+    const char* file;
+    bool folder;  // made a folder, else removed
+    std::string text;
+    bool carriesPath;  // false where the text names the file itself
+  } cases[] = {
+      {"country file missing", "cty.plist", false, "File not found", true},
+      {"country file a folder", "cty.plist", true, "File access denied", true},
+      {"include file a folder", "pfx-includes.txt", true, "File access denied", true},
+      {"exclude file a folder", "pfx-excludes.txt", true, "File access denied", true},
+      {"list file a folder", "ctylist.txt", true,
+       "Cannot open file \"" + PathOf("ctylist.txt").string() + "\". Is a directory", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"cty.plist", "ctylist.txt", "pfx-includes.txt", "pfx-excludes.txt"}) {
+      fs::remove_all(PathOf(name));
+    }
+    Write("cty.plist", CountryFile());
+    fs::remove(PathOf(c.file));
+    if (c.folder) MakeFolder(c.file);
+    RecordingHost host;
+    CountryData data(AppDir(), host, RootCollator());
+    const std::string path = PathOf(c.file).string();
+    try {
+      if (std::string(c.file) == "ctylist.txt") {
+        data.CreateCountryList();
+        data.SetLastFileTime(data.ListFileTime());
+        data.RefreshCountryList();
+      } else {
+        data.RebuildCountryList();
+      }
+      ADD_FAILURE() << "no error was thrown";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.what(), c.text);
+      EXPECT_EQ(error.Path(), c.carriesPath ? path : "");
+    }
+  }
+}
+
+TEST_F(FileSafety, FolderThatCannotBeEnteredIsNamedWithTheReason) {
+  Write("plain", "not a folder");
+  MakeFolder("inner");
+  EXPECT_NO_THROW(platform::CheckFolderCanBeEntered(PathOf("inner").string() + "/"));
+  EXPECT_NO_THROW(platform::CheckFolderCanBeEntered(PathOf("inner").string()));
+  const std::string missing = PathOf("missing").string() + "/";
+  EXPECT_EQ(ErrorOf([&] { platform::CheckFolderCanBeEntered(missing); }),
+            "Cannot enter folder \"" + missing + "\". No such file or directory");
+  const std::string plain = PathOf("plain").string() + "/";
+  EXPECT_EQ(ErrorOf([&] { platform::CheckFolderCanBeEntered(plain); }),
+            "Cannot enter folder \"" + plain + "\". Not a directory");
+  if (::geteuid() == 0) GTEST_SKIP() << "root enters every folder";
+  fs::permissions(PathOf("inner"), fs::perms::owner_read);
+  const std::string locked = PathOf("inner").string() + "/";
+  EXPECT_EQ(ErrorOf([&] { platform::CheckFolderCanBeEntered(locked); }),
+            "Cannot enter folder \"" + locked + "\". Permission denied");
+  fs::permissions(PathOf("inner"), fs::perms::owner_all);
+}
+
 }  // namespace
 }  // namespace corvane
