@@ -342,8 +342,7 @@ TEST_F(FileSafety, ErrorOfAnUnreadableFileCarriesItsPathBesideTheText) {
     try {
       if (std::string(c.file) == "ctylist.txt") {
         data.CreateCountryList();
-        data.SetLastFileTime(data.ListFileTime());
-        data.RefreshCountryList();
+        data.RefreshCountryList(data.ListFileTime());
       } else {
         data.RebuildCountryList();
       }
