@@ -69,6 +69,7 @@ void ReportError(const std::string& message);
 // The commands, one file each; main adds each with one line.
 void AddRebuildCommand(Commands& commands);
 void AddLookupCommand(Commands& commands);
+void AddResolveCommand(Commands& commands);
 void AddGeoCommands(Commands& commands);
 
 }  // namespace corvane::cli

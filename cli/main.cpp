@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   Commands commands(app);
   AddRebuildCommand(commands);
   AddLookupCommand(commands);
+  AddResolveCommand(commands);
   AddGeoCommands(commands);
 
   bool version = false;

@@ -1,0 +1,60 @@
+#pragma once
+
+// Records for people and for programs: one record per input, always, with a fixed list of
+// columns, written as text, TSV, CSV or JSON lines.
+//
+// - text: for people. A record is a block: the first column's value on a line of its own, then
+//   "  column: value" for each further column that has a value. Numbers use the decimal
+//   separator of the locale.
+// - tsv: one line per record, fields separated by tabs; a tab or line break inside a field
+//   becomes a blank.
+// - csv: one line per record, fields separated by commas, quoted as RFC 4180 says (a field that
+//   holds a comma, a double quote or a line break is put in double quotes, a double quote inside
+//   is doubled); lines end in "\n".
+// - json: one JSON object per line, the columns as keys in column order; an empty field is
+//   null, a number a JSON number, a flag true or false.
+// tsv, csv and json are for programs: their numbers always use ".". With a header, tsv and csv
+// start with a line of the column names; text and json have none.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace corvane::cli {
+
+enum class RecordFormat { Text, Tsv, Csv, Json };
+
+// The format named "text", "tsv", "csv" or "json"; empty for any other name.
+std::optional<RecordFormat> RecordFormatNamed(std::string_view name);
+
+// One field's value: nothing, a text, a whole number, a number or a flag. A number is written
+// in the general format (at most 15 significant digits, trailing zeros dropped); a flag as
+// "yes" or "no" in text, "true" or "false" elsewhere.
+using Field = std::variant<std::monostate, std::string, long long, double, bool>;
+
+// Writes records with a fixed list of columns to a stream.
+class RecordWriter {
+ public:
+  // Writes the header line at once when `header` is set and the format is tsv or csv.
+  // `textSeparator` is the decimal separator of numbers in the text format.
+  RecordWriter(std::ostream& out, RecordFormat format, std::vector<std::string> columns,
+               bool header, char textSeparator);
+
+  // Writes one record, leaving flushing to the caller: `fields` holds the values of the first
+  // columns in order; columns beyond them are empty. Throws std::invalid_argument for more fields
+  // than columns.
+  void Write(const std::vector<Field>& fields);
+
+  const std::vector<std::string>& Columns() const { return columns_; }
+
+ private:
+  std::ostream& out_;
+  RecordFormat format_;
+  std::vector<std::string> columns_;
+  char textSeparator_;
+};
+
+}  // namespace corvane::cli

@@ -1,0 +1,150 @@
+// The record writer: every format gives one record per Write, numbers for programs with ".",
+// text with the locale's separator.
+
+#include "cli/record_output.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace corvane::cli {
+namespace {
+
+const std::vector<std::string> kColumns = {"call", "entity", "cq_zone", "lat", "wae_only"};
+
+std::string Written(RecordFormat format, const std::vector<std::vector<Field>>& records,
+                    bool header = false, char textSeparator = ',') {
+  std::ostringstream out;
+  RecordWriter writer(out, format, kColumns, header, textSeparator);
+  for (const auto& record : records) writer.Write(record);
+  return out.str();
+}
+
+const std::vector<Field> kBermuda = {std::string("VE1ABC/VP9"), std::string("Bermuda"), 5LL, 32.32,
+                                     false};
+
+TEST(RecordFormatNamed, KnowsTheFourNamesOnly) {
+  EXPECT_EQ(RecordFormatNamed("text"), RecordFormat::Text);
+  EXPECT_EQ(RecordFormatNamed("tsv"), RecordFormat::Tsv);
+  EXPECT_EQ(RecordFormatNamed("csv"), RecordFormat::Csv);
+  EXPECT_EQ(RecordFormatNamed("json"), RecordFormat::Json);
+  EXPECT_EQ(RecordFormatNamed("TSV"), std::nullopt);
+  EXPECT_EQ(RecordFormatNamed(""), std::nullopt);
+}
+
+TEST(RecordWriter, EachFormatWritesTheSameRecord) {
+  struct Case {
+    const char* name;
+    RecordFormat format;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"text", RecordFormat::Text,
+       "VE1ABC/VP9\n  entity: Bermuda\n  cq_zone: 5\n  lat: 32,32\n  wae_only: no\n"},
+      {"tsv", RecordFormat::Tsv, "VE1ABC/VP9\tBermuda\t5\t32.32\tfalse\n"},
+      {"csv", RecordFormat::Csv, "VE1ABC/VP9,Bermuda,5,32.32,false\n"},
+      {"json", RecordFormat::Json,
+       R"({"call":"VE1ABC/VP9","entity":"Bermuda","cq_zone":5,"lat":32.32,"wae_only":false})"
+       "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Written(c.format, {kBermuda}), c.expected);
+  }
+}
+
+TEST(RecordWriter, EmptyRecordsAndMissingFieldsStillGiveOneRecordEach) {
+  // A record of nothing, one with only the first field: each is one line in every program
+  // format and one block in text.
+  const std::vector<std::vector<Field>> records = {{}, {std::string("X")}, kBermuda};
+  EXPECT_EQ(Written(RecordFormat::Tsv, records),
+            "\t\t\t\t\nX\t\t\t\t\nVE1ABC/VP9\tBermuda\t5\t32.32\tfalse\n");
+  EXPECT_EQ(Written(RecordFormat::Csv, records), ",,,,\nX,,,,\nVE1ABC/VP9,Bermuda,5,32.32,false\n");
+  EXPECT_EQ(Written(RecordFormat::Text, {{}, {std::string("X")}}), "\nX\n");
+  const std::string json = Written(RecordFormat::Json, records);
+  std::istringstream lines(json);
+  std::string line;
+  int count = 0;
+  while (std::getline(lines, line)) {
+    const auto object = nlohmann::json::parse(line);
+    ASSERT_TRUE(object.is_object());
+    EXPECT_EQ(object.size(), kColumns.size());
+    ++count;
+  }
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(json.substr(0, json.find('\n')),
+            R"({"call":null,"entity":null,"cq_zone":null,"lat":null,"wae_only":null})");
+}
+
+TEST(RecordWriter, TsvTurnsTabsAndLineBreaksIntoBlanks) {
+  EXPECT_EQ(Written(RecordFormat::Tsv, {{std::string("a\tb"), std::string("c\r\nd")}}),
+            "a b\tc  d\t\t\t\n");
+}
+
+TEST(RecordWriter, CsvQuotesAsRfc4180Says) {
+  struct Case {
+    const char* field;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {"Bonaire, Curacao", "\"Bonaire, Curacao\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"cr\r", "\"cr\r\""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(Written(RecordFormat::Csv, {{std::string(c.field)}}),
+              std::string(c.expected) + ",,,,\n");
+  }
+}
+
+TEST(RecordWriter, JsonKeepsEveryTextReadable) {
+  // Quotes, backslashes, control characters and bytes that are not UTF-8 all give a line that
+  // parses back, one per record.
+  const std::string odd = "q\"b\\t\tn\nz\x01 \xff";
+  const std::string json = Written(RecordFormat::Json, {{odd}});
+  ASSERT_EQ(std::count(json.begin(), json.end(), '\n'), 1);
+  const auto object = nlohmann::json::parse(json);
+  EXPECT_EQ(object["call"], "q\"b\\t\tn\nz\x01 \xef\xbf\xbd");
+}
+
+TEST(RecordWriter, NumbersForProgramsUseAPointAndTextTheLocaleSeparator) {
+  const std::vector<Field> record = {std::string("X"), std::monostate(), -3LL, -0.5, true};
+  EXPECT_EQ(Written(RecordFormat::Tsv, {record}, false, ','), "X\t\t-3\t-0.5\ttrue\n");
+  EXPECT_EQ(Written(RecordFormat::Json, {record}, false, ','),
+            R"({"call":"X","entity":null,"cq_zone":-3,"lat":-0.5,"wae_only":true})"
+            "\n");
+  EXPECT_EQ(Written(RecordFormat::Text, {record}, false, ','),
+            "X\n  cq_zone: -3\n  lat: -0,5\n  wae_only: yes\n");
+  EXPECT_EQ(Written(RecordFormat::Text, {record}, false, '.'),
+            "X\n  cq_zone: -3\n  lat: -0.5\n  wae_only: yes\n");
+  // A whole number held as a double is written as a whole number everywhere.
+  EXPECT_EQ(Written(RecordFormat::Json, {{std::string("X"), std::monostate(), 14.0}}),
+            R"({"call":"X","entity":null,"cq_zone":14,"lat":null,"wae_only":null})"
+            "\n");
+}
+
+TEST(RecordWriter, HeaderOnlyForTsvAndCsvAndOnlyWhenAsked) {
+  EXPECT_EQ(Written(RecordFormat::Tsv, {}, true), "call\tentity\tcq_zone\tlat\twae_only\n");
+  EXPECT_EQ(Written(RecordFormat::Csv, {}, true), "call,entity,cq_zone,lat,wae_only\n");
+  EXPECT_EQ(Written(RecordFormat::Json, {}, true), "");
+  EXPECT_EQ(Written(RecordFormat::Text, {}, true), "");
+  EXPECT_EQ(Written(RecordFormat::Tsv, {}, false), "");
+  EXPECT_EQ(Written(RecordFormat::Csv, {kBermuda}, true),
+            "call,entity,cq_zone,lat,wae_only\nVE1ABC/VP9,Bermuda,5,32.32,false\n");
+}
+
+TEST(RecordWriter, RefusesMoreFieldsThanColumns) {
+  std::ostringstream out;
+  RecordWriter writer(out, RecordFormat::Tsv, {"a"}, false, '.');
+  EXPECT_THROW(writer.Write({std::string("x"), std::string("y")}), std::invalid_argument);
+  EXPECT_EQ(out.str(), "");
+}
+
+}  // namespace
+}  // namespace corvane::cli

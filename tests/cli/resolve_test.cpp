@@ -1,0 +1,331 @@
+// corvane-cli resolve run as a process: whole calls against the shared country file, and one
+// record per input in every format, errors included.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Split(const std::string& line, char separator) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = line.find(separator, start);
+    fields.push_back(line.substr(start, end - start));
+    if (end == std::string::npos) return fields;
+    start = end + 1;
+  }
+}
+
+// The columns, by number, as the header names them.
+enum Column {
+  kCall,
+  kStatus,
+  kReason,
+  kEntity,
+  kMainPrefix,
+  kWaeOnly,
+  kContinent,
+  kCqZone,
+  kItuZone,
+  kUtcOffset,
+  kLocalTime,
+  kLat,
+  kLong,
+  kGrid,
+  kShortBearing,
+  kShortDistance,
+  kLongBearing,
+  kLongDistance,
+  kError,
+  kColumnCount
+};
+constexpr const char* kHeader =
+    "call\tstatus\treason\tentity\tmain_prefix\twae_only\tcontinent\tcq_zone\titu_zone\t"
+    "utc_offset\tlocal_time\tlat\tlong\tgrid\tshort_bearing\tshort_distance\tlong_bearing\t"
+    "long_distance\terror";
+
+// A list with a position that is no number (Australia's latitude), a country name with a
+// comma, and no cty.plist beside it.
+constexpr const char* kListWithBadNumber =
+    "JA;JA;Japan;AS;36.40;-138.38;False;\r\n"
+    "VK;VK;Australia;OC;3x;-151.21;False;\r\n"
+    "PJ4;PJ4;Bonaire, Curacao;SA;12.20;68.25;False;\r\n";
+
+class Resolve : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("corvane-resolve-test-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+
+  // The shared full country file, copied in and rebuilt; false when it is not there.
+  bool UseSharedCountryFile() {
+    const fs::path shared = fs::path(CORVANE_SHARED_DATA) / "cty.plist";
+    if (!fs::exists(shared)) return false;
+    fs::copy_file(shared, dir_ / "cty.plist");
+    return Run("rebuild").status == 0;
+  }
+
+  // Runs corvane-cli in the fixture folder with a "C" locale and `input` as standard input.
+  Result Run(const std::string& arguments, const std::string& input = "") {
+    Write(".stdin", input);
+    const std::string command = "cd '" + dir_.string() + "' && LC_ALL=C XDG_CONFIG_HOME='" +
+                                dir_.string() + "' '" + CORVANE_CLI + "' " + arguments +
+                                " <.stdin >.stdout 2>.stderr";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir_ / ".stdout"),
+            ReadAll(dir_ / ".stderr")};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(Resolve, WholeCallsGetTheEntityAnOperatorWouldName) {
+  if (!UseSharedCountryFile()) GTEST_SKIP() << "no shared country file in " CORVANE_SHARED_DATA;
+  struct Case {
+    const char* call;
+    const char* status;
+    const char* entity;
+    const char* mainPrefix;
+    const char* waeOnly;
+  };
+  const Case cases[] = {
+      {"VE1ABC/VP9", "resolved", "Bermuda", "VP9", "false"},
+      {"G4XYZ/P", "resolved", "England", "G", "false"},
+      {"DL1ABC/M", "resolved", "Fed. Rep. of Germany", "DL", "false"},
+      {" dl1abc/qrp ", "resolved", "Fed. Rep. of Germany", "DL", "false"},
+      {"W1ABC/4", "resolved", "United States of America", "K", "false"},
+      {"K1ABC/MM", "maritime mobile", "", "", ""},
+      {"K1ABC/AM", "aeronautical mobile", "", "", ""},
+      {"KG4AB", "resolved", "Guantanamo Bay", "KG4", "false"},
+      {"KG4ABC", "resolved", "United States of America", "K", "false"},
+      {"IT9ABC", "resolved", "Sicily", "IT9", "true"},
+      // An exact call, also with a modifier; one letter changed falls back to the prefix.
+      {"2AEKWW", "resolved", "Shetland Islands", "GM/s", "true"},
+      {"2AEKWW/P", "resolved", "Shetland Islands", "GM/s", "true"},
+      {"2AEKWX", "resolved", "Scotland", "GM", "false"},
+      {"KH6/W1ABC/M", "resolved", "Hawaii", "KH6", "false"},
+      {"W1ABC/KH6", "resolved", "Hawaii", "KH6", "false"},
+      {"DL/G4XYZ", "resolved", "Fed. Rep. of Germany", "DL", "false"},
+      {"G4XYZ/DL", "resolved", "Fed. Rep. of Germany", "DL", "false"},
+      {"QQ1ABC", "not resolvable", "", "", ""},
+      {"", "not resolvable", "", "", ""},
+  };
+  std::string input;
+  for (const Case& c : cases) input += std::string(c.call) + '\n';
+  const Result result = Run("resolve --format tsv --grid JO01", input);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), std::size(cases));
+  const std::regex localTime(R"(\d{4}-\d\d-\d\d \d\d:\d\d)");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.call);
+    const std::vector<std::string> fields = Split(lines[i], '\t');
+    ASSERT_EQ(fields.size(), static_cast<std::size_t>(kColumnCount));
+    EXPECT_EQ(fields[kCall], c.call);
+    EXPECT_EQ(fields[kStatus], c.status);
+    EXPECT_EQ(fields[kEntity], c.entity);
+    EXPECT_EQ(fields[kMainPrefix], c.mainPrefix);
+    EXPECT_EQ(fields[kWaeOnly], c.waeOnly);
+    if (std::string(c.status) == "resolved") {
+      EXPECT_EQ(fields[kReason], "");
+      // Every entity of the downloaded file has zones, an offset and a position.
+      EXPECT_NE(fields[kCqZone], "");
+      EXPECT_NE(fields[kItuZone], "");
+      EXPECT_TRUE(std::regex_match(fields[kLocalTime], localTime)) << fields[kLocalTime];
+      EXPECT_EQ(fields[kGrid].size(), 4u);
+      EXPECT_NE(fields[kLongDistance], "");
+    } else {
+      EXPECT_EQ(fields[kCqZone], "");
+      EXPECT_EQ(fields[kLocalTime], "");
+    }
+  }
+  EXPECT_TRUE(
+      lines[std::size(cases) - 2].starts_with("QQ1ABC\tnot resolvable\tno entry matches\t"));
+  EXPECT_TRUE(lines.back().starts_with("\tnot resolvable\tempty call\t"));
+  // Bermuda in full: zones and offset from cty.plist, position east positive, both paths.
+  const std::vector<std::string> bermuda = Split(lines[0], '\t');
+  EXPECT_EQ(bermuda[kContinent], "NA");
+  EXPECT_EQ(bermuda[kCqZone], "5");
+  EXPECT_EQ(bermuda[kItuZone], "11");
+  EXPECT_EQ(bermuda[kUtcOffset], "-4");
+  EXPECT_EQ(bermuda[kLat], "32.32");
+  EXPECT_EQ(bermuda[kLong], "-64.73");
+  EXPECT_EQ(bermuda[kGrid], "FM72");
+  EXPECT_EQ(bermuda[kShortBearing], "274");
+  EXPECT_EQ(bermuda[kShortDistance], "5557");
+  EXPECT_EQ(bermuda[kLongBearing], "94");
+  EXPECT_EQ(bermuda[kLongDistance], "34436");
+  EXPECT_EQ(bermuda[kError], "");
+}
+
+TEST_F(Resolve, LeavesTheListAndLookupsAnswersAsTheyWere) {
+  if (!UseSharedCountryFile()) GTEST_SKIP() << "no shared country file in " CORVANE_SHARED_DATA;
+  const std::string list = ReadAll(dir_ / "ctylist.txt");
+  const std::string lookupBefore = Run("lookup --tsv --grid JO01 DL DL1ABC VP9 KG4AB").out;
+  ASSERT_EQ(Run("resolve --format json DL1ABC VE1ABC/VP9 KG4AB").status, 0);
+  EXPECT_EQ(ReadAll(dir_ / "ctylist.txt"), list);
+  const Result lookup = Run("lookup --tsv --grid JO01 DL DL1ABC VP9 KG4AB");
+  EXPECT_EQ(lookup.out, lookupBefore);
+  // The window's rule stays: a whole call is no key that begins with it.
+  EXPECT_EQ(Lines(lookup.out).at(1), "DL1ABC: , Main Pfx: , Continent: \t\t\t\t");
+}
+
+TEST_F(Resolve, EveryFormatGivesOneRecordPerInputErrorsIncluded) {
+  Write("ctylist.txt", kListWithBadNumber);
+  const std::string input = "JA1ABC\nVK2XYZ\n\nQQ1\nJA1ABC/MM\nPJ4A\n";
+  struct Case {
+    const char* format;
+    std::size_t headerLines;
+  };
+  for (const Case c : {Case{"text", 0}, Case{"tsv", 1}, Case{"csv", 1}, Case{"json", 0}}) {
+    SCOPED_TRACE(c.format);
+    const Result result = Run(std::string("resolve --dir . --header --format ") + c.format, input);
+    EXPECT_EQ(result.status, 1);
+    // The missing zones are told once, the bad number once for its call.
+    EXPECT_EQ(
+        result.err,
+        "corvane-cli: Cannot read zones from \"./cty.plist\". No such file or directory; zones "
+        "and UTC offsets are left empty.\n"
+        "corvane-cli: ./ctylist.txt: call 'VK2XYZ': '3x' is not a valid floating point "
+        "value\n")
+        << result.err;
+    std::vector<std::string> records = Lines(result.out);
+    if (std::string(c.format) == "text") {
+      // A record is a block: its first line is not indented.
+      std::erase_if(records, [](const std::string& line) { return line.starts_with("  "); });
+    }
+    ASSERT_EQ(records.size(), 6 + c.headerLines) << result.out;
+    if (std::string(c.format) == "json") {
+      const char* calls[] = {"JA1ABC", "VK2XYZ", "", "QQ1", "JA1ABC/MM", "PJ4A"};
+      const char* statuses[] = {"resolved",       "error",           "not resolvable",
+                                "not resolvable", "maritime mobile", "resolved"};
+      for (std::size_t i = 0; i < records.size(); ++i) {
+        const nlohmann::json record = nlohmann::json::parse(records[i]);
+        EXPECT_EQ(record.size(), static_cast<std::size_t>(kColumnCount));
+        EXPECT_EQ(record["call"], calls[i]);
+        EXPECT_EQ(record["status"], statuses[i]);
+      }
+      const nlohmann::json japan = nlohmann::json::parse(records[0]);
+      EXPECT_EQ(japan["lat"], 36.4);
+      EXPECT_EQ(japan["long"], 138.38);
+      EXPECT_EQ(japan["wae_only"], false);
+      EXPECT_TRUE(japan["cq_zone"].is_null());
+      EXPECT_EQ(nlohmann::json::parse(records[1])["error"],
+                "'3x' is not a valid floating point value");
+      EXPECT_EQ(nlohmann::json::parse(records[2])["reason"], "empty call");
+    }
+  }
+}
+
+TEST_F(Resolve, TsvAndCsvRecordsInFull) {
+  Write("ctylist.txt", kListWithBadNumber);
+  const std::string input = "VK2XYZ\nPJ4A\nA\"B,C\n";
+  const Result tsv = Run("resolve --format tsv --header", input);
+  EXPECT_EQ(tsv.out, std::string(kHeader) +
+                         "\n"
+                         "VK2XYZ\terror\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t'3x' is not a valid "
+                         "floating point value\n"
+                         "PJ4A\tresolved\t\tBonaire, Curacao\tPJ4\tfalse\tSA\t\t\t\t\t12.2\t-68."
+                         "25\tFK52\t\t\t\t\t\n"
+                         "A\"B,C\tnot resolvable\tno entry matches\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"
+                         "\t\n");
+  const Result csv = Run("resolve --format csv", input);
+  EXPECT_EQ(csv.out,
+            "VK2XYZ,error,,,,,,,,,,,,,,,,,'3x' is not a valid floating point value\n"
+            "PJ4A,resolved,,\"Bonaire, Curacao\",PJ4,false,SA,,,,,12.2,-68.25,FK52,,,,,\n"
+            "\"A\"\"B,C\",not resolvable,no entry matches,,,,,,,,,,,,,,,,\n");
+}
+
+TEST_F(Resolve, DistancesInTheChosenUnit) {
+  Write("ctylist.txt", kListWithBadNumber);
+  auto distances = [this](const std::string& units) {
+    const Result result = Run("resolve --format tsv --grid qg62 --units " + units + " JA1ABC");
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> fields = Split(Lines(result.out).at(0), '\t');
+    return std::vector<std::string>{fields.at(kShortBearing), fields.at(kShortDistance),
+                                    fields.at(kLongBearing), fields.at(kLongDistance)};
+  };
+  // The short path as lookup shows it for JA from QG62 (348 degrees, 7295 km).
+  const std::vector<std::string> km = distances("km");
+  EXPECT_EQ(km[0], "348");
+  EXPECT_EQ(km[1], "7295");
+  EXPECT_EQ(km[2], "168");
+  EXPECT_EQ(distances("mi"),
+            (std::vector<std::string>{"348", "4533", "168",
+                                      std::to_string(std::lround(std::stod(km[3]) / 1.609344))}));
+  EXPECT_EQ(distances("nmi"),
+            (std::vector<std::string>{"348", "3939", "168",
+                                      std::to_string(std::lround(std::stod(km[3]) / 1.852))}));
+}
+
+TEST_F(Resolve, WrongUnitOrFormatIsAUsageError) {
+  Write("ctylist.txt", kListWithBadNumber);
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--units miles JA1ABC", "--units: expected a unit: km, mi or nmi, not 'miles'"},
+      {"--format xml JA1ABC", "--format: expected a format: text, tsv, csv or json, not 'xml'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result result = Run(std::string("resolve ") + c.arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+}
+
+TEST_F(Resolve, WithoutListSaysToRebuild) {
+  const Result result = Run("resolve JA1ABC");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("run corvane-cli rebuild"), std::string::npos) << result.err;
+}
+
+}  // namespace
