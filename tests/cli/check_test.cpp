@@ -110,7 +110,7 @@ class Check : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(dir_)) {
       const std::string name = entry.path().filename().string();
       if (name != "cty.plist" && name != "ctylist.txt" && name != "log.adi" &&
-          !name.starts_with(".std")) {
+          !name.starts_with(".")) {
         names.push_back(name);
       }
     }
@@ -232,6 +232,135 @@ TEST_F(Check, ReportAndCompletedCopyInFull) {
             "<CALL:4>W1AW <QSO_DATE:8>20240317 <TIME_ON:6>235959 <COUNTRY:24>United States of "
             "America<EOR>\r\n");
   EXPECT_EQ(ReadAll(dir_ / "log.adi"), kLog);
+}
+
+TEST_F(Check, ProgramsGetOneRecordPerQsoAndTheSummaryOnStandardError) {
+  Write("log.adi", kLog);
+  const Result tsv = Run("check --grid JO01 --format tsv --header log.adi");
+  EXPECT_EQ(tsv.status, 0) << tsv.err;
+  std::istringstream lines(tsv.out);
+  std::vector<std::string> records;
+  for (std::string line; std::getline(lines, line);) records.push_back(line);
+  ASSERT_EQ(records.size(), 6u);
+  EXPECT_EQ(records[0],
+            "call\tqso\tdate\ttime\tband\tstatus\tverdict\tlog_country\tcountry\tcountry_verdict\t"
+            "log_cont\tcont\tcont_verdict\tlog_cqz\tcqz\tcqz_verdict\tlog_ituz\tituz\tituz_"
+            "verdict\tbearing\tdistance\tpath_to\terror");
+  EXPECT_EQ(records[1],
+            "DL1ABC\t1\t20240315\t1200\t20m\tresolved\tdiffers\tGermany\tFed. Rep. of "
+            "Germany\tdiffers\t\tEU\tmissing in log\t\t14\tmissing in log\t\t28\tmissing in "
+            "log\t86\t698\tentity\t");
+  EXPECT_EQ(tsv.err,
+            "summary: QSOs read: 5\nsummary: QSOs that differ: 1\nsummary: fields missing: 7\n"
+            "summary: entities worked: 3: England; Fed. Rep. of Germany; Japan\n"
+            "summary:   20m: 2: Fed. Rep. of Germany; Japan\nsummary:   40m: 1: England\n");
+
+  const Result json = Run("check --grid JO01 --units mi --format json log.adi");
+  EXPECT_EQ(json.status, 0) << json.err;
+  std::istringstream jsonLines(json.out);
+  std::vector<nlohmann::json> objects;
+  for (std::string line; std::getline(jsonLines, line);) {
+    objects.push_back(nlohmann::json::parse(line));
+  }
+  ASSERT_EQ(objects.size(), 5u);
+  EXPECT_EQ(objects[1]["qso"], 2);
+  EXPECT_EQ(objects[1]["distance"], 6004);  // 9663 km in statute miles
+  EXPECT_TRUE(objects[1]["log_country"].is_null());
+  EXPECT_EQ(objects[2]["status"], "maritime mobile");
+  EXPECT_EQ(objects[3]["verdict"], "same");
+  EXPECT_EQ(objects[4]["verdict"], "not resolvable");
+}
+
+TEST_F(Check, OverwriteChangesOnlyTheFieldsThatDiffer) {
+  Write("log.adi",
+        "<CALL:6>DL1ABC <COUNTRY:7>Germany <CONT:2>EU <CQZ:2>15 <ITUZ:3>028 <ANT_AZ:2>86 "
+        "<EOR>\n"
+        "<CALL:6>DL2ABC <COUNTRY:18>FED REP OF GERMANY <cqz:1>5 <EOR>\n");
+  const Result result = Run("check --grid JO01 --overwrite --write copy.adi log.adi");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadAll(dir_ / "copy.adi"),
+            "<CALL:6>DL1ABC <COUNTRY:20>Fed. Rep. of Germany <CONT:2>EU <CQZ:2>14 <ITUZ:3>028 "
+            "<ANT_AZ:2>86 <DISTANCE:3>698 <EOR>\n"
+            "<CALL:6>DL2ABC <COUNTRY:18>FED REP OF GERMANY <cqz:2>14 <CONT:2>EU <ITUZ:2>28 "
+            "<DISTANCE:3>698 <ANT_AZ:2>86 <EOR>\n");
+}
+
+TEST_F(Check, WritingALogThatNeedsNothingGivesTheSameBytes) {
+  Write("log.adi", kLog);
+  ASSERT_EQ(Run("check --grid JO01 --write copy.adi log.adi").status, 0);
+  const Result again = Run("check --grid JO01 --write copy2.adi copy.adi");
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ReadAll(dir_ / "copy2.adi"), ReadAll(dir_ / "copy.adi"));
+  // Also when the copy replaces an existing file.
+  ASSERT_EQ(Run("check --grid JO01 --write copy2.adi copy.adi").status, 0);
+  EXPECT_EQ(ReadAll(dir_ / "copy2.adi"), ReadAll(dir_ / "copy.adi"));
+}
+
+TEST_F(Check, RefusesToWriteOverTheLogUnderAnyName) {
+  Write("log.adi", kLog);
+  fs::create_symlink("log.adi", dir_ / "link.adi");
+  fs::create_hard_link(dir_ / "log.adi", dir_ / "hard.adi");
+  for (const char* out : {"log.adi", "./log.adi", "link.adi", "hard.adi"}) {
+    SCOPED_TRACE(out);
+    const Result result = Run(std::string("check --grid JO01 --write ") + out + " log.adi");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, std::string("corvane-cli: --write ") + out +
+                              " is the log log.adi itself: write the copy to another file\n");
+    EXPECT_EQ(ReadAll(dir_ / "log.adi"), kLog);
+  }
+}
+
+TEST_F(Check, DamagedLogReportsTheQsosBeforeAndWritesNothing) {
+  const std::string good = "<CALL:6>DL1ABC <EOR>\n<CALL:6>JA1XYZ <EOR>\n";
+  struct Case {
+    const char* name;
+    std::string tail;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"truncated field", "<CALL:6>G4A",
+       "QSO 3, byte offset 42: the field CALL (length 6) runs past the end of the file"},
+      {"length past the end", "<CALL:60>G4ABC <EOR>\n",
+       "QSO 3, byte offset 42: the field CALL (length 60) runs past the end of the file"},
+      {"no <EOR> at the end", "<CALL:5>G4ABC ",
+       "QSO 3, byte offset 56: the file ends without an <EOR>"},
+      {"length no number", "<CALL:5x>G4ABC <EOR>",
+       "QSO 3, byte offset 42: the length \"5x\" of the field CALL is not a number"},
+      {"field without a name", "<:5>G4ABC <EOR>", "QSO 3, byte offset 42: the field has no name"},
+      {"binary bytes", std::string("<CALL:5>G4ABC <\x01\xff\0>", 18) + "<EOR>",
+       "QSO 3, byte offset 56: the tag never closes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("log.adi", good + c.tail);
+    fs::remove(dir_ / "copy.adi");
+    const Result result = Run("check --grid JO01 --format tsv --write copy.adi log.adi");
+    EXPECT_EQ(result.status, 1);
+    std::istringstream lines(result.out);
+    std::vector<std::string> records;
+    for (std::string line; std::getline(lines, line);) records.push_back(line);
+    ASSERT_EQ(records.size(), 3u) << result.out;
+    EXPECT_TRUE(records[0].starts_with("DL1ABC\t1\t"));
+    EXPECT_TRUE(records[1].starts_with("JA1XYZ\t2\t"));
+    EXPECT_TRUE(records[2].starts_with("\t3\t\t\t\terror\t")) << records[2];
+    EXPECT_NE(records[2].find(c.message), std::string::npos) << records[2];
+    EXPECT_NE(result.err.find("summary: QSOs read: 2\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(std::string("corvane-cli: log.adi: ") + c.message), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("; no copy written\n"), std::string::npos) << result.err;
+    EXPECT_EQ(OtherFiles(), std::vector<std::string>());
+  }
+}
+
+TEST_F(Check, OnlyRegularFilesAreRead) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.adi").c_str(), 0600), 0);
+  const Result fifo = Run("check fifo.adi");
+  EXPECT_EQ(fifo.status, 1);
+  EXPECT_NE(fifo.err.find("It is a"), std::string::npos) << fifo.err;
+  const Result missing = Run("check missing.adi");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("Cannot open file \"missing.adi\""), std::string::npos) << missing.err;
 }
 
 }  // namespace
