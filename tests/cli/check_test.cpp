@@ -363,4 +363,16 @@ TEST_F(Check, OnlyRegularFilesAreRead) {
   EXPECT_NE(missing.err.find("Cannot open file \"missing.adi\""), std::string::npos) << missing.err;
 }
 
+TEST_F(Check, HelpDescribesCheck) {
+  const Result help = Run("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* text : {"check [--dir DIR]", "[--write OUT.adi] [--overwrite]", "LOG.adi",
+                           "same, differs, missing in log or not resolvable"}) {
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  }
+  const Result noLog = Run("check");
+  EXPECT_EQ(noLog.status, 2);
+  EXPECT_NE(noLog.err.find("LOG"), std::string::npos) << noLog.err;
+}
+
 }  // namespace
