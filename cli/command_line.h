@@ -70,6 +70,7 @@ void ReportError(const std::string& message);
 void AddRebuildCommand(Commands& commands);
 void AddLookupCommand(Commands& commands);
 void AddResolveCommand(Commands& commands);
+void AddCheckCommand(Commands& commands);
 void AddGeoCommands(Commands& commands);
 
 }  // namespace corvane::cli

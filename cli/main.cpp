@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   AddRebuildCommand(commands);
   AddLookupCommand(commands);
   AddResolveCommand(commands);
+  AddCheckCommand(commands);
   AddGeoCommands(commands);
 
   bool version = false;

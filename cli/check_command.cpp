@@ -1,0 +1,251 @@
+// corvane-cli check: an ADIF log's entities and zones against the resolver, and a completed copy.
+
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "adif/adif_reader.h"
+#include "adif/adif_writer.h"
+#include "cli/command_line.h"
+#include "cli/record_output.h"
+#include "countrydata/country_data.h"
+#include "countrydata/text.h"
+#include "logcheck/log_check.h"
+#include "lookup/resolver.h"
+#include "platform/country_file_zones.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/qt/settings_store.h"
+
+namespace corvane::cli {
+
+namespace {
+
+constexpr const char* kUsageText =
+    R"(  check [--dir DIR] [--grid LOC] [--units km|mi|nmi] [--write OUT.adi] [--overwrite]
+        [--format text|tsv|csv|json] [--header] LOG.adi
+      Checks each QSO of an ADIF log (.adi) against the entity its CALL resolves to, as
+      resolve resolves it: COUNTRY (case, punctuation and blanks ignored), CONT, CQZ and
+      ITUZ (as numbers). One record per QSO, in log order, with the verdict per field and
+      for the QSO: same, differs, missing in log or not resolvable. Bearing and distance go
+      to the QSO's GRIDSQUARE (4, 6 or 8 characters, the centre of its square) or else to
+      the entity's position, from its MY_GRIDSQUARE or else your own locator. Then a
+      summary: QSOs read, QSOs that differ, fields missing, entities worked, per band; after
+      the records in text, on standard error in tsv, csv and json.
+        --write OUT    writes a copy of the log with the missing COUNTRY, CONT, CQZ, ITUZ,
+                       DISTANCE (whole km) and ANT_AZ (short-path bearing) filled in, every
+                       other byte kept; never over LOG itself, and only when the whole log
+                       reads (through a temporary file, then renamed)
+        --overwrite    in the copy, also changes present fields whose value differs
+        --grid, --units, --format and --header as for resolve.
+      Columns: call, qso, date, time, band, status (as for resolve, or error), verdict,
+      log_country, country, country_verdict, log_cont, cont, cont_verdict, log_cqz, cqz,
+      cqz_verdict, log_ituz, ituz, ituz_verdict, bearing, distance, path_to (gridsquare or
+      entity), error. A damaged log (a truncated field, a length that is no number or runs
+      past the end, a field without a name, a missing <EOR> at the end) gives the QSOs
+      before it, one error record with the byte offset and the QSO number, and exit status 1.
+)";
+
+const std::vector<std::string> kColumns = {
+    "call",        "qso",      "date",         "time",         "band",
+    "status",      "verdict",  "log_country",  "country",      "country_verdict",
+    "log_cont",    "cont",     "cont_verdict", "log_cqz",      "cqz",
+    "cqz_verdict", "log_ituz", "ituz",         "ituz_verdict", "bearing",
+    "distance",    "path_to",  "error"};
+constexpr std::size_t kErrorColumn = 22;
+
+struct CheckOptions {
+  std::optional<std::string> dir;
+  std::optional<std::string> grid;
+  std::string units = "km";
+  std::string format = "text";
+  std::optional<std::string> write;
+  bool overwrite = false;
+  bool header = false;
+  std::string log;
+};
+
+// Checks a value against a list of names, as resolve does.
+CLI::Validator OneOf(std::vector<std::string> names, const std::string& what) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  }
+  return CLI::Validator(
+      [names, list, what](std::string& text) {
+        for (const std::string& name : names) {
+          if (text == name) return std::string();
+        }
+        return "expected " + what + ": " + list + ", not '" + text + "'";
+      },
+      what);
+}
+
+Field Text(const std::optional<std::string>& value) { return value ? Field(*value) : Field(); }
+
+// The fields of one checked QSO.
+std::vector<Field> Record(const logcheck::QsoCheck& check, const Resolution& r, DistanceUnit unit) {
+  std::vector<Field> fields = {check.Call,
+                               static_cast<long long>(check.Number),
+                               check.Date,
+                               check.Time,
+                               check.Band,
+                               std::string(StatusText(r.Status)),
+                               std::string(logcheck::VerdictText(check.Overall))};
+  for (const logcheck::FieldCheck& field : check.Fields) {
+    fields.push_back(Text(field.InLog));
+    fields.push_back(field.Resolved);
+    fields.emplace_back(std::string(logcheck::VerdictText(field.Result)));
+  }
+  if (check.Path) {
+    fields.emplace_back(check.Path->ShortBearing);
+    fields.emplace_back(std::round(ConvertDistance(check.Path->ShortDistance, unit)));
+    fields.emplace_back(
+        std::string(check.PathTo == logcheck::Target::Gridsquare ? "gridsquare" : "entity"));
+  }
+  return fields;
+}
+
+// The whole file, read once: the reader hands out views into it.
+std::string ReadLogFile(const std::string& path) {
+  platform::InputFile file(path, platform::ReadErrors::ListFile);
+  std::string bytes;
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (!error) bytes.reserve(static_cast<std::size_t>(size));
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  for (;;) {
+    const std::size_t had = bytes.size();
+    bytes.resize(had + kBlock);
+    const std::size_t got = file.Read(bytes.data() + had, kBlock);
+    bytes.resize(had + got);
+    if (got == 0) return bytes;
+  }
+}
+
+int Check(const CheckOptions& options) {
+  // Refused before anything is read: the copy may never replace the log, also under another
+  // name (a link, "./log.adi").
+  std::error_code error;
+  if (options.write && std::filesystem::equivalent(options.log, *options.write, error)) {
+    throw Error("--write " + *options.write + " is the log " + options.log +
+                " itself: write the copy to another file");
+  }
+
+  const std::string appDir = WorkingFolder(options.dir);
+  const std::string listFile = appDir + kListFileName;
+  if (!platform::FileExists(listFile)) {
+    throw Error("No country list in " + appDir + ": run corvane-cli rebuild first");
+  }
+  CountryList list;
+  list.LoadFromFile(listFile);
+  const platform::CountryFileZones zones = platform::ReadCountryFileZones(appDir + "cty.plist");
+  if (!zones.Problem.empty()) {
+    ReportError(zones.Problem + "; zones and UTC offsets are left empty.");
+  }
+  const Resolver resolver(list, &zones);
+
+  std::string myGrid = UpperCase(
+      options.grid ? *options.grid : platform::SettingsStore().ReadString("Kelvo2Grid", ""));
+  if (!myGrid.empty() && !IsWellFormedLocator(myGrid)) {
+    ReportError("the remembered My Grid '" + myGrid + "' is no locator; bearings are left empty");
+    myGrid.clear();
+  }
+  const DistanceUnit unit = DistanceUnitNamed(options.units).value_or(DistanceUnit::Kilometres);
+  const RecordFormat format = RecordFormatNamed(options.format).value_or(RecordFormat::Text);
+  const std::string bytes = ReadLogFile(options.log);
+
+  RecordWriter writer(std::cout, format, kColumns, options.header, platform::DecimalSeparator());
+  std::string copyBytes;
+  std::optional<adif::CompletedCopy> copy;
+  if (options.write) {
+    copyBytes.reserve(bytes.size() + bytes.size() / 4);
+    copy.emplace(bytes, [&copyBytes](std::string_view piece) { copyBytes += piece; });
+  }
+
+  const logcheck::CheckOptions checkOptions{myGrid, options.overwrite};
+  logcheck::Summary summary;
+  adif::Reader reader(bytes);
+  adif::Qso qso;
+  int status = kSuccess;
+  std::string failure;
+  for (;;) {
+    std::string call;
+    try {
+      if (!reader.Next(qso)) break;
+      const adif::Field* callField = qso.Find("CALL");
+      call = callField ? std::string(callField->Value) : std::string();
+      const Resolution resolution = resolver.Resolve(call);
+      const logcheck::QsoCheck check = logcheck::CheckQso(qso, resolution, checkOptions);
+      summary.Add(check, resolution);
+      writer.Write(Record(check, resolution, unit));
+      if (copy) copy->Add(qso, check.Changes);
+    } catch (const adif::ReadError& damage) {
+      // The log stops here: one error record for the QSO that does not read.
+      std::vector<Field> fields = {std::string(), static_cast<long long>(damage.QsoNumber),
+                                   std::string(), std::string(),
+                                   std::string(), std::string("error")};
+      fields.resize(kErrorColumn);
+      fields.emplace_back(std::string(damage.what()));
+      writer.Write(fields);
+      failure = options.log + ": " + damage.what();
+      status = kFailure;
+      break;
+    } catch (const Error& problem) {
+      // A QSO whose entity's data is damaged: its record says so, the others go on.
+      std::vector<Field> fields = {call,          static_cast<long long>(qso.Number),
+                                   std::string(), std::string(),
+                                   std::string(), std::string("error")};
+      fields.resize(kErrorColumn);
+      fields.emplace_back(std::string(problem.what()));
+      writer.Write(fields);
+      ReportError(listFile + ": QSO " + std::to_string(qso.Number) + ", call '" + call +
+                  "': " + problem.what());
+      if (copy) copy->Add(qso, {});
+      status = kFailure;
+    }
+  }
+
+  const std::vector<std::string> lines = logcheck::SummaryLines(summary);
+  std::ostream& summaryOut = format == RecordFormat::Text ? std::cout : std::cerr;
+  if (format == RecordFormat::Text) summaryOut << "Summary\n";
+  for (const std::string& line : lines) {
+    summaryOut << (format == RecordFormat::Text ? "  " : "summary: ") << line << '\n';
+  }
+  std::cout.flush();
+  if (!failure.empty()) {
+    ReportError(failure + (options.write ? "; no copy written" : ""));
+    return status;
+  }
+  if (copy) {
+    copy->Finish();
+    platform::ReplaceFileContent(*options.write, copyBytes);
+  }
+  return status;
+}
+
+}  // namespace
+
+void AddCheckCommand(Commands& commands) {
+  auto options = std::make_shared<CheckOptions>();
+  CLI::App& command = commands.Add("check", kUsageText, [options] { return Check(*options); });
+  AddDirOption(command, options->dir);
+  command.add_option("--grid", options->grid, "your own locator")->check(LocatorCheck());
+  command.add_option("--units", options->units, "km, mi or nmi")
+      ->check(OneOf({"km", "mi", "nmi"}, "a unit"));
+  command.add_option("--format", options->format, "text, tsv, csv or json")
+      ->check(OneOf({"text", "tsv", "csv", "json"}, "a format"));
+  command.add_option("--write", options->write, "the completed copy")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return text.empty() ? std::string("expected a file name") : std::string();
+          },
+          "OUT.adi"));
+  command.add_flag("--overwrite", options->overwrite, "change present fields that differ");
+  command.add_flag("--header", options->header, "a first line of column names");
+  command.add_option("LOG", options->log, "the ADIF log (.adi)")->required();
+}
+
+}  // namespace corvane::cli

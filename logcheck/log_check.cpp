@@ -1,0 +1,235 @@
+// Checking a log against the resolver.
+
+#include "logcheck/log_check.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "geo/locator.h"
+
+namespace corvane::logcheck {
+
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool InRange(char c, char low, char high) { return c >= low && c <= high; }
+
+bool IsAlphanumeric(char c) {
+  return InRange(c, 'A', 'Z') || InRange(c, 'a', 'z') || InRange(c, '0', '9');
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t begin = text.find_first_not_of(" \t\r\n");
+  if (begin == std::string_view::npos) return {};
+  return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
+}
+
+std::string UpperCased(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = Upper(c);
+  return out;
+}
+
+// A whole number as written (blanks around allowed), or empty.
+std::optional<long long> WholeNumber(std::string_view text) {
+  text = Trimmed(text);
+  long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return {};
+  return value;
+}
+
+// A decimal number as written, or empty.
+std::optional<double> Number(std::string_view text) {
+  text = Trimmed(text);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return {};
+  return value;
+}
+
+std::optional<std::string> Value(const adif::Qso& qso, std::string_view name) {
+  const adif::Field* field = qso.Find(name);
+  if (field == nullptr) return {};
+  return std::string(field->Value);
+}
+
+// The centre of a locator's square (4 characters) or subsquare (6 or 8: the seventh and eighth
+// are not read by GridToLatLong).
+std::pair<double, double> Centre(std::string_view grid) {
+  const GridPosition corner = GridToLatLong(grid, '.');
+  if (grid.size() == 4) return {corner.Lat + 0.5, corner.Long + 1.0};
+  return {corner.Lat + 1.0 / 48, corner.Long + 1.0 / 24};
+}
+
+// Whether the log's value agrees with the resolver's, for each compared field in turn.
+bool Agrees(std::size_t field, std::string_view inLog, std::string_view resolved) {
+  switch (field) {
+    case 0:
+      return SameCountry(inLog, resolved);
+    case 1:
+      return UpperCased(Trimmed(inLog)) == UpperCased(Trimmed(resolved));
+    default:
+      return WholeNumber(inLog) == WholeNumber(resolved);
+  }
+}
+
+// Whether a present DISTANCE or ANT_AZ already says the whole number `wanted`.
+bool SameWholeNumber(std::string_view inLog, long long wanted) {
+  const std::optional<double> value = Number(inLog);
+  return value && std::llround(*value) == wanted;
+}
+
+}  // namespace
+
+std::string_view VerdictText(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Same:
+      return "same";
+    case Verdict::Differs:
+      return "differs";
+    case Verdict::MissingInLog:
+      return "missing in log";
+    case Verdict::NotResolvable:
+      break;
+  }
+  return "not resolvable";
+}
+
+bool IsLocator(std::string_view text) {
+  if (text.size() != 4 && text.size() != 6 && text.size() != 8) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = Upper(text[i]);
+    const bool fits = i < 2             ? InRange(c, 'A', 'R')
+                      : i >= 4 && i < 6 ? InRange(c, 'A', 'X')
+                                        : InRange(c, '0', '9');
+    if (!fits) return false;
+  }
+  return true;
+}
+
+bool SameCountry(std::string_view a, std::string_view b) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  for (;;) {
+    while (i < a.size() && !IsAlphanumeric(a[i])) ++i;
+    while (j < b.size() && !IsAlphanumeric(b[j])) ++j;
+    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+    if (Upper(a[i]) != Upper(b[j])) return false;
+    ++i;
+    ++j;
+  }
+}
+
+QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const CheckOptions& options) {
+  QsoCheck check;
+  check.Number = qso.Number;
+  check.Call = Value(qso, "CALL").value_or("");
+  check.Date = Value(qso, "QSO_DATE").value_or("");
+  check.Time = Value(qso, "TIME_ON").value_or("");
+  check.Band = Value(qso, "BAND").value_or("");
+  check.Changes.Overwrite = options.Overwrite;
+
+  const bool resolved = resolution.Status == ResolutionStatus::Resolved;
+  const std::array<std::string, kComparedFields.size()> values = {
+      resolved ? resolution.Country : "", resolved ? resolution.Continent : "",
+      resolved && resolution.CqZone ? std::to_string(*resolution.CqZone) : "",
+      resolved && resolution.ItuZone ? std::to_string(*resolution.ItuZone) : ""};
+
+  bool differs = false;
+  bool missing = false;
+  for (std::size_t i = 0; i < kComparedFields.size(); ++i) {
+    FieldCheck& field = check.Fields.at(i);
+    field.InLog = Value(qso, kComparedFields.at(i));
+    field.Resolved = values.at(i);
+    if (field.Resolved.empty()) {
+      field.Result = Verdict::NotResolvable;
+    } else if (!field.InLog) {
+      field.Result = Verdict::MissingInLog;
+      missing = true;
+      check.Changes.Set.push_back({std::string(kComparedFields.at(i)), field.Resolved});
+    } else if (Agrees(i, *field.InLog, field.Resolved)) {
+      field.Result = Verdict::Same;
+    } else {
+      field.Result = Verdict::Differs;
+      differs = true;
+      if (options.Overwrite) {
+        check.Changes.Set.push_back({std::string(kComparedFields.at(i)), field.Resolved});
+      }
+    }
+  }
+  check.Overall = !resolved ? Verdict::NotResolvable
+                  : differs ? Verdict::Differs
+                  : missing ? Verdict::MissingInLog
+                            : Verdict::Same;
+
+  // The bearing and distance, from the QSO's own locator or the operator's.
+  const std::optional<std::string> myGridsquare = Value(qso, "MY_GRIDSQUARE");
+  const std::string myGrid = myGridsquare && IsLocator(Trimmed(*myGridsquare))
+                                 ? std::string(Trimmed(*myGridsquare))
+                                 : options.MyGrid;
+  const std::optional<std::string> gridsquare = Value(qso, "GRIDSQUARE");
+  std::optional<std::pair<double, double>> target;
+  if (gridsquare && IsLocator(Trimmed(*gridsquare))) {
+    target = Centre(UpperCased(Trimmed(*gridsquare)));
+    check.PathTo = Target::Gridsquare;
+  } else if (resolved && resolution.Lat && resolution.Long) {
+    target = {*resolution.Lat, *resolution.Long};
+    check.PathTo = Target::Entity;
+  }
+  if (!target || !IsLocator(myGrid)) return check;
+  check.Path = PathsFrom(UpperCased(myGrid), target->first, target->second);
+
+  const long long distance = std::llround(check.Path->ShortDistance);
+  const long long bearing = std::llround(check.Path->ShortBearing) % 360;
+  const std::pair<const char*, long long> paths[] = {{"DISTANCE", distance}, {"ANT_AZ", bearing}};
+  for (const auto& [name, wanted] : paths) {
+    const std::optional<std::string> inLog = Value(qso, name);
+    if (!inLog || (options.Overwrite && !SameWholeNumber(*inLog, wanted))) {
+      check.Changes.Set.push_back({name, std::to_string(wanted)});
+    }
+  }
+  return check;
+}
+
+void Summary::Add(const QsoCheck& check, const Resolution& resolution) {
+  ++QsosRead;
+  if (check.Overall == Verdict::Differs) ++QsosDiffering;
+  for (const FieldCheck& field : check.Fields) {
+    if (field.Result == Verdict::MissingInLog) ++FieldsMissing;
+  }
+  if (resolution.Status != ResolutionStatus::Resolved) return;
+  Entities.insert(resolution.Country);
+  std::string band(Trimmed(check.Band));
+  for (char& c : band) {
+    if (InRange(c, 'A', 'Z')) c = static_cast<char>(c - 'A' + 'a');
+  }
+  EntitiesByBand[band].insert(resolution.Country);
+}
+
+std::vector<std::string> SummaryLines(const Summary& summary) {
+  auto listed = [](const std::set<std::string>& entities) {
+    std::string text = std::to_string(entities.size());
+    const char* separator = ": ";
+    for (const std::string& entity : entities) {
+      text += separator + entity;
+      separator = "; ";
+    }
+    return text;
+  };
+  std::vector<std::string> lines = {
+      "QSOs read: " + std::to_string(summary.QsosRead),
+      "QSOs that differ: " + std::to_string(summary.QsosDiffering),
+      "fields missing: " + std::to_string(summary.FieldsMissing),
+      "entities worked: " + listed(summary.Entities),
+  };
+  for (const auto& [band, entities] : summary.EntitiesByBand) {
+    lines.push_back("  " + (band.empty() ? std::string("no band") : band) + ": " +
+                    listed(entities));
+  }
+  return lines;
+}
+
+}  // namespace corvane::logcheck

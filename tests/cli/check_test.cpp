@@ -1,0 +1,378 @@
+// corvane-cli check run as a process on a small fixture country file: the report and the
+// completed copy in full, the round trip, the refusal to write over the log, damaged logs.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Four entities with zones, positions (west positive, as the file has them) and offsets.
+std::string CountryFile() {
+  struct Entity {
+    const char *key, *country, *continent, *cq, *itu, *lat, *westLong;
+  };
+  const Entity entities[] = {
+      {"DL", "Fed. Rep. of Germany", "EU", "14", "28", "51.00", "-10.00"},
+      {"G", "England", "EU", "14", "27", "52.77", "1.47"},
+      {"JA", "Japan", "AS", "25", "45", "36.40", "-138.38"},
+      {"K", "United States of America", "NA", "5", "8", "37.53", "91.67"},
+  };
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+  for (const Entity& e : entities) {
+    text += std::string("\t<key>") + e.key + "</key>\n\t<dict>\n" +
+            "\t\t<key>Country</key>\n\t\t<string>" + e.country + "</string>\n" +
+            "\t\t<key>Prefix</key>\n\t\t<string>" + e.key + "</string>\n" +
+            "\t\t<key>CQZone</key>\n\t\t<integer>" + e.cq + "</integer>\n" +
+            "\t\t<key>ITUZone</key>\n\t\t<integer>" + e.itu + "</integer>\n" +
+            "\t\t<key>Continent</key>\n\t\t<string>" + e.continent + "</string>\n" +
+            "\t\t<key>Latitude</key>\n\t\t<real>" + e.lat + "</real>\n" +
+            "\t\t<key>Longitude</key>\n\t\t<real>" + e.westLong + "</real>\n" +
+            "\t\t<key>GMTOffset</key>\n\t\t<real>1.0</real>\n" +
+            "\t\t<key>ExactCallsign</key>\n\t\t<false/>\n\t</dict>\n";
+  }
+  return text + "</dict>\n</plist>\n";
+}
+
+// A header, lowercase names, application-defined fields, a comment between QSOs; a wrong
+// COUNTRY, missing ones, GRIDSQUARE and MY_GRIDSQUARE, a maritime mobile call, a QSO that needs
+// nothing (COUNTRY in other letters, ITUZ with a leading zero) and one without BAND.
+constexpr const char* kLog =
+    "Log of G4XYZ\r\n"
+    "<adif_ver:5>3.1.4 <programid:4>Test <EOH>\r\n"
+    "<call:6>DL1ABC <qso_date:8>20240315 <time_on:4>1200 <band:3>20m <country:7>Germany "
+    "<APP_TEST_X:3>a<b <eor>\r\n"
+    "(worked on the beach)\r\n"
+    "<CALL:6>JA1XYZ <QSO_DATE:8>20240315 <TIME_ON:4>1215 <BAND:3>20M <GRIDSQUARE:6>PM95tq "
+    "<MY_GRIDSQUARE:4>IO91 <EOR>\r\n"
+    "<CALL:8>K1ABC/MM <QSO_DATE:8>20240316 <TIME_ON:4>0800 <BAND:3>40m <EOR>\r\n"
+    "<CALL:7>G4ABC/P <QSO_DATE:8>20240316 <TIME_ON:4>0815 <BAND:3>40m <COUNTRY:7>ENGLAND "
+    "<CONT:2>eu <CQZ:2>14 <ITUZ:3>027 <GRIDSQUARE:4>IO91 <DISTANCE:2>89 <ANT_AZ:3>309 "
+    "<EOR>\r\n"
+    "<CALL:4>W1AW <QSO_DATE:8>20240317 <TIME_ON:6>235959 <COUNTRY:24>United States of "
+    "America<EOR>\r\n";
+
+class Check : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("corvane-check-test-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Write("cty.plist", CountryFile());
+    ASSERT_EQ(Run("rebuild").status, 0);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+
+  // Runs corvane-cli in the fixture folder with a "C" locale.
+  Result Run(const std::string& arguments) {
+    const std::string command = "cd '" + dir_.string() + "' && LC_ALL=C XDG_CONFIG_HOME='" +
+                                dir_.string() + "' '" + CORVANE_CLI + "' " + arguments +
+                                " </dev/null >.stdout 2>.stderr";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir_ / ".stdout"),
+            ReadAll(dir_ / ".stderr")};
+  }
+
+  // The names in the folder besides the fixture's own files.
+  std::vector<std::string> OtherFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "cty.plist" && name != "ctylist.txt" && name != "log.adi" &&
+          !name.starts_with(".")) {
+        names.push_back(name);
+      }
+    }
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(Check, ReportAndCompletedCopyInFull) {
+  Write("log.adi", kLog);
+  const Result result = Run("check --grid JO01 --write copy.adi log.adi");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "DL1ABC\n"
+            "  qso: 1\n"
+            "  date: 20240315\n"
+            "  time: 1200\n"
+            "  band: 20m\n"
+            "  status: resolved\n"
+            "  verdict: differs\n"
+            "  log_country: Germany\n"
+            "  country: Fed. Rep. of Germany\n"
+            "  country_verdict: differs\n"
+            "  cont: EU\n"
+            "  cont_verdict: missing in log\n"
+            "  cqz: 14\n"
+            "  cqz_verdict: missing in log\n"
+            "  ituz: 28\n"
+            "  ituz_verdict: missing in log\n"
+            "  bearing: 86\n"
+            "  distance: 698\n"
+            "  path_to: entity\n"
+            "JA1XYZ\n"
+            "  qso: 2\n"
+            "  date: 20240315\n"
+            "  time: 1215\n"
+            "  band: 20M\n"
+            "  status: resolved\n"
+            "  verdict: missing in log\n"
+            "  country: Japan\n"
+            "  country_verdict: missing in log\n"
+            "  cont: AS\n"
+            "  cont_verdict: missing in log\n"
+            "  cqz: 25\n"
+            "  cqz_verdict: missing in log\n"
+            "  ituz: 45\n"
+            "  ituz_verdict: missing in log\n"
+            "  bearing: 30\n"
+            "  distance: 9663\n"
+            "  path_to: gridsquare\n"
+            "K1ABC/MM\n"
+            "  qso: 3\n"
+            "  date: 20240316\n"
+            "  time: 0800\n"
+            "  band: 40m\n"
+            "  status: maritime mobile\n"
+            "  verdict: not resolvable\n"
+            "  country_verdict: not resolvable\n"
+            "  cont_verdict: not resolvable\n"
+            "  cqz_verdict: not resolvable\n"
+            "  ituz_verdict: not resolvable\n"
+            "G4ABC/P\n"
+            "  qso: 4\n"
+            "  date: 20240316\n"
+            "  time: 0815\n"
+            "  band: 40m\n"
+            "  status: resolved\n"
+            "  verdict: same\n"
+            "  log_country: ENGLAND\n"
+            "  country: England\n"
+            "  country_verdict: same\n"
+            "  log_cont: eu\n"
+            "  cont: EU\n"
+            "  cont_verdict: same\n"
+            "  log_cqz: 14\n"
+            "  cqz: 14\n"
+            "  cqz_verdict: same\n"
+            "  log_ituz: 027\n"
+            "  ituz: 27\n"
+            "  ituz_verdict: same\n"
+            "  bearing: 309\n"
+            "  distance: 89\n"
+            "  path_to: gridsquare\n"
+            "W1AW\n"
+            "  qso: 5\n"
+            "  date: 20240317\n"
+            "  time: 235959\n"
+            "  status: not resolvable\n"
+            "  verdict: not resolvable\n"
+            "  log_country: United States of America\n"
+            "  country_verdict: not resolvable\n"
+            "  cont_verdict: not resolvable\n"
+            "  cqz_verdict: not resolvable\n"
+            "  ituz_verdict: not resolvable\n"
+            "Summary\n"
+            "  QSOs read: 5\n"
+            "  QSOs that differ: 1\n"
+            "  fields missing: 7\n"
+            "  entities worked: 3: England; Fed. Rep. of Germany; Japan\n"
+            "    20m: 2: Fed. Rep. of Germany; Japan\n"
+            "    40m: 1: England\n");
+  // Missing fields added before <EOR>; the wrong COUNTRY kept; every other byte as it was.
+  EXPECT_EQ(ReadAll(dir_ / "copy.adi"),
+            "Log of G4XYZ\r\n"
+            "<adif_ver:5>3.1.4 <programid:4>Test <EOH>\r\n"
+            "<call:6>DL1ABC <qso_date:8>20240315 <time_on:4>1200 <band:3>20m <country:7>Germany "
+            "<APP_TEST_X:3>a<b <CONT:2>EU <CQZ:2>14 <ITUZ:2>28 <DISTANCE:3>698 <ANT_AZ:2>86 "
+            "<eor>\r\n"
+            "(worked on the beach)\r\n"
+            "<CALL:6>JA1XYZ <QSO_DATE:8>20240315 <TIME_ON:4>1215 <BAND:3>20M <GRIDSQUARE:6>PM95tq "
+            "<MY_GRIDSQUARE:4>IO91 <COUNTRY:5>Japan <CONT:2>AS <CQZ:2>25 <ITUZ:2>45 "
+            "<DISTANCE:4>9663 <ANT_AZ:2>30 <EOR>\r\n"
+            "<CALL:8>K1ABC/MM <QSO_DATE:8>20240316 <TIME_ON:4>0800 <BAND:3>40m <EOR>\r\n"
+            "<CALL:7>G4ABC/P <QSO_DATE:8>20240316 <TIME_ON:4>0815 <BAND:3>40m <COUNTRY:7>ENGLAND "
+            "<CONT:2>eu <CQZ:2>14 <ITUZ:3>027 <GRIDSQUARE:4>IO91 <DISTANCE:2>89 <ANT_AZ:3>309 "
+            "<EOR>\r\n"
+            "<CALL:4>W1AW <QSO_DATE:8>20240317 <TIME_ON:6>235959 <COUNTRY:24>United States of "
+            "America<EOR>\r\n");
+  EXPECT_EQ(ReadAll(dir_ / "log.adi"), kLog);
+}
+
+TEST_F(Check, ProgramsGetOneRecordPerQsoAndTheSummaryOnStandardError) {
+  Write("log.adi", kLog);
+  const Result tsv = Run("check --grid JO01 --format tsv --header log.adi");
+  EXPECT_EQ(tsv.status, 0) << tsv.err;
+  std::istringstream lines(tsv.out);
+  std::vector<std::string> records;
+  for (std::string line; std::getline(lines, line);) records.push_back(line);
+  ASSERT_EQ(records.size(), 6u);
+  EXPECT_EQ(records[0],
+            "call\tqso\tdate\ttime\tband\tstatus\tverdict\tlog_country\tcountry\tcountry_verdict\t"
+            "log_cont\tcont\tcont_verdict\tlog_cqz\tcqz\tcqz_verdict\tlog_ituz\tituz\tituz_"
+            "verdict\tbearing\tdistance\tpath_to\terror");
+  EXPECT_EQ(records[1],
+            "DL1ABC\t1\t20240315\t1200\t20m\tresolved\tdiffers\tGermany\tFed. Rep. of "
+            "Germany\tdiffers\t\tEU\tmissing in log\t\t14\tmissing in log\t\t28\tmissing in "
+            "log\t86\t698\tentity\t");
+  EXPECT_EQ(tsv.err,
+            "summary: QSOs read: 5\nsummary: QSOs that differ: 1\nsummary: fields missing: 7\n"
+            "summary: entities worked: 3: England; Fed. Rep. of Germany; Japan\n"
+            "summary:   20m: 2: Fed. Rep. of Germany; Japan\nsummary:   40m: 1: England\n");
+
+  const Result json = Run("check --grid JO01 --units mi --format json log.adi");
+  EXPECT_EQ(json.status, 0) << json.err;
+  std::istringstream jsonLines(json.out);
+  std::vector<nlohmann::json> objects;
+  for (std::string line; std::getline(jsonLines, line);) {
+    objects.push_back(nlohmann::json::parse(line));
+  }
+  ASSERT_EQ(objects.size(), 5u);
+  EXPECT_EQ(objects[1]["qso"], 2);
+  EXPECT_EQ(objects[1]["distance"], 6004);  // 9663 km in statute miles
+  EXPECT_TRUE(objects[1]["log_country"].is_null());
+  EXPECT_EQ(objects[2]["status"], "maritime mobile");
+  EXPECT_EQ(objects[3]["verdict"], "same");
+  EXPECT_EQ(objects[4]["verdict"], "not resolvable");
+}
+
+TEST_F(Check, OverwriteChangesOnlyTheFieldsThatDiffer) {
+  Write("log.adi",
+        "<CALL:6>DL1ABC <COUNTRY:7>Germany <CONT:2>EU <CQZ:2>15 <ITUZ:3>028 <ANT_AZ:2>86 "
+        "<EOR>\n"
+        "<CALL:6>DL2ABC <COUNTRY:18>FED REP OF GERMANY <cqz:1>5 <EOR>\n");
+  const Result result = Run("check --grid JO01 --overwrite --write copy.adi log.adi");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadAll(dir_ / "copy.adi"),
+            "<CALL:6>DL1ABC <COUNTRY:20>Fed. Rep. of Germany <CONT:2>EU <CQZ:2>14 <ITUZ:3>028 "
+            "<ANT_AZ:2>86 <DISTANCE:3>698 <EOR>\n"
+            "<CALL:6>DL2ABC <COUNTRY:18>FED REP OF GERMANY <cqz:2>14 <CONT:2>EU <ITUZ:2>28 "
+            "<DISTANCE:3>698 <ANT_AZ:2>86 <EOR>\n");
+}
+
+TEST_F(Check, WritingALogThatNeedsNothingGivesTheSameBytes) {
+  Write("log.adi", kLog);
+  ASSERT_EQ(Run("check --grid JO01 --write copy.adi log.adi").status, 0);
+  const Result again = Run("check --grid JO01 --write copy2.adi copy.adi");
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ReadAll(dir_ / "copy2.adi"), ReadAll(dir_ / "copy.adi"));
+  // Also when the copy replaces an existing file.
+  ASSERT_EQ(Run("check --grid JO01 --write copy2.adi copy.adi").status, 0);
+  EXPECT_EQ(ReadAll(dir_ / "copy2.adi"), ReadAll(dir_ / "copy.adi"));
+}
+
+TEST_F(Check, RefusesToWriteOverTheLogUnderAnyName) {
+  Write("log.adi", kLog);
+  fs::create_symlink("log.adi", dir_ / "link.adi");
+  fs::create_hard_link(dir_ / "log.adi", dir_ / "hard.adi");
+  for (const char* out : {"log.adi", "./log.adi", "link.adi", "hard.adi"}) {
+    SCOPED_TRACE(out);
+    const Result result = Run(std::string("check --grid JO01 --write ") + out + " log.adi");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, std::string("corvane-cli: --write ") + out +
+                              " is the log log.adi itself: write the copy to another file\n");
+    EXPECT_EQ(ReadAll(dir_ / "log.adi"), kLog);
+  }
+}
+
+TEST_F(Check, DamagedLogReportsTheQsosBeforeAndWritesNothing) {
+  const std::string good = "<CALL:6>DL1ABC <EOR>\n<CALL:6>JA1XYZ <EOR>\n";
+  struct Case {
+    const char* name;
+    std::string tail;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"truncated field", "<CALL:6>G4A",
+       "QSO 3, byte offset 42: the field CALL (length 6) runs past the end of the file"},
+      {"length past the end", "<CALL:60>G4ABC <EOR>\n",
+       "QSO 3, byte offset 42: the field CALL (length 60) runs past the end of the file"},
+      {"no <EOR> at the end", "<CALL:5>G4ABC ",
+       "QSO 3, byte offset 56: the file ends without an <EOR>"},
+      {"length no number", "<CALL:5x>G4ABC <EOR>",
+       "QSO 3, byte offset 42: the length \"5x\" of the field CALL is not a number"},
+      {"field without a name", "<:5>G4ABC <EOR>", "QSO 3, byte offset 42: the field has no name"},
+      {"binary bytes", std::string("<CALL:5>G4ABC <\x01\xff\0>", 18) + "<EOR>",
+       "QSO 3, byte offset 56: the tag never closes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("log.adi", good + c.tail);
+    fs::remove(dir_ / "copy.adi");
+    const Result result = Run("check --grid JO01 --format tsv --write copy.adi log.adi");
+    EXPECT_EQ(result.status, 1);
+    std::istringstream lines(result.out);
+    std::vector<std::string> records;
+    for (std::string line; std::getline(lines, line);) records.push_back(line);
+    ASSERT_EQ(records.size(), 3u) << result.out;
+    EXPECT_TRUE(records[0].starts_with("DL1ABC\t1\t"));
+    EXPECT_TRUE(records[1].starts_with("JA1XYZ\t2\t"));
+    EXPECT_TRUE(records[2].starts_with("\t3\t\t\t\terror\t")) << records[2];
+    EXPECT_NE(records[2].find(c.message), std::string::npos) << records[2];
+    EXPECT_NE(result.err.find("summary: QSOs read: 2\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(std::string("corvane-cli: log.adi: ") + c.message), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("; no copy written\n"), std::string::npos) << result.err;
+    EXPECT_EQ(OtherFiles(), std::vector<std::string>());
+  }
+}
+
+TEST_F(Check, OnlyRegularFilesAreRead) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.adi").c_str(), 0600), 0);
+  const Result fifo = Run("check fifo.adi");
+  EXPECT_EQ(fifo.status, 1);
+  EXPECT_NE(fifo.err.find("It is a"), std::string::npos) << fifo.err;
+  const Result missing = Run("check missing.adi");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("Cannot open file \"missing.adi\""), std::string::npos) << missing.err;
+}
+
+TEST_F(Check, HelpDescribesCheck) {
+  const Result help = Run("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* text : {"check [--dir DIR]", "[--write OUT.adi] [--overwrite]", "LOG.adi",
+                           "same, differs, missing in log or not resolvable"}) {
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  }
+  const Result noLog = Run("check");
+  EXPECT_EQ(noLog.status, 2);
+  EXPECT_NE(noLog.err.find("LOG"), std::string::npos) << noLog.err;
+}
+
+}  // namespace
