@@ -1,7 +1,6 @@
 // corvane-cli check: an ADIF log's entities and zones against the resolver, and a completed copy.
 
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -17,7 +16,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
-#include "platform/qt/settings_store.h"
+#include "platform/whole_file.h"
 
 namespace corvane::cli {
 
@@ -67,22 +66,6 @@ struct CheckOptions {
   std::string log;
 };
 
-// Checks a value against a list of names, as resolve does.
-CLI::Validator OneOf(std::vector<std::string> names, const std::string& what) {
-  std::string list;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
-  }
-  return CLI::Validator(
-      [names, list, what](std::string& text) {
-        for (const std::string& name : names) {
-          if (text == name) return std::string();
-        }
-        return "expected " + what + ": " + list + ", not '" + text + "'";
-      },
-      what);
-}
-
 Field Text(const std::optional<std::string>& value) { return value ? Field(*value) : Field(); }
 
 // The fields of one checked QSO.
@@ -108,54 +91,25 @@ std::vector<Field> Record(const logcheck::QsoCheck& check, const Resolution& r, 
   return fields;
 }
 
-// The whole file, read once: the reader hands out views into it.
-std::string ReadLogFile(const std::string& path) {
-  platform::InputFile file(path, platform::ReadErrors::ListFile);
-  std::string bytes;
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (!error) bytes.reserve(static_cast<std::size_t>(size));
-  constexpr std::size_t kBlock = std::size_t{1} << 20;
-  for (;;) {
-    const std::size_t had = bytes.size();
-    bytes.resize(had + kBlock);
-    const std::size_t got = file.Read(bytes.data() + had, kBlock);
-    bytes.resize(had + got);
-    if (got == 0) return bytes;
-  }
-}
-
 int Check(const CheckOptions& options) {
   // Refused before anything is read: the copy may never replace the log, also under another
   // name (a link, "./log.adi").
-  std::error_code error;
-  if (options.write && std::filesystem::equivalent(options.log, *options.write, error)) {
+  if (options.write && platform::IsSameFile(options.log, *options.write)) {
     throw Error("--write " + *options.write + " is the log " + options.log +
                 " itself: write the copy to another file");
   }
 
   const std::string appDir = WorkingFolder(options.dir);
   const std::string listFile = appDir + kListFileName;
-  if (!platform::FileExists(listFile)) {
-    throw Error("No country list in " + appDir + ": run corvane-cli rebuild first");
-  }
-  CountryList list;
-  list.LoadFromFile(listFile);
-  const platform::CountryFileZones zones = platform::ReadCountryFileZones(appDir + "cty.plist");
-  if (!zones.Problem.empty()) {
-    ReportError(zones.Problem + "; zones and UTC offsets are left empty.");
-  }
+  const CountryList list = LoadCountryListOf(appDir);
+  const platform::CountryFileZones zones = LoadZonesOf(appDir);
   const Resolver resolver(list, &zones);
 
-  std::string myGrid = UpperCase(
-      options.grid ? *options.grid : platform::SettingsStore().ReadString("Kelvo2Grid", ""));
-  if (!myGrid.empty() && !IsWellFormedLocator(myGrid)) {
-    ReportError("the remembered My Grid '" + myGrid + "' is no locator; bearings are left empty");
-    myGrid.clear();
-  }
+  const std::string myGrid = MyGridForBearings(options.grid);
   const DistanceUnit unit = DistanceUnitNamed(options.units).value_or(DistanceUnit::Kilometres);
   const RecordFormat format = RecordFormatNamed(options.format).value_or(RecordFormat::Text);
-  const std::string bytes = ReadLogFile(options.log);
+  // The whole log, read once: the reader hands out views into it.
+  const std::string bytes = platform::ReadWholeFile(options.log);
 
   RecordWriter writer(std::cout, format, kColumns, options.header, platform::DecimalSeparator());
   std::string copyBytes;

@@ -3,9 +3,12 @@
 #include <iostream>
 
 #include "countrydata/country_data.h"
+#include "countrydata/text.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "platform/qt/settings.h"
+#include "platform/qt/settings_store.h"
 
 namespace corvane::cli {
 
@@ -91,6 +94,50 @@ std::string WorkingFolder(const std::optional<std::string>& dir) {
   if (folder.back() != '/') folder += '/';
   platform::CheckFolderCanBeEntered(folder);
   return folder;
+}
+
+CountryList LoadCountryListOf(const std::string& appDir) {
+  const std::string listFile = appDir + kListFileName;
+  if (!platform::FileExists(listFile)) {
+    throw Error("No country list in " + appDir + ": run corvane-cli rebuild first");
+  }
+  CountryList list;
+  list.LoadFromFile(listFile);
+  return list;
+}
+
+platform::CountryFileZones LoadZonesOf(const std::string& appDir) {
+  platform::CountryFileZones zones = platform::ReadCountryFileZones(appDir + kCountryFileName);
+  if (!zones.Problem.empty()) {
+    ReportError(zones.Problem + "; zones and UTC offsets are left empty.");
+  }
+  return zones;
+}
+
+std::string MyGridForBearings(const std::optional<std::string>& given) {
+  if (given) return UpperCase(*given);
+  std::string remembered = UpperCase(platform::ReadSettings(platform::SettingsStore()).Grid);
+  if (!remembered.empty() && !IsWellFormedLocator(remembered)) {
+    ReportError("the remembered My Grid '" + remembered +
+                "' is no locator; bearings are left empty");
+    remembered.clear();
+  }
+  return remembered;
+}
+
+CLI::Validator OneOf(std::vector<std::string> names, const std::string& what) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  }
+  return CLI::Validator(
+      [names, list, what](std::string& text) {
+        for (const std::string& name : names) {
+          if (text == name) return std::string();
+        }
+        return "expected " + what + ": " + list + ", not '" + text + "'";
+      },
+      what);
 }
 
 bool IsWellFormedLocator(std::string_view text) {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "countrydata/country_list.h"
 #include "lookup/display.h"
+#include "platform/country_file_zones.h"
 
 namespace corvane::cli {
 
@@ -59,6 +61,17 @@ const CLI::Validator& LatitudeCheck();
 const CLI::Validator& LongitudeCheck();
 // Reads a number typed in the locale's decimal separator.
 double TypedNumber(const std::string& text);
+// Accepts exactly one of the names; `what` names the kind of value in the message.
+CLI::Validator OneOf(std::vector<std::string> names, const std::string& what);
+
+// The country list of the working folder (DIR/ctylist.txt); an error that says to run rebuild
+// when there is none.
+CountryList LoadCountryListOf(const std::string& appDir);
+// The zones of DIR/cty.plist; a file that cannot be read is reported once and gives none.
+platform::CountryFileZones LoadZonesOf(const std::string& appDir);
+// My Grid for bearings, upper-cased: the locator given (already checked), else the one the
+// window remembers; a remembered text that is no locator is reported and gives none.
+std::string MyGridForBearings(const std::optional<std::string>& given);
 
 // What the boxes show, one line with --tsv or one block otherwise.
 void PrintBoxes(const LookupBoxes& boxes, bool tsv);

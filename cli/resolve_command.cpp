@@ -17,7 +17,6 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
-#include "platform/qt/settings_store.h"
 
 namespace corvane::cli {
 
@@ -71,22 +70,6 @@ struct ResolveOptions {
   std::vector<std::string> calls;
 };
 
-// Checks a value against a list of names, with a message in the style of the other checks.
-CLI::Validator OneOf(std::vector<std::string> names, const std::string& what) {
-  std::string list;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
-  }
-  return CLI::Validator(
-      [names, list, what](std::string& text) {
-        for (const std::string& name : names) {
-          if (text == name) return std::string();
-        }
-        return "expected " + what + ": " + list + ", not '" + text + "'";
-      },
-      what);
-}
-
 Field Optional(const std::optional<int>& value) {
   return value ? Field(static_cast<long long>(*value)) : Field();
 }
@@ -113,25 +96,11 @@ std::vector<Field> Record(const std::string& typed, const Resolution& r, const s
 int Resolve(const ResolveOptions& options) {
   const std::string appDir = WorkingFolder(options.dir);
   const std::string listFile = appDir + kListFileName;
-  if (!platform::FileExists(listFile)) {
-    throw Error("No country list in " + appDir + ": run corvane-cli rebuild first");
-  }
-  CountryList list;
-  list.LoadFromFile(listFile);
-  const platform::CountryFileZones zones = platform::ReadCountryFileZones(appDir + "cty.plist");
-  if (!zones.Problem.empty()) {
-    ReportError(zones.Problem + "; zones and UTC offsets are left empty.");
-  }
+  const CountryList list = LoadCountryListOf(appDir);
+  const platform::CountryFileZones zones = LoadZonesOf(appDir);
   const Resolver resolver(list, &zones);
 
-  // My Grid as the window shows it: the locator given, else the one the window remembers; a
-  // remembered one that is no locator gives no bearings.
-  std::string myGrid = UpperCase(
-      options.grid ? *options.grid : platform::SettingsStore().ReadString("Kelvo2Grid", ""));
-  if (!myGrid.empty() && !IsWellFormedLocator(myGrid)) {
-    ReportError("the remembered My Grid '" + myGrid + "' is no locator; bearings are left empty");
-    myGrid.clear();
-  }
+  const std::string myGrid = MyGridForBearings(options.grid);
   const DistanceUnit unit = DistanceUnitNamed(options.units).value_or(DistanceUnit::Kilometres);
   RecordWriter writer(std::cout, RecordFormatNamed(options.format).value_or(RecordFormat::Text),
                       kColumns, options.header, platform::DecimalSeparator());
