@@ -1,0 +1,13 @@
+# What a cross-build for Windows takes from the build machine: header-only libraries.
+#
+# CLI11 is headers only, but its package configuration would add the build machine's /usr/include
+# to the search path, whose C library headers must not mix with MinGW's. Its target is defined
+# here over its headers alone; the package configuration then finds it defined and adds nothing.
+if(NOT TARGET CLI11::CLI11 AND EXISTS /usr/include/CLI/CLI.hpp)
+  set(_corvane_cli11 ${CMAKE_BINARY_DIR}/host-headers)
+  file(MAKE_DIRECTORY ${_corvane_cli11})
+  file(CREATE_LINK /usr/include/CLI ${_corvane_cli11}/CLI SYMBOLIC)
+  add_library(CLI11::CLI11 INTERFACE IMPORTED GLOBAL)
+  set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${_corvane_cli11})
+  set(CLI11_DIR /usr/share/cmake/CLI11 CACHE PATH "CLI11's package configuration")
+endif()
