@@ -13,7 +13,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
-#include "platform/qt/settings_store.h"
+#include "platform/settings_store.h"
 
 namespace corvane::cli {
 

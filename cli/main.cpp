@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "cli/command_line.h"
-#include "platform/qt/version.h"
+#include "platform/version.h"
 
 int main(int argc, char** argv) {
   using namespace corvane::cli;

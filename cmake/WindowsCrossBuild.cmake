@@ -11,3 +11,7 @@ if(NOT TARGET CLI11::CLI11 AND EXISTS /usr/include/CLI/CLI.hpp)
   set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${_corvane_cli11})
   set(CLI11_DIR /usr/share/cmake/CLI11 CACHE PATH "CLI11's package configuration")
 endif()
+
+# Programs that run alone: the C++ and GCC run-time libraries and winpthread linked in, so that
+# corvane-cli.exe and the tests need no DLL beside them.
+add_link_options(-static)
