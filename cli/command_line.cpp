@@ -94,7 +94,9 @@ std::string WorkingFolder(const std::optional<std::string>& dir) {
   // while the absence of the name is no error here.
   namespace fs = std::filesystem;
   std::error_code error;
-  (void)fs::status(folder, error);
+  const fs::file_status status = fs::status(folder, error);
+  // Windows finds no name inside a plain file rather than failing on it: asked here.
+  if (!error && !fs::is_directory(status)) error = std::make_error_code(std::errc::not_a_directory);
   if (!error) {
     (void)fs::status(folder + kListFileName, error);
     if (error == std::errc::no_such_file_or_directory) error.clear();

@@ -15,3 +15,7 @@ endif()
 # Programs that run alone: the C++ and GCC run-time libraries and winpthread linked in, so that
 # corvane-cli.exe and the tests need no DLL beside them.
 add_link_options(-static)
+
+# Under Wine the build machine's files are on drive Z:; the tests name their programs and data
+# with it.
+set(CORVANE_HOST_DRIVE "Z:")
