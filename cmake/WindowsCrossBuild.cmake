@@ -19,3 +19,7 @@ add_link_options(-static)
 # Under Wine the build machine's files are on drive Z:; the tests name their programs and data
 # with it.
 set(CORVANE_HOST_DRIVE "Z:")
+
+# MinGW's GCC 12 warns wrongly about overlapping copies inside std::string at -O2 (GCC bug
+# 105329); the same code is clean with the Linux compiler and its sanitizers.
+add_compile_options(-Wno-restrict)
