@@ -7,8 +7,8 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
-#include "platform/qt/settings.h"
-#include "platform/qt/settings_store.h"
+#include "platform/settings.h"
+#include "platform/settings_store.h"
 
 namespace corvane::cli {
 

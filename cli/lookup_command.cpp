@@ -1,7 +1,5 @@
 // corvane-cli lookup: what Enter in the callsign box shows, for each query.
 
-#include <unistd.h>
-
 #include <iostream>
 #include <memory>
 
@@ -10,11 +8,12 @@
 #include "countrydata/extract_field.h"
 #include "countrydata/text.h"
 #include "lookup/callsign_lookup.h"
+#include "platform/console.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
-#include "platform/qt/settings.h"
-#include "platform/qt/settings_store.h"
+#include "platform/settings.h"
+#include "platform/settings_store.h"
 
 namespace corvane::cli {
 
@@ -86,7 +85,7 @@ int Lookup(const LookupOptions& options) {
     for (const std::string& text : options.texts) answer(text);
     return status;
   }
-  const bool prompt = ::isatty(STDIN_FILENO) != 0;
+  const bool prompt = platform::StandardInputIsTerminal();
   std::string line;
   for (;;) {
     if (prompt) std::cout << (options.place ? "place> " : "callsign> ") << std::flush;

@@ -4,10 +4,12 @@
 #include <iostream>
 
 #include "cli/command_line.h"
-#include "platform/qt/version.h"
+#include "platform/console.h"
+#include "platform/version.h"
 
 int main(int argc, char** argv) {
   using namespace corvane::cli;
+  corvane::platform::UseEngineTextOnConsole();
   CLI::App app("corvane-cli", "corvane-cli");
   app.set_help_flag("-h,--help", "shows the help text");
   app.require_subcommand(0, 1);

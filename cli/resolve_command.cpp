@@ -1,8 +1,5 @@
 // corvane-cli resolve: whole callsigns, as loggers resolve them, one record per call.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -13,6 +10,7 @@
 #include "countrydata/country_data.h"
 #include "countrydata/text.h"
 #include "lookup/resolver.h"
+#include "platform/console.h"
 #include "platform/country_file_zones.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -128,11 +126,10 @@ int Resolve(const ResolveOptions& options) {
     for (const std::string& call : options.calls) answer(call);
     return status;
   }
-  const bool prompt = ::isatty(STDIN_FILENO) != 0;
+  const bool prompt = platform::StandardInputIsTerminal();
   // A program that writes one call into a pipe and waits gets each record at once; from a file
   // the records go out in large writes, one system call per record costing more than the call.
-  struct stat input {};
-  const bool fromFile = ::fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode);
+  const bool fromFile = platform::StandardInputIsFile();
   std::string line;
   for (;;) {
     if (prompt) std::cout << "callsign> " << std::flush;

@@ -29,19 +29,23 @@ class CollationKey {
   bool ascii_ = false;  // every byte below 0x80
 };
 
-// ICU's collator for a locale at secondary strength (letter case ignored) with punctuation not
-// ignored: ";" and "/" sort before digits, digits before letters. Texts are the engine's bytes
-// (platform/text_encoding.h), read as UTF-8. Texts that
-// the collation finds equal are then ordered by their case-folded bytes, so that only texts
-// that differ at most in letter case compare equal.
+// The locale's collation with letter case ignored, on the engine's bytes
+// (platform/text_encoding.h). What the rest may rely on, on every system: punctuation (";", "/")
+// sorts before digits, digits before letters, letters in the alphabet's order with case
+// ignored; texts that the collation finds equal are then ordered by their case-folded texts, so
+// that only texts that differ at most in letter case compare equal.
+// Linux: ICU at secondary strength with punctuation not ignored, texts read as UTF-8.
+// Windows: CompareStringEx with NORM_IGNORECASE, texts read in the ANSI code page; its order
+// among punctuation characters is the system's own and differs from ICU's.
 class Collator {
  public:
-  // The collator of the user's locale (LC_ALL, LC_COLLATE, LANG). The C and POSIX locales get
-  // ICU's root collation, since ICU's own POSIX tailoring sorts by code and would separate cases.
+  // The collator of the user's locale. Linux: LC_ALL, LC_COLLATE, LANG; the C and POSIX locales
+  // get ICU's root collation, since ICU's own POSIX tailoring sorts by code and would separate
+  // cases. Windows: the user's default locale (LOCALE_NAME_USER_DEFAULT).
   static const Collator& UserDefault();
 
-  // A collator for an ICU or POSIX locale name ("de_DE.UTF-8"); "", "C" and "POSIX" give root.
-  // Throws Error when ICU has no collation at all.
+  // A collator for an ICU or POSIX locale name ("de_DE.UTF-8"); "", "C" and "POSIX" give root
+  // (on Windows the invariant locale). Throws Error when the system has no collation at all.
   explicit Collator(const std::string& localeName);
   ~Collator();
   Collator(const Collator&) = delete;
@@ -65,6 +69,11 @@ class Collator {
   bool ComparesAsciiByTable() const { return asciiTableUsable_; }
 
  private:
+#ifdef _WIN32
+  // The locale for CompareStringEx: the user's default, or a name ("" is the invariant one).
+  bool userDefault_ = false;
+  std::wstring localeName_;
+#endif
   int CompareTexts(std::string_view a, bool aAscii, std::string_view b, bool bAscii) const;
   int CompareAscii(std::string_view a, std::string_view b) const;
   std::uint64_t PrefixOf(std::string_view asciiText) const;

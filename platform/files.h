@@ -1,6 +1,8 @@
 #pragma once
 
 // Files of the working folder: reading, replacing whole, existence and the time of a change.
+// Paths are the engine's bytes (platform/text_encoding.h); on Windows they are turned into wide
+// paths from the ANSI code page, and "\\" and "/" both separate folders.
 
 #include <cstddef>
 #include <string>
@@ -10,7 +12,8 @@ namespace corvane::platform {
 
 // How a failure to open or read a file is worded.
 enum class ReadErrors {
-  // The tool's text files: "File not found", "File access denied", "I/O error <errno>".
+  // The tool's text files: "File not found", "File access denied", "I/O error <code>", the code
+  // being errno on Linux and GetLastError on Windows.
   TextFile,
   // The list file: "Cannot open file "<path>". <the system's reason>".
   ListFile,
@@ -33,7 +36,11 @@ class InputFile {
  private:
   [[noreturn]] void Fail(int error) const;
 
+#ifdef _WIN32
+  void* handle_ = nullptr;  // a HANDLE
+#else
   int fd_ = -1;
+#endif
   std::string path_;
   ReadErrors errors_;
 };
@@ -54,7 +61,9 @@ enum class Durability {
 // "<path>". <the system's reason>" and leaves the old file as it was: also when the file has
 // no write permission bit at all (as a read-only attribute would; decided from the mode, so
 // also for root), and when it is a folder, a FIFO or a device. A link is replaced by the file,
-// its target left alone.
+// its target left alone. Windows: CreateFileW with CREATE_NEW, then MoveFileExW with
+// MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH; a file with the read-only attribute is
+// not replaced.
 void ReplaceFileContent(const std::string& path, std::string_view bytes,
                         Durability durability = Durability::Synced);
 
@@ -66,14 +75,15 @@ void RemoveStaleTemporaries(const std::string& path);
 bool FileExists(const std::string& path);
 
 // The local time of day of the file's last change, cut to even seconds as a DOS file time
-// keeps it, in the user's time format (LC_TIME). Empty when the file does not exist.
+// keeps it, in the user's time format (Linux: LC_TIME's "%X"; Windows: the user's long time
+// format, GetTimeFormatEx). Empty when the file does not exist.
 std::string FileTimeOfDay(const std::string& path);
 
 // Throws Error "Cannot enter folder "<folder>". <the system's reason>" when the folder does not
 // exist, is no folder, or may not be entered.
 void CheckFolderCanBeEntered(const std::string& folder);
 
-// The current folder followed by "/", which is always added.
+// The current folder followed by "/" (Windows: "\"), which is always added.
 std::string CurrentFolder();
 
 }  // namespace corvane::platform

@@ -19,7 +19,7 @@ namespace corvane::platform {
 // - A folder in which the lock file cannot be created (no write permission, a read-only file
 //   system, a folder that does not exist) is not locked, and the run goes on: it cannot change
 //   the folder's files either, and fails with its own error when it tries.
-// POSIX: flock on the lock file. A Windows version takes LockFileEx on the same file.
+// POSIX: flock on the lock file. Windows: LockFileEx on the same file.
 class FolderLock {
  public:
   // Takes the lock on `folder` (with or without a trailing "/"), waiting up to `wait` while
@@ -31,10 +31,17 @@ class FolderLock {
   FolderLock& operator=(const FolderLock&) = delete;
 
   // True when the lock is held (false for a folder that could not be locked, see above).
+#ifdef _WIN32
+  bool Held() const { return handle_ != nullptr; }
+
+ private:
+  void* handle_ = nullptr;  // a HANDLE
+#else
   bool Held() const { return fd_ >= 0; }
 
  private:
   int fd_ = -1;
+#endif
 };
 
 // The name of the lock file in a locked folder.

@@ -1,7 +1,11 @@
 #include "platform/numbers.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 #include <charconv>
 #include <cmath>
@@ -14,6 +18,21 @@
 
 namespace corvane::platform {
 
+#ifdef _WIN32
+char DecimalSeparator() {
+  // The user's setting, which GetLocaleInfoEx reads anew at each call.
+  wchar_t text[8] = L"";
+  const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, text, 8);
+  // A separator of several characters cannot take the place of the records' one-byte ".".
+  if (length != 2) return '.';
+  char separator = '.';
+  BOOL lost = FALSE;
+  if (WideCharToMultiByte(CP_ACP, 0, text, 1, &separator, 1, nullptr, &lost) != 1 || lost) {
+    return '.';
+  }
+  return separator;
+}
+#else
 char DecimalSeparator() {
   static std::mutex mutex;
   static std::string cachedName;
@@ -36,6 +55,7 @@ char DecimalSeparator() {
   cached = true;
   return separator;
 }
+#endif
 
 std::string FormatNumber(double value, char decimalSeparator) {
   if (value == 0) return "0";  // negative zero too

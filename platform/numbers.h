@@ -7,7 +7,8 @@
 
 namespace corvane::platform {
 
-// The decimal separator of the user's LC_NUMERIC setting (LC_ALL, LC_NUMERIC, LANG), read anew
+// The decimal separator of the user's locale (Linux: LC_ALL, LC_NUMERIC, LANG; Windows:
+// GetLocaleInfoEx's LOCALE_SDECIMAL of the user's default locale), read anew
 // at each call so that the value in force when a text is written or read is the one used.
 char DecimalSeparator();
 

@@ -5,7 +5,10 @@
 // Linux: UTF-8. Texts read from the files are copied byte for byte (the country files are
 // UTF-8 or ASCII), typed texts and settings are converted to UTF-8, and bytes that are no UTF-8
 // are kept as they are and only shown as replacement characters.
-// Windows: the ANSI code page, one byte per character, as the files and the system use it.
+// Windows: the ANSI code page, one byte per character, as the files and the system use it; the
+// degree sign and the copyright sign are the bytes 0xB0 and 0xA9. platform/ converts at the
+// system's edges: file names become wide paths (MultiByteToWideChar with CP_ACP), collation and
+// the registry take UTF-16, and a console is switched to the ANSI code page (platform/console.h).
 //
 // The engine never converts: it compares, cuts and joins bytes, so every test on a text is byte
 // for byte. The window and the other Qt code convert at their edge with FromEngineText and

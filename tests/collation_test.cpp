@@ -4,13 +4,25 @@
 #include "platform/collation.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unicode/ucol.h>
+#endif
 
 #include <string>
 #include <vector>
 
 #include "countrydata/country_list.h"
 #include "test_support.h"
+
+// Platform difference: the engine's texts are UTF-8 on Linux and the ANSI code page on Windows
+// (platform/text_encoding.h), so a letter such as E acute has other bytes.
+#ifdef _WIN32
+#define E_ACUTE_UPPER "\xC9"
+#define E_ACUTE_LOWER "\xE9"
+#else
+#define E_ACUTE_UPPER "\xC3\x89"
+#define E_ACUTE_LOWER "\xC3\xA9"
+#endif
 
 namespace corvane {
 namespace {
@@ -55,7 +67,7 @@ TEST(Collation, IgnoresLetterCase) {
   const OrderCase cases[] = {
       {"whole record", "JA;JA;Japan;AS;", "ja;ja;JAPAN;as;", 0},
       {"mixed", "Vk9x;", "vK9X;", 0},
-      {"non-ASCII letters", "\xC3\x89LAND;", "\xC3\xA9land;", 0},  // ÉLAND, éland
+      {"non-ASCII letters", E_ACUTE_UPPER "LAND;", E_ACUTE_LOWER "land;", 0},  // ÉLAND, éland
       {"case does not outrank a later letter", "ab", "AC", -1},
       {"case does not outrank a later letter, reversed", "AB", "ac", -1},
   };
@@ -69,27 +81,23 @@ TEST(Collation, IgnoresLetterCase) {
 TEST(Collation, AccentedLettersSortBesideTheirBaseLetter) {
   CountryList list(RootCollator());
   // Mixing pure ASCII lines with UTF-8 ones must give one consistent order.
-  for (const char* line : {"F;", "\xC3\x89;",  // É;
-                           "D;", "E;",
-                           "\xC3\x89"
-                           "a;",
-                           "Eb;", "Ea;", "Ez;", "\xC3\x89z;", "e;"}) {
+  for (const char* line :
+       {"F;", E_ACUTE_UPPER ";",  // É;
+        "D;", "E;", E_ACUTE_UPPER "a;", "Eb;", "Ea;", "Ez;", E_ACUTE_UPPER "z;", "e;"}) {
     list.Add(line);
   }
-  EXPECT_EQ(LinesOf(list), (Lines{"D;", "E;", "\xC3\x89;", "Ea;",
-                                  "\xC3\x89"
-                                  "a;",
-                                  "Eb;", "Ez;", "\xC3\x89z;", "F;"}));
+  EXPECT_EQ(LinesOf(list), (Lines{"D;", "E;", E_ACUTE_UPPER ";", "Ea;", E_ACUTE_UPPER "a;", "Eb;",
+                                  "Ez;", E_ACUTE_UPPER "z;", "F;"}));
   for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.IndexOf(list.Get(i)), i) << list.Get(i);
 }
 
 TEST(Collation, NonAsciiDuplicateDifferingInCaseIsFound) {
   CountryList list(RootCollator());
-  list.Add("FO;FO;French Polyn\xC3\xA9sie;OC;");
+  list.Add("FO;FO;French Polyn" E_ACUTE_LOWER "sie;OC;");
   list.Add("E;");
-  list.Add("FO;FO;FRENCH POLYN\xC3\x89SIE;OC;");
+  list.Add("FO;FO;FRENCH POLYN" E_ACUTE_UPPER "SIE;OC;");
   EXPECT_EQ(list.Count(), 2);
-  EXPECT_EQ(list.IndexOf("fo;fo;french polyn\xC3\x89sie;oc;"), 1);
+  EXPECT_EQ(list.IndexOf("fo;fo;french polyn" E_ACUTE_UPPER "sie;oc;"), 1);
 }
 
 TEST(Collation, BytesThatAreNoUtf8StillSortAndAreFound) {
@@ -107,7 +115,7 @@ TEST(Collation, LinesDifferingInMoreThanCaseAreDistinct) {
     const char* a;
     const char* b;
   } cases[] = {
-      {"accent", "E;", "\xC3\x89;"},
+      {"accent", "E;", E_ACUTE_UPPER ";"},
       {"slash", "3D2/C;", "3D2C;"},
       {"hyphen", "A-B;", "AB;"},
       {"blank", "A B;", "AB;"},
@@ -132,6 +140,8 @@ TEST(Collation, DifferentBytesThatAreNoUtf8AreDistinct) {
   EXPECT_NE(list.IndexOf("FR/R;FR;R\xFCunion;AF;"), list.IndexOf("FR/R;FR;R\xE9union;AF;"));
 }
 
+// Linux only: ICU and its rank table are the Linux collation.
+#ifndef _WIN32
 // The rank table stands in for ICU on pure ASCII texts, and the list order decides which entry a
 // lookup finds: both ways of comparing must agree with ICU's own comparison, set up alike.
 TEST(Collation, AsciiTableAgreesWithIcuForRealLocales) {
@@ -175,6 +185,7 @@ TEST(Collation, AsciiTableAgreesWithIcuForRealLocales) {
     ucol_close(icu);
   }
 }
+#endif
 
 }  // namespace
 }  // namespace corvane

@@ -45,7 +45,7 @@ class ConvertCountryFile : public testing::WorkFolderTest {
   // The list file loaded back.
   Lines ListFileLines() {
     CountryList loaded(RootCollator());
-    loaded.LoadFromFile(PathOf("ctylist.txt"));
+    loaded.LoadFromFile(PathOf("ctylist.txt").string());
     return LinesOf(loaded);
   }
 
@@ -194,7 +194,7 @@ TEST_F(ConvertCountryFile, DumpsTheListAtEveryThousandthPass) {
     Write("dat.txt", "old dump\r\n");
     EXPECT_EQ(Convert(CountryFileWith(c.entries)).size(), static_cast<std::size_t>(c.entries));
     CountryList dump(RootCollator());
-    dump.LoadFromFile(PathOf("dat.txt"));
+    dump.LoadFromFile(PathOf("dat.txt").string());
     ASSERT_EQ(dump.Count(), c.dumped);
     EXPECT_EQ(ExtractField(dump.Get(c.dumped - 1), ';', 1),
               "K" + std::to_string(10000 + c.dumped - 1));
@@ -422,10 +422,10 @@ TEST_F(SampleCountryFile, ListFileLoadsBackIdentical) {
   ASSERT_GT(list.Count(), 5000);
   EXPECT_EQ(host_.CountBox(), std::to_string(list.Count()));
   CountryList loaded(RootCollator());
-  loaded.LoadFromFile(PathOf("ctylist.txt"));
+  loaded.LoadFromFile(PathOf("ctylist.txt").string());
   EXPECT_EQ(LinesOf(loaded), LinesOf(list));
 
-  loaded.SaveToFile(PathOf("again.txt"));
+  loaded.SaveToFile(PathOf("again.txt").string());
   EXPECT_EQ(Read("again.txt"), Read("ctylist.txt"));
 }
 

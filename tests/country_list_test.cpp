@@ -148,7 +148,7 @@ class ListFile : public testing::WorkFolderTest {};
 TEST_F(ListFile, SavesEveryLineWithCrLfInListOrder) {
   CountryList list(RootCollator());
   AddAll(list, {"K;K;United States;NA;37.53;91.67;False;", "JA;JA;Japan;AS;36.40;-138.38;False;"});
-  list.SaveToFile(PathOf("ctylist.txt"));
+  list.SaveToFile(PathOf("ctylist.txt").string());
   EXPECT_EQ(Read("ctylist.txt"),
             "JA;JA;Japan;AS;36.40;-138.38;False;\r\nK;K;United States;NA;37.53;91.67;False;\r\n");
 }
@@ -156,7 +156,7 @@ TEST_F(ListFile, SavesEveryLineWithCrLfInListOrder) {
 TEST_F(ListFile, EmptyListSavesZeroBytes) {
   Write("ctylist.txt", "old content\r\n");
   CountryList list(RootCollator());
-  list.SaveToFile(PathOf("ctylist.txt"));
+  list.SaveToFile(PathOf("ctylist.txt").string());
   EXPECT_EQ(Read("ctylist.txt"), "");
 }
 
@@ -166,16 +166,16 @@ TEST_F(ListFile, SavedListLoadsBackIdentical) {
          {"VK9X;VK9X;Christmas Island;OC;-10.48;-105.62;False;", "", "  padded  ;",
           "K;K;United States;NA;37.53;91.67;False;", "W1AW;K;United States;NA;41.7;72.7;True;",
           "3D2/c;3D2/c;Conway Reef;OC;-22.0;-175.0;False;"});
-  list.SaveToFile(PathOf("ctylist.txt"));
+  list.SaveToFile(PathOf("ctylist.txt").string());
   CountryList loaded(RootCollator());
-  loaded.LoadFromFile(PathOf("ctylist.txt"));
+  loaded.LoadFromFile(PathOf("ctylist.txt").string());
   EXPECT_EQ(LinesOf(loaded), LinesOf(list));
 }
 
 TEST_F(ListFile, LoadSortsAndDropsDuplicates) {
   Write("ctylist.txt", "K;\r\nJA;\r\nk;\r\nJA;\r\n");
   CountryList list(RootCollator());
-  list.LoadFromFile(PathOf("ctylist.txt"));
+  list.LoadFromFile(PathOf("ctylist.txt").string());
   EXPECT_EQ(LinesOf(list), (Lines{"JA;", "K;"}));
 }
 
@@ -183,7 +183,7 @@ TEST_F(ListFile, LoadReplacesWhatTheListHeld) {
   Write("ctylist.txt", "K;\r\n");
   CountryList list(RootCollator());
   AddAll(list, {"A;", "Z;"});
-  list.LoadFromFile(PathOf("ctylist.txt"));
+  list.LoadFromFile(PathOf("ctylist.txt").string());
   EXPECT_EQ(LinesOf(list), (Lines{"K;"}));
 }
 
@@ -201,7 +201,7 @@ TEST_F(ListFile, EveryLineEndLoadsTheSameEntries) {
     SCOPED_TRACE(c.name);
     Write("ctylist.txt", c.bytes);
     CountryList list(RootCollator());
-    list.LoadFromFile(PathOf("ctylist.txt"));
+    list.LoadFromFile(PathOf("ctylist.txt").string());
     EXPECT_EQ(LinesOf(list), (Lines{"A;", "B;", "C;"}));
   }
 }
@@ -209,14 +209,14 @@ TEST_F(ListFile, EveryLineEndLoadsTheSameEntries) {
 TEST_F(ListFile, EmptyLinesGiveOneEmptyEntryThatSortsFirst) {
   Write("ctylist.txt", "B;\r\n\r\n\r\nA;\r\n\n\r\r\n");
   CountryList list(RootCollator());
-  list.LoadFromFile(PathOf("ctylist.txt"));
+  list.LoadFromFile(PathOf("ctylist.txt").string());
   EXPECT_EQ(LinesOf(list), (Lines{"", "A;", "B;"}));
 }
 
 TEST_F(ListFile, NulByteEndsTheText) {
   Write("ctylist.txt", "B;\r\nA;\r\nC\0;\r\nD;\r\n"s);
   CountryList list(RootCollator());
-  list.LoadFromFile(PathOf("ctylist.txt"));
+  list.LoadFromFile(PathOf("ctylist.txt").string());
   EXPECT_EQ(LinesOf(list), (Lines{"A;", "B;", "C"}));
 }
 
@@ -224,7 +224,7 @@ TEST_F(ListFile, ZeroByteFileLoadsEmpty) {
   Write("ctylist.txt", "");
   CountryList list(RootCollator());
   AddAll(list, {"A;"});
-  list.LoadFromFile(PathOf("ctylist.txt"));
+  list.LoadFromFile(PathOf("ctylist.txt").string());
   EXPECT_EQ(list.Count(), 0);
 }
 

@@ -47,15 +47,17 @@ LookupBoxes Earlier() {
 TEST(BearingText, ShowsTheBearingWithItsReciprocal) {
   const struct {
     double bearing;
-    const char* text;
+    const char* text;  // the degree signs left out
   } cases[] = {
-      {180, "180\xC2\xB0 / 0\xC2\xB0"},   {179, "179\xC2\xB0 / 359\xC2\xB0"},
-      {360, "360\xC2\xB0 / 180\xC2\xB0"}, {0, "0\xC2\xB0 / 180\xC2\xB0"},
-      {45, "45\xC2\xB0 / 225\xC2\xB0"},
+      {180, "180 / 0"}, {179, "179 / 359"}, {360, "360 / 180"}, {0, "0 / 180"}, {45, "45 / 225"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bearing);
-    EXPECT_EQ(BearingText(c.bearing, '.'), c.text);
+    // The engine's degree sign, on every system, after each number.
+    const std::string text = c.text;
+    const std::size_t blank = text.find(' ');
+    const std::string expected = text.substr(0, blank) + kDeg + text.substr(blank) + kDeg;
+    EXPECT_EQ(BearingText(c.bearing, '.'), expected);
   }
   EXPECT_EQ(DistanceText(1110, '.'), "1110 KM");
   EXPECT_EQ(DistanceText(0, ','), "0 KM");

@@ -1,15 +1,15 @@
 // Files under faults and hostile folders: two runs in one folder, temporary files, write
 // protection, files that are not regular ones, and lines without a sane end.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,9 +19,8 @@
 #include "countrydata/text_file.h"
 #include "platform/files.h"
 #include "platform/folder_lock.h"
+#include "process_runner.h"
 #include "test_support.h"
-
-extern char** environ;
 
 namespace corvane {
 namespace {
@@ -52,10 +51,24 @@ std::string ListFileOf(const Lines& lines) {
   return text;
 }
 
+// Platform difference: the system's reason for a file that may not be written.
+#ifdef _WIN32
+const std::string kAccessDenied = "Access denied.";
+#else
+const std::string kAccessDenied = "Permission denied";
+
 mode_t ModeOf(const fs::path& path) {
   struct stat info {};
   EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
   return info.st_mode & 07777;
+}
+#endif
+
+// True when no one may write the file: no write bit (Linux), the read-only attribute (Windows).
+bool WriteProtected(const fs::path& path) {
+  const fs::perms writable =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  return (fs::status(path).permissions() & writable) == fs::perms::none;
 }
 
 class FileSafety : public testing::WorkFolderTest {
@@ -66,21 +79,12 @@ class FileSafety : public testing::WorkFolderTest {
 
 // ---- One run at a time in a folder ----
 
-// Starts the country data runner on the folder; gives its process id.
-pid_t StartRunner(const std::string& folder, const char* command) {
-  std::string program = CORVANE_COUNTRY_DATA_RUNNER;
-  std::string folderArgument = folder;
-  std::string commandArgument = command;
-  char* argv[] = {program.data(), folderArgument.data(), commandArgument.data(), nullptr};
-  pid_t pid = 0;
-  EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
-  return pid;
-}
-
-int ExitStatusOf(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+// Starts the country data runner on the folder.
+std::unique_ptr<testing::Process> StartRunner(const std::string& folder, const char* command) {
+  testing::ProcessSetup setup;
+  setup.program = CORVANE_COUNTRY_DATA_RUNNER;
+  setup.arguments = {folder, command};
+  return std::make_unique<testing::Process>(setup);
 }
 
 TEST_F(FileSafety, TwoRunsInOneFolderApplyEachCorrectionOnce) {
@@ -100,12 +104,12 @@ TEST_F(FileSafety, TwoRunsInOneFolderApplyEachCorrectionOnce) {
     fs::remove(PathOf("ctylist.txt"));
     Write("cty.plist", CountryFile());
     Write("pfx-excludes.txt", "*K\r\n");
-    const pid_t first = StartRunner(folder_.string(), c.first);
+    const auto first = StartRunner(folder_.string(), c.first);
     // The second starts while the first converts, before the first applies the corrections.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const pid_t second = StartRunner(folder_.string(), c.second);
-    EXPECT_EQ(ExitStatusOf(first), 0);
-    EXPECT_EQ(ExitStatusOf(second), 0);
+    const auto second = StartRunner(folder_.string(), c.second);
+    EXPECT_EQ(first->Wait(), 0);
+    EXPECT_EQ(second->Wait(), 0);
     EXPECT_EQ(Read("ctylist.txt"), ListFileOf({kJapan, kK0, kHawaii}));
   }
 }
@@ -152,6 +156,9 @@ TEST_F(FileSafety, FolderThatCannotHoldALockFileIsNotLocked) {
 
 // ---- Temporary files ----
 
+// Linux only: making a symbolic link needs a privilege on Windows; CREATE_NEW refuses any name
+// that is there, a link included.
+#ifndef _WIN32
 TEST_F(FileSafety, LinkPlantedAtATemporaryNameIsNotFollowed) {
   Write("outside", "not yours\n");
   // The name a temporary file of this process had, and one with a random part.
@@ -169,6 +176,7 @@ TEST_F(FileSafety, LinkPlantedAtATemporaryNameIsNotFollowed) {
   EXPECT_EQ(Read("ctylist.txt"), ListFileOf({kJapan}));
   EXPECT_EQ(Read("dat.txt"), ListFileOf({kJapan}));
 }
+#endif
 
 TEST_F(FileSafety, NextLockedRunRemovesStaleTemporaries) {
   Write("cty.plist", CountryFile());
@@ -177,7 +185,9 @@ TEST_F(FileSafety, NextLockedRunRemovesStaleTemporaries) {
        {"ctylist.txt.tmp-4242", "ctylist.txt.tmp-a1b2c3d4e5", "dat.txt.tmp-17"}) {
     Write(name, "half a list");
   }
+#ifndef _WIN32  // a symbolic link needs a privilege on Windows
   fs::create_symlink(PathOf("outside"), PathOf("ctylist.txt.tmp-99"));
+#endif
   Write("other.txt.tmp-1", "not ours");
   data_.RebuildCountryList();
   EXPECT_EQ(FolderContent(),
@@ -202,9 +212,12 @@ TEST_F(FileSafety, ListFileWithoutWriteBitsIsNotReplaced) {
     CountryList list(RootCollator());
     list.Add(kJapan);
     EXPECT_EQ(ErrorOf([&] { list.SaveToFile(PathOf(name).string()); }),
-              "Cannot create file \"" + PathOf(name).string() + "\". Permission denied");
+              "Cannot create file \"" + PathOf(name).string() + "\". " + kAccessDenied);
     EXPECT_EQ(Read(name), "OLD;\r\n");
+    EXPECT_TRUE(WriteProtected(PathOf(name)));
+#ifndef _WIN32
     EXPECT_EQ(ModeOf(PathOf(name)), 0444u);
+#endif
   }
   EXPECT_EQ(FolderContent(), (Lines{"ctylist.txt", "dat.txt"})) << "no temporary is left";
 }
@@ -212,13 +225,17 @@ TEST_F(FileSafety, ListFileWithoutWriteBitsIsNotReplaced) {
 TEST_F(FileSafety, RefreshOfAWriteProtectedListFileFailsAtTheSave) {
   Write("ctylist.txt", ListFileOf({kJapan, kUsa}));
   Write("pfx-excludes.txt", "*K\r\n");
-  ::chmod(PathOf("ctylist.txt").c_str(), 0444);
+  fs::permissions(PathOf("ctylist.txt"),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   data_.CreateCountryList();
   EXPECT_EQ(ErrorOf([&] { data_.RefreshCountryList(data_.ListFileTime()); }),
-            "Cannot create file \"" + PathOf("ctylist.txt").string() + "\". Permission denied");
+            "Cannot create file \"" + PathOf("ctylist.txt").string() + "\". " + kAccessDenied);
   EXPECT_EQ(Read("ctylist.txt"), ListFileOf({kJapan, kUsa}));
 }
 
+// Linux only: POSIX modes and FIFOs, which Windows files do not have.
+#ifndef _WIN32
 TEST_F(FileSafety, ReplacedFileKeepsItsMode) {
   for (const mode_t mode : {0600u, 0640u, 0664u, 0200u}) {
     SCOPED_TRACE(mode);
@@ -282,6 +299,7 @@ TEST_F(FileSafety, FifoAsListFileIsNotReplaced) {
                 "\". It is a FIFO, not a regular file");
   EXPECT_TRUE(fs::is_fifo(PathOf("ctylist.txt")));
 }
+#endif
 
 TEST_F(FileSafety, LineLongerThanOneMiBNamesFileAndLine) {
   const std::string tooLong(kMaxLineLength + 1, 'x');
@@ -354,6 +372,7 @@ TEST_F(FileSafety, ErrorOfAnUnreadableFileCarriesItsPathBesideTheText) {
   }
 }
 
+#ifndef _WIN32  // the system's texts and POSIX modes
 TEST_F(FileSafety, FolderThatCannotBeEnteredIsNamedWithTheReason) {
   Write("plain", "not a folder");
   MakeFolder("inner");
@@ -372,6 +391,7 @@ TEST_F(FileSafety, FolderThatCannotBeEnteredIsNamedWithTheReason) {
             "Cannot enter folder \"" + locked + "\". Permission denied");
   fs::permissions(PathOf("inner"), fs::perms::owner_all);
 }
+#endif
 
 }  // namespace
 }  // namespace corvane

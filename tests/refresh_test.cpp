@@ -1,10 +1,10 @@
 // Creating the list, the start-up refresh and the ReBuild command.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/time.h>
 
+#include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,15 +47,16 @@ class ListRefresh : public testing::WorkFolderTest {
 
 // Sets a file's change time to a local time of day today.
 void SetLocalTime(const std::string& path, int hour, int minute, int second) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::time_t now = std::time(nullptr);
+  std::tm local = *std::localtime(&now);  // the tests run on one thread
   local.tm_hour = hour;
   local.tm_min = minute;
   local.tm_sec = second;
   local.tm_isdst = -1;
-  const timeval times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
-  ASSERT_EQ(utimes(path.c_str(), times), 0);
+  const auto time = std::chrono::system_clock::from_time_t(std::mktime(&local));
+  std::error_code error;
+  std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(time), error);
+  ASSERT_FALSE(error) << error.message();
 }
 
 TEST_F(ListRefresh, CreateNotesTheListFileTime) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -86,22 +87,32 @@ class RecordingHost : public CountryDataHost {
   std::vector<std::string> events;
 };
 
+// A new, empty folder under the system's temporary folder, with a random name.
+inline std::filesystem::path MakeTemporaryFolder() {
+  std::random_device random;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path folder = base / ("corvane-test-" + std::to_string(random()));
+    // create_directory makes the folder only when nothing of that name is there.
+    if (std::filesystem::create_directory(folder)) return folder;
+  }
+  throw std::runtime_error("cannot make a temporary folder in " + base.string());
+}
+
 // A fresh, empty working folder for each test, removed afterwards.
 class WorkFolderTest : public ::testing::Test {
  protected:
   // Made in the constructor, so that members of a derived fixture can already use AppDir().
-  WorkFolderTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
-    folder_ = pattern;
-  }
+  WorkFolderTest() : folder_(MakeTemporaryFolder()) {}
   ~WorkFolderTest() override {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
 
-  // The folder as the country data takes it: with a trailing "/".
-  std::string AppDir() const { return folder_.string() + "/"; }
+  // The folder as the country data takes it: with a trailing "/" (Windows: "\\").
+  std::string AppDir() const {
+    return folder_.string() + static_cast<char>(std::filesystem::path::preferred_separator);
+  }
   std::filesystem::path PathOf(const std::string& name) const { return folder_ / name; }
   void Write(const std::string& name, const std::string& bytes) { WriteBytes(PathOf(name), bytes); }
   std::string Read(const std::string& name) const { return ReadBytes(PathOf(name)); }

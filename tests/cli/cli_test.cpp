@@ -2,15 +2,20 @@
 // working folder, judged by its output and exit status.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "platform/text_encoding.h"
+#include "process_runner.h"
 
 namespace {
 
@@ -75,10 +80,31 @@ struct Result {
   std::string err;
 };
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
+// The words of a command line as a POSIX shell splits them: blanks separate words, and text in
+// single quotes is taken as it stands ('' is an empty word). No shell runs the program, so the
+// same words reach it on every system.
+std::vector<std::string> WordsOf(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '\'') {
+      const std::size_t end = line.find('\'', i + 1);
+      word += line.substr(i + 1, end - i - 1);
+      i = end;
+      inWord = true;
+    } else if (c == ' ') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -88,6 +114,30 @@ std::string ReadAll(const fs::path& path) {
   return text.str();
 }
 
+// Platform difference: the degree sign is the engine's text (platform/text_encoding.h), UTF-8
+// on Linux and the ANSI byte 0xB0 on Windows.
+const std::string kDegree(corvane::platform::kDegreeSign);
+
+#ifdef _WIN32
+// Platform difference: on Windows a console ends lines with CR LF (a file or pipe gets LF); the
+// tests compare the lines as on Linux.
+std::string ConsoleLines(const std::string& text) {
+  std::string lines;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lines += text[i];
+  }
+  return lines;
+}
+
+// The registry key the command line reads the settings from, emptied for each test.
+constexpr const wchar_t* kSettingsKey = L"Software\\ZELTOX";
+void ForgetStoredGrid() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, L"Kelvo2Grid"); }
+#else
+std::string ConsoleLines(const std::string& text) { return text; }
+void ForgetStoredGrid() {}
+#endif
+
 class CorvaneCli : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -96,23 +146,45 @@ class CorvaneCli : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    ForgetStoredGrid();
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    ForgetStoredGrid();
+  }
 
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
   }
 
+  // The My Grid the window would have saved: in the settings file that XDG_CONFIG_HOME points
+  // to on Linux, in the registry on Windows.
+  void StoreGrid(const std::string& grid) {
+#ifdef _WIN32
+    const std::wstring value(grid.begin(), grid.end());
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, L"Kelvo2Grid", REG_SZ, value.c_str(),
+                              static_cast<DWORD>((value.size() + 1) * 2)),
+              ERROR_SUCCESS);
+#else
+    Write("ZELTOX.conf", "[ZELTOX]\nKelvo2Grid=" + grid + "\n");
+#endif
+  }
+
   // Runs corvane-cli in the fixture folder with a plain "C" locale and standard input from
-  // `input` (not a terminal).
+  // `input` (not a terminal). The arguments are split as a shell would, but no shell runs.
   Result Run(const std::string& arguments, const std::string& input = "") {
     Write(".stdin", input);
-    const std::string command =
-        "cd " + Quoted(dir_.string()) + " && LC_ALL=C XDG_CONFIG_HOME=" + Quoted(dir_.string()) +
-        " " + Quoted(CORVANE_CLI) + " " + arguments + " <.stdin >.stdout 2>.stderr";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir_ / ".stdout"),
-            ReadAll(dir_ / ".stderr")};
+    corvane::testing::ProcessSetup setup;
+    setup.program = CORVANE_CLI;
+    setup.arguments = WordsOf(arguments);
+    setup.folder = dir_;
+    setup.environment = {{"LC_ALL", "C"}, {"XDG_CONFIG_HOME", dir_.string()}};
+    setup.input = dir_ / ".stdin";
+    setup.output = dir_ / ".stdout";
+    setup.error = dir_ / ".stderr";
+    const int status = corvane::testing::Process(setup).Wait();
+    return {status, ConsoleLines(ReadAll(dir_ / ".stdout")),
+            ConsoleLines(ReadAll(dir_ / ".stderr"))};
   }
 
   fs::path dir_;
@@ -146,17 +218,21 @@ TEST_F(CorvaneCli, LookupPrintsTheWindowsBoxesAsTabSeparatedLines) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out,
             "VK: Australia, Main Pfx: VK, Continent: OC, Approx Grid QF56\t-33.87\t151.21\t"
-            "186\xC2\xB0 / 6\xC2\xB0\t656 KM\n"
-            "JA: Japan, Main Pfx: JA, Continent: AS, Approx Grid PM96\t36.4\t138.38\t"
-            "348\xC2\xB0 / 168\xC2\xB0\t7295 KM\n"
-            "XX: , Main Pfx: , Continent: \t\t\t\t\n");
+            "186" +
+                kDegree + " / 6" + kDegree +
+                "\t656 KM\n"
+                "JA: Japan, Main Pfx: JA, Continent: AS, Approx Grid PM96\t36.4\t138.38\t"
+                "348" +
+                kDegree + " / 168" + kDegree +
+                "\t7295 KM\n"
+                "XX: , Main Pfx: , Continent: \t\t\t\t\n");
 }
 
 TEST_F(CorvaneCli, LookupWithoutUsableGridGivesNoBearing) {
   Write("cty.plist", kCountryFile);
   ASSERT_EQ(Run("rebuild").status, 0);
   // Five characters remembered by the window do not fill My Lat, so no bearing is computed.
-  Write("ZELTOX.conf", "[ZELTOX]\nKelvo2Grid=QG62L\n");
+  StoreGrid("QG62L");
   const Result result = Run("lookup --tsv JA");
   EXPECT_EQ(result.out,
             "JA: Japan, Main Pfx: JA, Continent: AS, Approx Grid PM96\t36.4\t138.38\t\t\n");
@@ -165,14 +241,16 @@ TEST_F(CorvaneCli, LookupWithoutUsableGridGivesNoBearing) {
 TEST_F(CorvaneCli, LookupTakesMyGridFromTheWindowsSettings) {
   Write("cty.plist", kCountryFile);
   ASSERT_EQ(Run("rebuild").status, 0);
-  Write("ZELTOX.conf", "[ZELTOX]\nKelvo2Grid=qg62\n");
+  StoreGrid("qg62");
   EXPECT_EQ(Run("lookup --tsv VK").out,
             "VK: Australia, Main Pfx: VK, Continent: OC, Approx Grid QF56\t-33.87\t151.21\t"
-            "186\xC2\xB0 / 6\xC2\xB0\t656 KM\n");
+            "186" +
+                kDegree + " / 6" + kDegree + "\t656 KM\n");
   // A locator given on the command line wins.
   EXPECT_EQ(Run("lookup --tsv --grid JJ00 VK").out,
             "VK: Australia, Main Pfx: VK, Continent: OC, Approx Grid QF56\t-33.87\t151.21\t"
-            "144\xC2\xB0 / 324\xC2\xB0\t15185 KM\n");
+            "144" +
+                kDegree + " / 324" + kDegree + "\t15185 KM\n");
 }
 
 TEST_F(CorvaneCli, LookupReadsQueriesFromStandardInput) {
@@ -274,10 +352,12 @@ TEST_F(CorvaneCli, ErroringQueryStillPrintsItsLineInOrder) {
   Write("ctylist.txt", kListWithBadRecord);
   const std::string japan =
       "JA: Japan, Main Pfx: JA, Continent: AS, Approx Grid PM96\t36.4\t138.38\t"
-      "348\xC2\xB0 / 168\xC2\xB0\t7295 KM\n";
+      "348" +
+      kDegree + " / 168" + kDegree + "\t7295 KM\n";
   const std::string australia =
       "VK: Australia, Main Pfx: VK, Continent: OC, Approx Grid QF56\t-33.87\t151.21\t"
-      "186\xC2\xB0 / 6\xC2\xB0\t656 KM\n";
+      "186" +
+      kDegree + " / 6" + kDegree + "\t656 KM\n";
   const std::string failed = "\t\t\t\t\n";  // the boxes as the error left them
   const Result result = Run("lookup --tsv --grid QG62", "ja\nzz\nvk\nzz\nzz\nja\nxx\nvk\n");
   EXPECT_EQ(result.status, 1);
@@ -367,6 +447,8 @@ TEST_F(CorvaneCli, FolderThatIsNoFolderIsReportedAsSuch) {
   }
 }
 
+// Linux only: a folder without permissions is a POSIX mode, which Windows does not have.
+#ifndef _WIN32
 TEST_F(CorvaneCli, FolderThatCannotBeEnteredIsReportedAsSuch) {
   if (::geteuid() == 0) GTEST_SKIP() << "root enters every folder";
   fs::create_directory(dir_ / "inner");
@@ -379,6 +461,8 @@ TEST_F(CorvaneCli, FolderThatCannotBeEnteredIsReportedAsSuch) {
   EXPECT_EQ(rebuild.status, 1);
   EXPECT_EQ(rebuild.err, "corvane-cli: Cannot enter folder \"inner/\". Permission denied\n");
 }
+
+#endif
 
 TEST_F(CorvaneCli, RebuildErrorNamesTheFileThatFailed) {
   Write("cty.plist", kCountryFile);

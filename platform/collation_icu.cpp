@@ -1,5 +1,3 @@
-#include "platform/collation.h"
-
 #include <unicode/ucol.h>
 #include <unicode/ucoleitr.h>
 #include <unicode/uset.h>
@@ -9,6 +7,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "platform/collation.h"
 #include "platform/error.h"
 #include "platform/user_locale.h"
 

@@ -1,5 +1,3 @@
-#include "platform/files.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -15,6 +13,7 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/user_locale.h"
 
 namespace corvane::platform {

@@ -1,6 +1,6 @@
-#include "platform/qt/settings.h"
+#include "platform/settings.h"
 
-#include "platform/qt/settings_store.h"
+#include "platform/settings_store.h"
 
 namespace corvane::platform {
 

@@ -1,5 +1,3 @@
-#include "platform/folder_lock.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +8,7 @@
 #include <thread>
 
 #include "platform/error.h"
+#include "platform/folder_lock.h"
 
 namespace corvane::platform {
 

@@ -1,0 +1,20 @@
+# Cross-builds for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64-posix), whose
+# POSIX thread model gives std::thread and std::mutex.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(_corvane_mingw x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${_corvane_mingw}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${_corvane_mingw}-g++-posix)
+set(CMAKE_RC_COMPILER ${_corvane_mingw}-windres)
+
+# Libraries and headers come from the MinGW tree (and CMAKE_PREFIX_PATH, such as the GoogleTest
+# built for it); programs such as ninja from the build machine.
+set(CMAKE_FIND_ROOT_PATH /usr/${_corvane_mingw})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+
+# The programs run on Windows, and under Wine on the build machine for the tests.
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -1,0 +1,58 @@
+#include "platform/console.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+
+#include <cstdlib>
+#else
+#include <unistd.h>
+#endif
+
+namespace corvane::platform {
+
+#ifdef _WIN32
+namespace {
+
+UINT savedOutputPage = 0;
+UINT savedInputPage = 0;
+
+void RestoreConsolePages() {
+  SetConsoleOutputCP(savedOutputPage);
+  SetConsoleCP(savedInputPage);
+}
+
+}  // namespace
+
+void UseEngineTextOnConsole() {
+  // Without a console (output to a file or pipe) the pages are 0 and nothing changes.
+  savedOutputPage = GetConsoleOutputCP();
+  savedInputPage = GetConsoleCP();
+  if (savedOutputPage == 0 && savedInputPage == 0) return;
+  // The console keeps its pages after the program: the user's own are put back at the end.
+  std::atexit(RestoreConsolePages);
+  if (savedOutputPage != 0) SetConsoleOutputCP(GetACP());
+  if (savedInputPage != 0) SetConsoleCP(GetACP());
+}
+#else
+void UseEngineTextOnConsole() {}
+#endif
+
+bool StandardInputIsTerminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stdin)) != 0;
+#else
+  return ::isatty(STDIN_FILENO) != 0;
+#endif
+}
+
+bool StandardInputIsFile() {
+  struct stat input {};
+  return ::fstat(fileno(stdin), &input) == 0 && S_ISREG(input.st_mode);
+}
+
+}  // namespace corvane::platform

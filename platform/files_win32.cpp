@@ -1,0 +1,229 @@
+// Files on Windows: wide paths from the ANSI code page, errors from GetLastError.
+
+#include <windows.h>
+
+#include <random>
+#include <utility>
+
+#include "platform/error.h"
+#include "platform/files.h"
+
+namespace corvane::platform {
+
+namespace {
+
+// Text of the ANSI code page (the engine's bytes) as UTF-16, for the system's wide calls.
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  std::wstring wide(text.size(), L'\0');  // one byte is at most one UTF-16 unit in CP_ACP
+  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size);
+  wide.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+  return wide;
+}
+
+// UTF-16 from the system as the engine's bytes; characters outside the code page become "?".
+std::string Narrow(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int length =
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+  return text;
+}
+
+// The system's own text for an error code, without its line end.
+std::string SystemReason(DWORD error) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = length > 0 ? std::wstring(buffer, length) : std::wstring();
+  LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
+    text.pop_back();
+  }
+  if (text.empty()) return "System error " + std::to_string(error);
+  return Narrow(text);
+}
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+// A name for a new temporary file beside `path`, with a random part.
+std::string TemporaryName(const std::string& path) {
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::random_device random;
+  std::string name = path + std::string(kTemporaryMark);
+  for (int i = 0; i < 10; ++i) name += kDigits[random() % 36];
+  return name;
+}
+
+// Splits a path into its folder (with its separator, or ".\") and its file name.
+std::pair<std::string, std::string> FolderAndName(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  if (slash == std::string::npos) return {".\\", path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// The kind of a file that is not a regular one, from GetFileType, for an error message.
+const char* KindOf(DWORD type) {
+  if (type == FILE_TYPE_PIPE) return "FIFO";
+  if (type == FILE_TYPE_CHAR) return "character device";
+  return "special file";
+}
+
+}  // namespace
+
+InputFile::InputFile(const std::string& path, ReadErrors errors) : path_(path), errors_(errors) {
+  // A folder cannot be opened this way (no FILE_FLAG_BACKUP_SEMANTICS): access denied.
+  HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) Fail(static_cast<int>(GetLastError()));
+  handle_ = handle;
+  const DWORD type = GetFileType(handle);
+  if (type != FILE_TYPE_DISK) {
+    throw Error("Cannot open file \"" + path_ + "\". It is a " + KindOf(type) +
+                ", not a regular file");
+  }
+}
+
+InputFile::~InputFile() {
+  if (handle_ != nullptr) CloseHandle(handle_);
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t size) {
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  DWORD got = 0;
+  if (!ReadFile(handle_, buffer, wanted, &got, nullptr)) Fail(static_cast<int>(GetLastError()));
+  return got;
+}
+
+void InputFile::Fail(int error) const {
+  if (errors_ == ReadErrors::ListFile) {
+    throw Error("Cannot open file \"" + path_ + "\". " + SystemReason(static_cast<DWORD>(error)));
+  }
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      throw Error("File not found");
+    case ERROR_ACCESS_DENIED:
+      throw Error("File access denied");
+    default:
+      throw Error("I/O error " + std::to_string(error));
+  }
+}
+
+void ReplaceFileContent(const std::string& path, std::string_view bytes, Durability durability) {
+  const std::string prefix = "Cannot create file \"" + path + "\". ";
+  auto fail = [&prefix](DWORD error) { throw Error(prefix + SystemReason(error)); };
+  const std::wstring widePath = Wide(path);
+
+  // What stands at the path now decides whether it may be replaced. A link (a reparse point) is
+  // replaced itself, its target left alone, as MoveFileExW does.
+  const DWORD present = GetFileAttributesW(widePath.c_str());
+  if (present != INVALID_FILE_ATTRIBUTES && (present & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    if ((present & FILE_ATTRIBUTE_DIRECTORY) != 0) fail(ERROR_ACCESS_DENIED);
+    if ((present & FILE_ATTRIBUTE_READONLY) != 0) fail(ERROR_ACCESS_DENIED);
+  }
+
+  // CREATE_NEW fails on any name already there, a planted link included.
+  std::string temporary;
+  std::wstring wideTemporary;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; handle == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
+    temporary = TemporaryName(path);
+    wideTemporary = Wide(temporary);
+    handle = CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
+        GetLastError() != ERROR_ALREADY_EXISTS) {
+      fail(GetLastError());
+    }
+  }
+  if (handle == INVALID_HANDLE_VALUE) fail(ERROR_FILE_EXISTS);
+
+  DWORD error = 0;
+  for (std::size_t written = 0; written < bytes.size() && error == 0;) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 30));
+    DWORD n = 0;
+    if (WriteFile(handle, bytes.data() + written, chunk, &n, nullptr)) {
+      written += n;
+    } else {
+      error = GetLastError();
+    }
+  }
+  if (error == 0 && durability == Durability::Synced && !FlushFileBuffers(handle)) {
+    error = GetLastError();
+  }
+  if (!CloseHandle(handle) && error == 0) error = GetLastError();
+  const DWORD flags =
+      MOVEFILE_REPLACE_EXISTING | (durability == Durability::Synced ? MOVEFILE_WRITE_THROUGH : 0);
+  if (error == 0 && !MoveFileExW(wideTemporary.c_str(), widePath.c_str(), flags)) {
+    error = GetLastError();
+  }
+  if (error != 0) {
+    DeleteFileW(wideTemporary.c_str());
+    fail(error);
+  }
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+  const auto [folder, name] = FolderAndName(path);
+  const std::string pattern = folder + name + std::string(kTemporaryMark) + "*";
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(Wide(pattern).c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    // A folder of that name stays; DeleteFileW removes a link itself, never its target.
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      DeleteFileW((Wide(folder) + entry.cFileName).c_str());
+    }
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+}
+
+bool FileExists(const std::string& path) {
+  return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string FileTimeOfDay(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return "";
+  SYSTEMTIME utc;
+  SYSTEMTIME local;
+  if (!FileTimeToSystemTime(&data.ftLastWriteTime, &utc) ||
+      !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+    return "";
+  }
+  local.wSecond &= ~1;  // DOS file times count seconds in steps of two
+  local.wMilliseconds = 0;
+  wchar_t text[128];
+  // No format: the user's long time format.
+  const int length =
+      GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &local, nullptr, text, std::size(text));
+  if (length <= 1) return "";
+  return Narrow(std::wstring(text, static_cast<std::size_t>(length - 1)));
+}
+
+void CheckFolderCanBeEntered(const std::string& folder) {
+  // A plain file is no folder here too: Windows would look for names inside it and find none.
+  const DWORD attributes = GetFileAttributesW(Wide(folder).c_str());
+  DWORD error = attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
+  if (error == 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) error = ERROR_DIRECTORY;
+  if (error != 0) throw Error("Cannot enter folder \"" + folder + "\". " + SystemReason(error));
+}
+
+std::string CurrentFolder() {
+  const DWORD size = GetCurrentDirectoryW(0, nullptr);
+  std::wstring folder(size, L'\0');
+  const DWORD length = size == 0 ? 0 : GetCurrentDirectoryW(size, folder.data());
+  if (length == 0 || length >= size) {
+    throw Error("Cannot read the current folder. " + SystemReason(GetLastError()));
+  }
+  folder.resize(length);
+  return Narrow(folder) + '\\';  // always added, so a drive's root ends in two backslashes
+}
+
+}  // namespace corvane::platform
