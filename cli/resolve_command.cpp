@@ -3,10 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/record_output.h"
@@ -92,23 +98,73 @@ Field Optional(const std::optional<int>& value) {
 }
 Field Optional(const std::optional<double>& value) { return value ? Field(*value) : Field(); }
 
-// The fields of one resolved call.
-std::vector<Field> Record(const std::string& typed, const Resolution& r, const std::string& myGrid,
-                          DistanceUnit unit, std::chrono::sys_seconds now) {
-  std::vector<Field> fields = {typed, std::string(StatusText(r.Status)), r.Reason};
-  if (r.Status != ResolutionStatus::Resolved) return fields;
+// The local times at the UTC offsets met so far, for one "now": a run meets a few dozen offsets.
+class LocalTimes {
+ public:
+  explicit LocalTimes(std::chrono::sys_seconds now) : now_(now) {}
+  const std::string& At(double utcOffsetHours) {
+    for (const auto& [offset, text] : known_) {
+      if (offset == utcOffsetHours) return text;
+    }
+    known_.emplace_back(utcOffsetHours, FormatLocalTime(LocalTimeAt(now_, utcOffsetHours)));
+    return known_.back().second;
+  }
+
+ private:
+  std::chrono::sys_seconds now_;
+  std::vector<std::pair<double, std::string>> known_;
+};
+
+// The fields of one resolved call, into `fields`, whose strings keep their capacity from call to
+// call. `paths` is empty without the operator's locator.
+void Record(const std::string& typed, const Resolution& r, const PathFinder* paths,
+            DistanceUnit unit, LocalTimes& localTimes, std::vector<Field>& fields) {
+  fields = {typed, std::string(StatusText(r.Status)), r.Reason};
+  if (r.Status != ResolutionStatus::Resolved) return;
   fields.insert(fields.end(), {r.Country, r.MainPrefix, r.WaeOnly, r.Continent, Optional(r.CqZone),
                                Optional(r.ItuZone), Optional(r.UtcOffset)});
-  fields.push_back(r.UtcOffset ? Field(FormatLocalTime(LocalTimeAt(now, *r.UtcOffset))) : Field());
+  fields.push_back(r.UtcOffset ? Field(localTimes.At(*r.UtcOffset)) : Field());
   fields.insert(fields.end(), {Optional(r.Lat), Optional(r.Long), r.Grid});
-  if (r.Lat && r.Long && !myGrid.empty()) {
-    const Paths paths = PathsFrom(myGrid, *r.Lat, *r.Long);
+  if (r.Lat && r.Long && paths != nullptr) {
+    const Paths path = paths->From(*r.Lat, *r.Long);
     auto distance = [unit](double km) { return std::round(ConvertDistance(km, unit)); };
-    fields.insert(fields.end(), {paths.ShortBearing, distance(paths.ShortDistance),
-                                 paths.LongBearing, distance(paths.LongDistance)});
+    fields.insert(fields.end(), {path.ShortBearing, distance(path.ShortDistance), path.LongBearing,
+                                 distance(path.LongDistance)});
   }
-  return fields;
 }
+
+// Calls one line at a time from a file, read in large pieces: lines as std::getline gives them.
+class LineReader {
+ public:
+  bool Next(std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+      if (at_ < size_) {
+        any = true;
+        const char* const from = buffer_.data() + at_;
+        if (const void* found = std::memchr(from, '\n', size_ - at_)) {
+          const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - from);
+          line.append(from, length);
+          at_ += length + 1;
+          return true;
+        }
+        line.append(from, size_ - at_);
+        at_ = size_;
+      }
+      const ssize_t got = ::read(STDIN_FILENO, buffer_.data(), buffer_.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return any;
+      at_ = 0;
+      size_ = static_cast<std::size_t>(got);
+    }
+  }
+
+ private:
+  std::vector<char> buffer_ = std::vector<char>(1 << 16);
+  std::size_t at_ = 0;
+  std::size_t size_ = 0;
+};
 
 int Resolve(const ResolveOptions& options) {
   const std::string appDir = WorkingFolder(options.dir);
@@ -133,15 +189,28 @@ int Resolve(const ResolveOptions& options) {
     myGrid.clear();
   }
   const DistanceUnit unit = DistanceUnitNamed(options.units).value_or(DistanceUnit::Kilometres);
+  // A program that writes one call into a pipe and waits gets each record at once; from a file
+  // the records go out in large writes, one system call per record costing more than the call.
+  struct stat input {};
+  const bool fromFile =
+      options.calls.empty() && ::fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode);
+  if (fromFile) {
+    // Static: standard output is flushed after the program's own objects are gone.
+    static char outputBuffer[std::size_t{1} << 20];
+    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+  }
   RecordWriter writer(std::cout, RecordFormatNamed(options.format).value_or(RecordFormat::Text),
                       kColumns, options.header, platform::DecimalSeparator());
   const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  LocalTimes localTimes(now);
+  const std::optional<PathFinder> paths =
+      myGrid.empty() ? std::nullopt : std::optional<PathFinder>(PathFinder(myGrid));
 
   int status = kSuccess;
+  std::vector<Field> fields;
   auto answer = [&](const std::string& call) {
-    std::vector<Field> fields;
     try {
-      fields = Record(call, resolver.Resolve(call), myGrid, unit, now);
+      Record(call, resolver.Resolve(call), paths ? &*paths : nullptr, unit, localTimes, fields);
     } catch (const Error& error) {
       // One record per call always: the call, "error" and the error's text.
       fields = {call, std::string("error")};
@@ -159,18 +228,22 @@ int Resolve(const ResolveOptions& options) {
     for (const std::string& call : options.calls) answer(call);
     return status;
   }
-  const bool prompt = ::isatty(STDIN_FILENO) != 0;
-  // A program that writes one call into a pipe and waits gets each record at once; from a file
-  // the records go out in large writes, one system call per record costing more than the call.
-  struct stat input {};
-  const bool fromFile = ::fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode);
   std::string line;
+  if (fromFile) {
+    LineReader reader;
+    while (reader.Next(line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      answer(line);
+    }
+    return status;
+  }
+  const bool prompt = ::isatty(STDIN_FILENO) != 0;
   for (;;) {
     if (prompt) std::cout << "callsign> " << std::flush;
     if (!std::getline(std::cin, line)) break;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     answer(line);
-    if (!fromFile) std::cout.flush();
+    std::cout.flush();
   }
   if (prompt) std::cout << '\n';
   return status;
