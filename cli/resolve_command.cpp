@@ -1,5 +1,7 @@
 // corvane-cli resolve: whole callsigns, as loggers resolve them, one record per call.
 
+#include "cli/resolve_command.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,41 +100,6 @@ Field Optional(const std::optional<int>& value) {
 }
 Field Optional(const std::optional<double>& value) { return value ? Field(*value) : Field(); }
 
-// The local times at the UTC offsets met so far, for one "now": a run meets a few dozen offsets.
-class LocalTimes {
- public:
-  explicit LocalTimes(std::chrono::sys_seconds now) : now_(now) {}
-  const std::string& At(double utcOffsetHours) {
-    for (const auto& [offset, text] : known_) {
-      if (offset == utcOffsetHours) return text;
-    }
-    known_.emplace_back(utcOffsetHours, FormatLocalTime(LocalTimeAt(now_, utcOffsetHours)));
-    return known_.back().second;
-  }
-
- private:
-  std::chrono::sys_seconds now_;
-  std::vector<std::pair<double, std::string>> known_;
-};
-
-// The fields of one resolved call, into `fields`, whose strings keep their capacity from call to
-// call. `paths` is empty without the operator's locator.
-void Record(const std::string& typed, const Resolution& r, const PathFinder* paths,
-            DistanceUnit unit, LocalTimes& localTimes, std::vector<Field>& fields) {
-  fields = {typed, std::string(StatusText(r.Status)), r.Reason};
-  if (r.Status != ResolutionStatus::Resolved) return;
-  fields.insert(fields.end(), {r.Country, r.MainPrefix, r.WaeOnly, r.Continent, Optional(r.CqZone),
-                               Optional(r.ItuZone), Optional(r.UtcOffset)});
-  fields.push_back(r.UtcOffset ? Field(localTimes.At(*r.UtcOffset)) : Field());
-  fields.insert(fields.end(), {Optional(r.Lat), Optional(r.Long), r.Grid});
-  if (r.Lat && r.Long && paths != nullptr) {
-    const Paths path = paths->From(*r.Lat, *r.Long);
-    auto distance = [unit](double km) { return std::round(ConvertDistance(km, unit)); };
-    fields.insert(fields.end(), {path.ShortBearing, distance(path.ShortDistance), path.LongBearing,
-                                 distance(path.LongDistance)});
-  }
-}
-
 // Calls one line at a time from a file, read in large pieces: lines as std::getline gives them.
 class LineReader {
  public:
@@ -202,15 +169,13 @@ int Resolve(const ResolveOptions& options) {
   RecordWriter writer(std::cout, RecordFormatNamed(options.format).value_or(RecordFormat::Text),
                       kColumns, options.header, platform::DecimalSeparator());
   const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-  LocalTimes localTimes(now);
-  const std::optional<PathFinder> paths =
-      myGrid.empty() ? std::nullopt : std::optional<PathFinder>(PathFinder(myGrid));
+  ResolveRecords records(resolver, myGrid, unit, now);
 
   int status = kSuccess;
   std::vector<Field> fields;
   auto answer = [&](const std::string& call) {
     try {
-      Record(call, resolver.Resolve(call), paths ? &*paths : nullptr, unit, localTimes, fields);
+      records.Fields(call, fields);
     } catch (const Error& error) {
       // One record per call always: the call, "error" and the error's text.
       fields = {call, std::string("error")};
@@ -250,6 +215,40 @@ int Resolve(const ResolveOptions& options) {
 }
 
 }  // namespace
+
+const std::vector<std::string>& ResolveColumns() { return kColumns; }
+
+ResolveRecords::ResolveRecords(const Resolver& resolver, const std::string& myGrid,
+                               DistanceUnit unit, std::chrono::sys_seconds now)
+    : resolver_(resolver), unit_(unit), now_(now) {
+  if (!myGrid.empty()) paths_.emplace(myGrid);
+}
+
+const std::string& ResolveRecords::LocalTime(double utcOffsetHours) {
+  // A run meets a few dozen offsets.
+  for (const auto& [offset, text] : localTimes_) {
+    if (offset == utcOffsetHours) return text;
+  }
+  localTimes_.emplace_back(utcOffsetHours, FormatLocalTime(LocalTimeAt(now_, utcOffsetHours)));
+  return localTimes_.back().second;
+}
+
+void ResolveRecords::Fields(const std::string& call, std::vector<Field>& fields) {
+  const Resolution r = resolver_.Resolve(call);
+  fields = {call, std::string(StatusText(r.Status)), r.Reason};
+  if (r.Status != ResolutionStatus::Resolved) return;
+  fields.insert(fields.end(), {r.Country, r.MainPrefix, r.WaeOnly, r.Continent, Optional(r.CqZone),
+                               Optional(r.ItuZone), Optional(r.UtcOffset)});
+  fields.push_back(r.UtcOffset ? Field(LocalTime(*r.UtcOffset)) : Field());
+  fields.insert(fields.end(), {Optional(r.Lat), Optional(r.Long), r.Grid});
+  if (r.Lat && r.Long && paths_) {
+    const Paths path = paths_->From(*r.Lat, *r.Long);
+    const DistanceUnit unit = unit_;
+    auto distance = [unit](double km) { return std::round(ConvertDistance(km, unit)); };
+    fields.insert(fields.end(), {path.ShortBearing, distance(path.ShortDistance), path.LongBearing,
+                                 distance(path.LongDistance)});
+  }
+}
 
 void AddResolveCommand(Commands& commands) {
   auto options = std::make_shared<ResolveOptions>();
