@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -221,7 +223,7 @@ const std::vector<std::string>& ResolveColumns() { return kColumns; }
 ResolveRecords::ResolveRecords(const Resolver& resolver, const std::string& myGrid,
                                DistanceUnit unit, std::chrono::sys_seconds now)
     : resolver_(resolver), unit_(unit), now_(now) {
-  if (!myGrid.empty()) paths_.emplace(myGrid);
+  if (!myGrid.empty()) finder_.emplace(myGrid);
 }
 
 const std::string& ResolveRecords::LocalTime(double utcOffsetHours) {
@@ -233,20 +235,60 @@ const std::string& ResolveRecords::LocalTime(double utcOffsetHours) {
   return localTimes_.back().second;
 }
 
+namespace {
+
+// Sets a text field, reusing the string that the field holds from an earlier record.
+void SetText(Field& field, std::string_view text) {
+  if (auto* held = std::get_if<std::string>(&field)) {
+    held->assign(text);
+  } else {
+    field.emplace<std::string>(text);
+  }
+}
+
+}  // namespace
+
+const Paths& ResolveRecords::PathsTo(double lat, double eastLong) {
+  // Calls share the positions of a few thousand entries, and a path costs more than a look-up.
+  const auto key =
+      std::make_pair(std::bit_cast<std::uint64_t>(lat), std::bit_cast<std::uint64_t>(eastLong));
+  auto found = paths_.find(key);
+  if (found == paths_.end()) found = paths_.emplace(key, finder_->From(lat, eastLong)).first;
+  return found->second;
+}
+
 void ResolveRecords::Fields(const std::string& call, std::vector<Field>& fields) {
   const Resolution r = resolver_.Resolve(call);
-  fields = {call, std::string(StatusText(r.Status)), r.Reason};
-  if (r.Status != ResolutionStatus::Resolved) return;
-  fields.insert(fields.end(), {r.Country, r.MainPrefix, r.WaeOnly, r.Continent, Optional(r.CqZone),
-                               Optional(r.ItuZone), Optional(r.UtcOffset)});
-  fields.push_back(r.UtcOffset ? Field(LocalTime(*r.UtcOffset)) : Field());
-  fields.insert(fields.end(), {Optional(r.Lat), Optional(r.Long), r.Grid});
-  if (r.Lat && r.Long && paths_) {
-    const Paths path = paths_->From(*r.Lat, *r.Long);
+  const bool resolved = r.Status == ResolutionStatus::Resolved;
+  const bool withPaths = resolved && r.Lat && r.Long && finder_;
+  fields.resize(!resolved ? 3 : withPaths ? 18 : 14);
+  SetText(fields[0], call);
+  SetText(fields[1], StatusText(r.Status));
+  SetText(fields[2], r.Reason);
+  if (!resolved) return;
+  SetText(fields[3], r.Country);
+  SetText(fields[4], r.MainPrefix);
+  fields[5] = r.WaeOnly;
+  SetText(fields[6], r.Continent);
+  fields[7] = Optional(r.CqZone);
+  fields[8] = Optional(r.ItuZone);
+  fields[9] = Optional(r.UtcOffset);
+  if (r.UtcOffset) {
+    SetText(fields[10], LocalTime(*r.UtcOffset));
+  } else {
+    fields[10] = Field();
+  }
+  fields[11] = Optional(r.Lat);
+  fields[12] = Optional(r.Long);
+  SetText(fields[13], r.Grid);
+  if (withPaths) {
+    const Paths& path = PathsTo(*r.Lat, *r.Long);
     const DistanceUnit unit = unit_;
     auto distance = [unit](double km) { return std::round(ConvertDistance(km, unit)); };
-    fields.insert(fields.end(), {path.ShortBearing, distance(path.ShortDistance), path.LongBearing,
-                                 distance(path.LongDistance)});
+    fields[14] = path.ShortBearing;
+    fields[15] = distance(path.ShortDistance);
+    fields[16] = path.LongBearing;
+    fields[17] = distance(path.LongDistance);
   }
 }
 

@@ -4,6 +4,8 @@
 // and the benchmarks share.
 
 #include <chrono>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,9 +33,11 @@ class ResolveRecords {
 
  private:
   const std::string& LocalTime(double utcOffsetHours);
+  const Paths& PathsTo(double lat, double eastLong);
 
   const Resolver& resolver_;
-  std::optional<PathFinder> paths_;
+  std::optional<PathFinder> finder_;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Paths> paths_;  // by the position's bits
   DistanceUnit unit_;
   std::chrono::sys_seconds now_;
   std::vector<std::pair<double, std::string>> localTimes_;  // by UTC offset, as met
