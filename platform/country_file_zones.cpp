@@ -85,8 +85,13 @@ class ZonesReader {
     --depth_;
   }
 
-  void Characters(std::string_view text) {
-    if (text_ != Text::None && depth_ == textDepth_) buffer_.append(text);
+  // Texts are taken only from the elements that give them: the reader reports the rest, mostly
+  // the blanks between elements, to no one.
+  static void OnCharacters(void* data, const XML_Char* text, int length) {
+    auto& reader = *static_cast<ZonesReader*>(data);
+    if (reader.depth_ == reader.textDepth_) {
+      reader.buffer_.append(text, static_cast<std::size_t>(length));
+    }
   }
 
   // Whether the element just started is a child element inside a key's text.
@@ -139,6 +144,7 @@ class ZonesReader {
     text_ = text;
     textDepth_ = depth_;
     buffer_.clear();
+    XML_SetCharacterDataHandler(parser_, &OnCharacters);
     skipBelow_ = depth_;
     if (text != Text::Value) keyText_ = true;
   }
@@ -165,6 +171,7 @@ class ZonesReader {
     }
     text_ = Text::None;
     keyText_ = false;
+    XML_SetCharacterDataHandler(parser_, nullptr);
   }
 
   void StoreValue(std::string_view text) {
@@ -225,10 +232,6 @@ CountryFileZones ReadCountryFileZones(const std::string& path) {
         if (zones.InKeyText()) zones.Stop("Expected character data.");
       },
       [](void* data, const XML_Char* /*name*/) { static_cast<ZonesReader*>(data)->End(); });
-  XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* text, int length) {
-    static_cast<ZonesReader*>(data)->Characters(
-        std::string_view(text, static_cast<std::size_t>(length)));
-  });
 
   // The file in large pieces, each handed to the reader as it comes.
   std::vector<char> buffer(std::size_t{1} << 18);
