@@ -5,14 +5,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/record_output.h"
+#include "cli/resolve_command.h"
 #include "countrydata/country_data.h"
 #include "lookup/callsign_lookup.h"
 #include "lookup/place_search.h"
@@ -251,16 +255,36 @@ void ResolveNoMatch(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(resolver.Resolve("QQ9QQQ"));
 }
 
-// One call per iteration, in turn from plain, exact, portable, compound and unresolvable ones.
+// Plain, exact, portable, compound and unresolvable calls, taken in turn.
+const std::string kMixedCalls[] = {"DL1ABC",    "G4XYZ/P",  "W1ABC/4",    "VK9/W1ABC",
+                                   "KG4AB",     "DX0RN",    "VE1ABC/VP9", "KH6/W1ABC/M",
+                                   "DL1ABC/MM", "9KE/PG5M", "JA1ABC/QRP", "QQ9QQQ"};
+
 void ResolveMixedCalls(benchmark::State& state) {
   const Resolver& resolver = BuiltResolver();
-  static const char* const calls[] = {"DL1ABC",    "G4XYZ/P",  "W1ABC/4",    "VK9/W1ABC",
-                                      "KG4AB",     "DX0RN",    "VE1ABC/VP9", "KH6/W1ABC/M",
-                                      "DL1ABC/MM", "9KE/PG5M", "JA1ABC/QRP", "QQ9QQQ"};
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(resolver.Resolve(calls[next]));
-    next = (next + 1) % std::size(calls);
+    benchmark::DoNotOptimize(resolver.Resolve(kMixedCalls[next]));
+    next = (next + 1) % std::size(kMixedCalls);
+  }
+}
+
+// The whole answer of corvane-cli resolve for one call, as a file of calls gets it: resolving,
+// the record's fields (zones, local time, both paths) and its TSV line.
+void ResolveRecordTsv(benchmark::State& state) {
+  const Resolver& resolver = BuiltResolver();
+  cli::ResolveRecords records(resolver, "JO01", DistanceUnit::Kilometres,
+                              std::chrono::sys_seconds(std::chrono::seconds(1800000000)));
+  std::ostringstream out;
+  cli::RecordWriter writer(out, cli::RecordFormat::Tsv, cli::ResolveColumns(), false, '.');
+  std::vector<cli::Field> fields;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    records.Fields(kMixedCalls[next], fields);
+    writer.Write(fields);
+    next = (next + 1) % std::size(kMixedCalls);
+    // Emptied now and then, as standard output's buffer is.
+    if (next == 0 && out.tellp() > (1 << 20)) out.str(std::string());
   }
 }
 
@@ -290,6 +314,7 @@ BENCHMARK(ReadCountryFileZones)->Unit(benchmark::kMillisecond)->Repetitions(kRep
 BENCHMARK(BuildResolver)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(ResolveNoMatch)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 BENCHMARK(ResolveMixedCalls)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(ResolveRecordTsv)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
 struct Times {
   double real;
@@ -340,6 +365,7 @@ int main(int argc, char** argv) {
       {"BuildResolver", "LoadFromFile", 1.0},
       {"ResolveNoMatch", "LookupCallsignNoMatch", 0.01},
       {"ResolveMixedCalls", "LookupCallsignNoMatch", 0.01},
+      {"ResolveRecordTsv", "LookupCallsignNoMatch", 0.01},
   };
   // Wall-clock time is the goal's measure; CPU time is shown beside it because other work on a
   // shared machine stretches wall-clock time unevenly.

@@ -1,5 +1,6 @@
 #include "cli/record_output.h"
 
+#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -26,6 +27,21 @@ std::string FieldText(const Field& field, char separator, const char* yes, const
     std::string operator()(bool flag) const { return flag ? yes : no; }
   };
   return std::visit(Visitor{separator, yes, no}, field);
+}
+
+// Appends a field as text to `out` as FieldText writes it, without a string of its own where
+// the field is a text or a whole number.
+void AppendFieldText(std::string& out, const Field& field, char separator, const char* yes,
+                     const char* no) {
+  if (const auto* text = std::get_if<std::string>(&field)) {
+    out += *text;
+  } else if (const auto* number = std::get_if<long long>(&field)) {
+    char buffer[24];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *number);
+    out.append(buffer, end);
+  } else if (!std::holds_alternative<std::monostate>(field)) {
+    out += FieldText(field, separator, yes, no);
+  }
 }
 
 std::string TsvField(std::string text) {
@@ -94,20 +110,23 @@ RecordWriter::RecordWriter(std::ostream& out, RecordFormat format, std::vector<s
   if (format_ == RecordFormat::Csv) out_ << Line(columns_, ',', CsvField);
 }
 
-void RecordWriter::Write(const std::vector<Field>& given) {
-  if (given.size() > columns_.size()) {
+void RecordWriter::Write(const std::vector<Field>& fields) {
+  if (fields.size() > columns_.size()) {
     throw std::invalid_argument("a record with more fields than columns");
   }
-  std::vector<Field> fields = given;
-  fields.resize(columns_.size());
+  // Columns beyond the fields given are empty.
+  static const Field kEmpty;
+  auto field = [&fields](std::size_t i) -> const Field& {
+    return i < fields.size() ? fields[i] : kEmpty;
+  };
 
   switch (format_) {
     case RecordFormat::Text: {
       std::string block =
-          (fields.empty() ? std::string() : FieldText(fields[0], textSeparator_, "yes", "no")) +
+          (columns_.empty() ? std::string() : FieldText(field(0), textSeparator_, "yes", "no")) +
           '\n';
-      for (std::size_t i = 1; i < fields.size(); ++i) {
-        const std::string text = FieldText(fields[i], textSeparator_, "yes", "no");
+      for (std::size_t i = 1; i < columns_.size(); ++i) {
+        const std::string text = FieldText(field(i), textSeparator_, "yes", "no");
         if (!text.empty()) block += "  " + columns_[i] + ": " + text + '\n';
       }
       out_ << block;
@@ -115,17 +134,30 @@ void RecordWriter::Write(const std::vector<Field>& given) {
     }
     case RecordFormat::Tsv:
     case RecordFormat::Csv: {
-      std::vector<std::string> texts;
-      texts.reserve(fields.size());
-      for (const Field& field : fields) texts.push_back(FieldText(field, '.', "true", "false"));
-      out_ << (format_ == RecordFormat::Tsv ? Line(texts, '\t', TsvField)
-                                            : Line(texts, ',', CsvField));
+      // Into one line kept from record to record, so that a record costs no allocation.
+      line_.clear();
+      const bool tsv = format_ == RecordFormat::Tsv;
+      for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (i > 0) line_ += tsv ? '\t' : ',';
+        const std::size_t start = line_.size();
+        AppendFieldText(line_, field(i), '.', "true", "false");
+        if (tsv) {
+          for (std::size_t k = start; k < line_.size(); ++k) {
+            if (line_[k] == '\t' || line_[k] == '\n' || line_[k] == '\r') line_[k] = ' ';
+          }
+        } else if (line_.find_first_of(",\"\r\n", start) != std::string::npos) {
+          const std::string quoted = CsvField(line_.substr(start));
+          line_.replace(start, std::string::npos, quoted);
+        }
+      }
+      line_ += '\n';
+      out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
       break;
     }
     case RecordFormat::Json: {
       // nlohmann's ordered_json keeps the columns in their order.
       nlohmann::ordered_json object = nlohmann::ordered_json::object();
-      for (std::size_t i = 0; i < fields.size(); ++i) object[columns_[i]] = JsonValue(fields[i]);
+      for (std::size_t i = 0; i < columns_.size(); ++i) object[columns_[i]] = JsonValue(field(i));
       // Bytes that are not UTF-8 are replaced rather than refused: the record is still written.
       out_ << object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
       break;

@@ -55,6 +55,7 @@ class RecordWriter {
   RecordFormat format_;
   std::vector<std::string> columns_;
   char textSeparator_;
+  std::string line_;  // the tsv or csv line being written, kept for its capacity
 };
 
 }  // namespace corvane::cli

@@ -1,9 +1,18 @@
 // corvane-cli resolve: whole callsigns, as loggers resolve them, one record per call.
 
+#include "cli/resolve_command.h"
+
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/record_output.h"
@@ -73,23 +82,37 @@ Field Optional(const std::optional<int>& value) {
 }
 Field Optional(const std::optional<double>& value) { return value ? Field(*value) : Field(); }
 
-// The fields of one resolved call.
-std::vector<Field> Record(const std::string& typed, const Resolution& r, const std::string& myGrid,
-                          DistanceUnit unit, std::chrono::sys_seconds now) {
-  std::vector<Field> fields = {typed, std::string(StatusText(r.Status)), r.Reason};
-  if (r.Status != ResolutionStatus::Resolved) return fields;
-  fields.insert(fields.end(), {r.Country, r.MainPrefix, r.WaeOnly, r.Continent, Optional(r.CqZone),
-                               Optional(r.ItuZone), Optional(r.UtcOffset)});
-  fields.push_back(r.UtcOffset ? Field(FormatLocalTime(LocalTimeAt(now, *r.UtcOffset))) : Field());
-  fields.insert(fields.end(), {Optional(r.Lat), Optional(r.Long), r.Grid});
-  if (r.Lat && r.Long && !myGrid.empty()) {
-    const Paths paths = PathsFrom(myGrid, *r.Lat, *r.Long);
-    auto distance = [unit](double km) { return std::round(ConvertDistance(km, unit)); };
-    fields.insert(fields.end(), {paths.ShortBearing, distance(paths.ShortDistance),
-                                 paths.LongBearing, distance(paths.LongDistance)});
+// Calls one line at a time from a file, read in large pieces: lines as std::getline gives them.
+class LineReader {
+ public:
+  bool Next(std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+      if (at_ < size_) {
+        any = true;
+        const char* const from = buffer_.data() + at_;
+        if (const void* found = std::memchr(from, '\n', size_ - at_)) {
+          const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - from);
+          line.append(from, length);
+          at_ += length + 1;
+          return true;
+        }
+        line.append(from, size_ - at_);
+        at_ = size_;
+      }
+      const std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), stdin);
+      if (got == 0) return any;
+      at_ = 0;
+      size_ = got;
+    }
   }
-  return fields;
-}
+
+ private:
+  std::vector<char> buffer_ = std::vector<char>(1 << 16);
+  std::size_t at_ = 0;
+  std::size_t size_ = 0;
+};
 
 int Resolve(const ResolveOptions& options) {
   const std::string appDir = WorkingFolder(options.dir);
@@ -100,15 +123,24 @@ int Resolve(const ResolveOptions& options) {
 
   const std::string myGrid = MyGridForBearings(options.grid);
   const DistanceUnit unit = DistanceUnitNamed(options.units).value_or(DistanceUnit::Kilometres);
+  // A program that writes one call into a pipe and waits gets each record at once; from a file
+  // the records go out in large writes, one system call per record costing more than the call.
+  const bool fromFile = options.calls.empty() && platform::StandardInputIsFile();
+  if (fromFile) {
+    // Static: standard output is flushed after the program's own objects are gone.
+    static char outputBuffer[std::size_t{1} << 20];
+    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+  }
   RecordWriter writer(std::cout, RecordFormatNamed(options.format).value_or(RecordFormat::Text),
                       kColumns, options.header, platform::DecimalSeparator());
   const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  ResolveRecords records(resolver, myGrid, unit, now);
 
   int status = kSuccess;
+  std::vector<Field> fields;
   auto answer = [&](const std::string& call) {
-    std::vector<Field> fields;
     try {
-      fields = Record(call, resolver.Resolve(call), myGrid, unit, now);
+      records.Fields(call, fields);
     } catch (const Error& error) {
       // One record per call always: the call, "error" and the error's text.
       fields = {call, std::string("error")};
@@ -126,23 +158,102 @@ int Resolve(const ResolveOptions& options) {
     for (const std::string& call : options.calls) answer(call);
     return status;
   }
-  const bool prompt = platform::StandardInputIsTerminal();
-  // A program that writes one call into a pipe and waits gets each record at once; from a file
-  // the records go out in large writes, one system call per record costing more than the call.
-  const bool fromFile = platform::StandardInputIsFile();
   std::string line;
+  if (fromFile) {
+    LineReader reader;
+    while (reader.Next(line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      answer(line);
+    }
+    return status;
+  }
+  const bool prompt = platform::StandardInputIsTerminal();
   for (;;) {
     if (prompt) std::cout << "callsign> " << std::flush;
     if (!std::getline(std::cin, line)) break;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     answer(line);
-    if (!fromFile) std::cout.flush();
+    std::cout.flush();
   }
   if (prompt) std::cout << '\n';
   return status;
 }
 
 }  // namespace
+
+const std::vector<std::string>& ResolveColumns() { return kColumns; }
+
+ResolveRecords::ResolveRecords(const Resolver& resolver, const std::string& myGrid,
+                               DistanceUnit unit, std::chrono::sys_seconds now)
+    : resolver_(resolver), unit_(unit), now_(now) {
+  if (!myGrid.empty()) finder_.emplace(myGrid);
+}
+
+const std::string& ResolveRecords::LocalTime(double utcOffsetHours) {
+  // A run meets a few dozen offsets.
+  for (const auto& [offset, text] : localTimes_) {
+    if (offset == utcOffsetHours) return text;
+  }
+  localTimes_.emplace_back(utcOffsetHours, FormatLocalTime(LocalTimeAt(now_, utcOffsetHours)));
+  return localTimes_.back().second;
+}
+
+namespace {
+
+// Sets a text field, reusing the string that the field holds from an earlier record.
+void SetText(Field& field, std::string_view text) {
+  if (auto* held = std::get_if<std::string>(&field)) {
+    held->assign(text);
+  } else {
+    field.emplace<std::string>(text);
+  }
+}
+
+}  // namespace
+
+const Paths& ResolveRecords::PathsTo(double lat, double eastLong) {
+  // Calls share the positions of a few thousand entries, and a path costs more than a look-up.
+  const auto key =
+      std::make_pair(std::bit_cast<std::uint64_t>(lat), std::bit_cast<std::uint64_t>(eastLong));
+  auto found = paths_.find(key);
+  if (found == paths_.end()) found = paths_.emplace(key, finder_->From(lat, eastLong)).first;
+  return found->second;
+}
+
+void ResolveRecords::Fields(const std::string& call, std::vector<Field>& fields) {
+  const Resolution r = resolver_.Resolve(call);
+  const bool resolved = r.Status == ResolutionStatus::Resolved;
+  const bool withPaths = resolved && r.Lat && r.Long && finder_;
+  fields.resize(!resolved ? 3 : withPaths ? 18 : 14);
+  SetText(fields[0], call);
+  SetText(fields[1], StatusText(r.Status));
+  SetText(fields[2], r.Reason);
+  if (!resolved) return;
+  SetText(fields[3], r.Country);
+  SetText(fields[4], r.MainPrefix);
+  fields[5] = r.WaeOnly;
+  SetText(fields[6], r.Continent);
+  fields[7] = Optional(r.CqZone);
+  fields[8] = Optional(r.ItuZone);
+  fields[9] = Optional(r.UtcOffset);
+  if (r.UtcOffset) {
+    SetText(fields[10], LocalTime(*r.UtcOffset));
+  } else {
+    fields[10] = Field();
+  }
+  fields[11] = Optional(r.Lat);
+  fields[12] = Optional(r.Long);
+  SetText(fields[13], r.Grid);
+  if (withPaths) {
+    const Paths& path = PathsTo(*r.Lat, *r.Long);
+    const DistanceUnit unit = unit_;
+    auto distance = [unit](double km) { return std::round(ConvertDistance(km, unit)); };
+    fields[14] = path.ShortBearing;
+    fields[15] = distance(path.ShortDistance);
+    fields[16] = path.LongBearing;
+    fields[17] = distance(path.LongDistance);
+  }
+}
 
 void AddResolveCommand(Commands& commands) {
   auto options = std::make_shared<ResolveOptions>();

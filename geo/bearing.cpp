@@ -34,13 +34,23 @@ BearingDistance BearingAndDistance(std::string_view myGrid, std::string_view des
                                    std::string_view destLong, char decimalSeparator) {
   // The operator's position enters as the texts show it: 15 significant digits.
   const GridPosition me = GridToLatLong(myGrid, decimalSeparator);
-  double latA =
+  const double latA =
       platform::ParseNumber(platform::FormatNumber(me.Lat, decimalSeparator), decimalSeparator);
   const double longA =
       platform::ParseNumber(platform::FormatNumber(me.Long, decimalSeparator), decimalSeparator);
   const double latB = platform::ParseNumber(destLat, decimalSeparator);
   const double longB = platform::ParseNumber(destLong, decimalSeparator);
+  return BearingAndDistance(latA, longA, latB, longB);
+}
 
+GridPosition GridCornerAsShown(std::string_view myGrid) {
+  GridPosition corner = GridToLatLong(myGrid, '.');
+  corner.Lat = platform::ParseNumber(platform::FormatNumber(corner.Lat, '.'), '.');
+  corner.Long = platform::ParseNumber(platform::FormatNumber(corner.Long, '.'), '.');
+  return corner;
+}
+
+BearingDistance BearingAndDistance(double latA, double longA, double latB, double longB) {
   double westA = -longA;
   const double westB = -longB;
   if (latA == 0 && latB == 0) latA = 0.00001;

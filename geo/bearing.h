@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "geo/locator.h"
+
 namespace corvane {
 
 // -1 for a negative number, +1 otherwise (zero and negative zero included). Never 0.
@@ -22,5 +24,13 @@ struct BearingDistance {
 // keep their meaning at the edges of their range.
 BearingDistance BearingAndDistance(std::string_view myGrid, std::string_view destLat,
                                    std::string_view destLong, char decimalSeparator);
+
+// The same from numbers: the operator's position and the destination in degrees, north and east
+// positive. The text form reads its texts and the operator's corner, then calls this one.
+BearingDistance BearingAndDistance(double latA, double longA, double latB, double longB);
+
+// The south-west corner of `myGrid` as the text form reads it: through the 15 significant digits
+// of its texts.
+GridPosition GridCornerAsShown(std::string_view myGrid);
 
 }  // namespace corvane

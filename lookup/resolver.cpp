@@ -140,6 +140,12 @@ Resolver::Resolver(const CountryList& list, const platform::CountryFileZones* zo
     for (std::size_t k = 0; k < entry.key.size(); ++k) key[k] = UpperCase(key[k]);
 
     entry.hash = HashOf(entry.key);
+    if (zones_ != nullptr) {
+      if (const auto found = zones_->ByKey.find(std::string(entry.key));
+          found != zones_->ByKey.end()) {
+        entry.zones = &found->second;
+      }
+    }
     exactCount += entry.exact ? 1 : 0;
     entries_.push_back(entry);
   }
@@ -299,12 +305,10 @@ Resolution Resolver::Answer(int index, Resolution out) const {
   out.WaeOnly = entry.prefix.starts_with('*');
   out.MainPrefix = entry.prefix.substr(out.WaeOnly ? 1 : 0);
   out.Continent = fields[3];
-  if (zones_ != nullptr) {
-    if (const auto found = zones_->ByKey.find(out.Key); found != zones_->ByKey.end()) {
-      out.CqZone = found->second.CqZone;
-      out.ItuZone = found->second.ItuZone;
-      out.UtcOffset = found->second.UtcOffset;
-    }
+  if (entry.zones != nullptr) {
+    out.CqZone = entry.zones->CqZone;
+    out.ItuZone = entry.zones->ItuZone;
+    out.UtcOffset = entry.zones->UtcOffset;
   }
   if (!latText.empty() && !westText.empty()) {
     const double lat = platform::ParseNumber(latText, '.');
@@ -318,9 +322,23 @@ Resolution Resolver::Answer(int index, Resolution out) const {
 }
 
 Paths PathsFrom(std::string_view myGrid, double lat, double eastLong) {
-  // The window passes the position as the texts it shows; so does this, for the same result.
-  const BearingDistance shortPath = BearingAndDistance(myGrid, platform::FormatNumber(lat, '.'),
-                                                       platform::FormatNumber(eastLong, '.'), '.');
+  return PathFinder(myGrid).From(lat, eastLong);
+}
+
+PathFinder::PathFinder(std::string_view myGrid) {
+  const GridPosition corner = GridCornerAsShown(myGrid);
+  lat_ = corner.Lat;
+  long_ = corner.Long;
+}
+
+Paths PathFinder::From(double lat, double eastLong) const {
+  // The window passes the position as the texts it shows, 15 significant digits; so does this,
+  // for the same result.
+  auto asShown = [](double value) {
+    return platform::ParseNumber(platform::FormatNumber(value, '.'), '.');
+  };
+  const BearingDistance shortPath =
+      BearingAndDistance(lat_, long_, asShown(lat), asShown(eastLong));
   Paths paths;
   paths.ShortBearing = shortPath.Bearing;
   paths.ShortDistance = shortPath.Distance;

@@ -88,7 +88,8 @@ class Resolver {
     std::string_view prefix;  // with its "*", if any
     std::string_view record;
     bool exact = false;
-    std::uint32_t hash = 0;  // of the key
+    std::uint32_t hash = 0;                       // of the key
+    const platform::EntryZones* zones = nullptr;  // joined by key when the index is built
   };
   // From key to entry number: open addressing in one array sized once. A node-based map
   // spent more time on its nodes than loading the whole list takes.
@@ -137,6 +138,17 @@ struct Paths {
 // The paths from the south-west corner of `myGrid` to the position (north and east positive),
 // computed exactly as the window computes bearing and distance.
 Paths PathsFrom(std::string_view myGrid, double lat, double eastLong);
+
+// The same paths from one locator to many positions, the locator read once.
+class PathFinder {
+ public:
+  explicit PathFinder(std::string_view myGrid);
+  Paths From(double lat, double eastLong) const;
+
+ private:
+  double lat_ = 0;
+  double long_ = 0;
+};
 
 enum class DistanceUnit { Kilometres, StatuteMiles, NauticalMiles };
 

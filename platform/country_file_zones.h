@@ -1,7 +1,7 @@
 #pragma once
 
 // The zones and UTC offsets of the country file's entries, which the list file does not hold,
-// read with a real XML reader (Qt's QXmlStreamReader in platform/qt/country_file_zones.cpp).
+// read with a real XML reader (Expat, a streaming reader, in platform/country_file_zones.cpp).
 
 #include <optional>
 #include <string>

@@ -7,6 +7,7 @@
 #include <locale.h>
 #endif
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <mutex>
@@ -57,9 +58,76 @@ char DecimalSeparator() {
 }
 #endif
 
+namespace {
+
+// The general format written from the shortest text that reads back as `value`, when that text
+// has at most 15 significant digits; empty otherwise. Any decimal of 15 significant digits or
+// fewer survives the trip to a double and back through 15 digits, so rounding `value` to 15
+// digits gives those same digits: the text is the one the general format writes, and this only
+// saves the work of rounding to 15 digits.
+std::string ShortestGeneral(double value, char decimalSeparator) {
+  char buffer[64];
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  if (ec != std::errc{}) return {};
+  // "-d.ddde+XX" or "de-XX": the sign, the digits without the point, the exponent.
+  const char* p = buffer;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  char digits[32];
+  int count = 0;
+  for (; p < end && *p != 'e'; ++p) {
+    if (*p == '.') continue;
+    if (count == 15) return {};
+    digits[count++] = *p;
+  }
+  int exponent = 0;
+  if (p == end || std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exponent).ec != std::errc{}) {
+    return {};
+  }
+
+  std::string text;
+  if (negative) text += '-';
+  if (exponent < -4 || exponent >= 15) {
+    text += digits[0];
+    if (count > 1) {
+      text += decimalSeparator;
+      text.append(digits + 1, static_cast<std::size_t>(count - 1));
+    }
+    text += 'E';
+    text += std::to_string(exponent);
+  } else if (exponent < 0) {
+    text += '0';
+    text += decimalSeparator;
+    text.append(static_cast<std::size_t>(-exponent - 1), '0');
+    text.append(digits, static_cast<std::size_t>(count));
+  } else {
+    const int whole = exponent + 1;
+    text.append(digits, static_cast<std::size_t>(std::min(count, whole)));
+    if (count > whole) {
+      text += decimalSeparator;
+      text.append(digits + whole, static_cast<std::size_t>(count - whole));
+    } else {
+      text.append(static_cast<std::size_t>(whole - count), '0');
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string FormatNumber(double value, char decimalSeparator) {
   if (value == 0) return "0";  // negative zero too
   char buffer[64];
+  // Whole numbers, the most common, and then most other numbers, without rounding to 15 digits.
+  if (std::fabs(value) < 1e15 && std::trunc(value) == value) {
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+    if (ec == std::errc{}) return std::string(buffer, end);
+  }
+  if (std::isfinite(value)) {
+    if (std::string text = ShortestGeneral(value, decimalSeparator); !text.empty()) return text;
+  }
   const auto [end, ec] =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
   if (ec != std::errc{}) return "0";

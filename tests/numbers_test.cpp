@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "test_support.h"
@@ -89,6 +93,53 @@ TEST(ParseNumber, RejectsTextThatIsNoNumber) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ErrorOf([&] { ParseNumber(c.text, c.separator); }),
               std::string("'") + c.text + "' is not a valid floating point value");
+  }
+}
+
+// The general format as the C library writes it ("%.15G"), its exponent then written as the
+// tool writes it ("1E-5", "1.5E20"): the reference for every number, fast paths or not.
+std::string GeneralFormatOf(double value, char separator) {
+  if (value == 0) return "0";
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15G", value);
+  std::string text = buffer;
+  if (const auto e = text.find('E'); e != std::string::npos) {
+    const bool negative = text[e + 1] == '-';
+    std::string exponent = text.substr(e + 2);
+    exponent.erase(0, exponent.find_first_not_of('0'));
+    text = text.substr(0, e) + 'E' + (negative ? "-" : "") + exponent;
+  }
+  if (const auto dot = text.find('.'); dot != std::string::npos) text[dot] = separator;
+  return text;
+}
+
+TEST(FormatNumber, AgreesWithTheGeneralFormatOnNumbersOfEveryKind) {
+  // Whole numbers, short decimals as the country file holds them, and doubles of every
+  // magnitude with up to 17 significant digits, around the edges of the fixed form.
+  std::mt19937_64 random(1);
+  std::vector<double> values = {1e15,  999999999999999.0,
+                                1e-4,  9.99999999999999e-5,
+                                1e-5,  0.0001234,
+                                1e14,  123456789012345.6,
+                                0.1,   0.3,
+                                -0.5,  2.5e-300,
+                                1e300, 51.041666666666664};
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = static_cast<int>(random() % 17) + 1;
+    const int exponent = static_cast<int>(random() % 44) - 22;
+    const auto mantissa = static_cast<double>(random() % 100000000000000000ULL);
+    const double scaled =
+        std::stod(std::to_string(static_cast<long long>(mantissa / std::pow(10.0, 17 - digits))) +
+                  "e" + std::to_string(exponent));
+    values.push_back(i % 2 == 0 ? scaled : -scaled);
+    values.push_back(std::round(scaled * 100) / 100);
+    values.push_back(std::ldexp(static_cast<double>(random() >> 11), exponent - 53));
+  }
+  for (const double value : values) {
+    for (const char separator : {'.', ','}) {
+      ASSERT_EQ(FormatNumber(value, separator), GeneralFormatOf(value, separator))
+          << std::setprecision(17) << value;
+    }
   }
 }
 

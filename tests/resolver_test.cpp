@@ -280,11 +280,61 @@ TEST_F(ResolverZones, AreReadByKeyAndAbsentForTheOperatorsOwnEntries) {
   EXPECT_FALSE(own.UtcOffset.has_value());
 }
 
+TEST_F(ResolverZones, AreReadFromEveryFormOfTheXml) {
+  namespace p = testing::plist;
+  // Texts in pieces (a comment, an entity, blanks), a key written twice (the first counts), a
+  // value holding a dictionary and a second value of a property (the later number counts, a
+  // later non-number does not), and anything after the property list, which is not read.
+  Write(kCountryFileName,
+        p::Header() +
+            "<key> A&amp;B </key><dict><key>CQ<!-- x -->Zone</key><integer> 1<!-- y -->4 "
+            "</integer><key>ITUZone</key><dict><key>ITUZone</key><integer>9</integer></dict>"
+            "<key>GMTOffset</key><real>+5.5</real><key>GMTOffset</key><real>none</real></dict>"
+            "<key>DUP</key><dict><key>CQZone</key><integer>1</integer><key>CQZone</key>"
+            "<integer>2</integer></dict>"
+            "<key>DUP</key><dict><key>CQZone</key><integer>3</integer></dict>"
+            "<key>FAR</key><dict><key>GMTOffset</key><real>25</real><key>ITUZone</key>"
+            "<integer>-7</integer></dict>" +
+            p::Footer() + "<not-read>");
+  const platform::CountryFileZones zones =
+      platform::ReadCountryFileZones(PathOf(kCountryFileName).string());
+  ASSERT_EQ(zones.Problem, "");
+  ASSERT_EQ(zones.ByKey.size(), 3u);
+  const platform::EntryZones& ab = zones.ByKey.at("A&B");
+  EXPECT_EQ(ab.CqZone, 14);
+  EXPECT_FALSE(ab.ItuZone.has_value());
+  EXPECT_EQ(ab.UtcOffset, 5.5);
+  EXPECT_EQ(zones.ByKey.at("DUP").CqZone, 2);
+  EXPECT_FALSE(zones.ByKey.at("FAR").UtcOffset.has_value());
+  EXPECT_EQ(zones.ByKey.at("FAR").ItuZone, -7);
+}
+
+TEST_F(ResolverZones, AFileThatIsNoPropertyListGivesNone) {
+  namespace p = testing::plist;
+  const std::string path = PathOf(kCountryFileName).string();
+  for (const std::string& text :
+       {std::string("<?xml version=\"1.0\"?><dict><key>JA</key><dict/></dict>"),
+        p::Header() + "<key>J<b/>A</key><dict/>" + p::Footer(), std::string(""),
+        std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"></plist>")}) {
+    SCOPED_TRACE(text);
+    Write(kCountryFileName, text);
+    const platform::CountryFileZones zones = platform::ReadCountryFileZones(path);
+    EXPECT_TRUE(zones.ByKey.empty());
+    EXPECT_TRUE(zones.Problem.starts_with("Cannot read zones from \"" + path + "\". "))
+        << zones.Problem;
+  }
+}
+
 TEST_F(ResolverZones, AMissingOrBrokenFileGivesNoneAndSaysWhy) {
   const std::string path = PathOf(kCountryFileName).string();
   platform::CountryFileZones zones = platform::ReadCountryFileZones(path);
   EXPECT_TRUE(zones.ByKey.empty());
+#ifdef _WIN32  // the system's own text for a missing file: FormatMessage's there
+  EXPECT_TRUE(zones.Problem.starts_with("Cannot read zones from \"" + path + "\". "))
+      << zones.Problem;
+#else
   EXPECT_EQ(zones.Problem, "Cannot read zones from \"" + path + "\". No such file or directory");
+#endif
 
   namespace p = testing::plist;
   std::string cut = p::File({p::FullEntry("JA", "JA", "Japan", "AS", "36.4", "-138.38")});

@@ -1,5 +1,3 @@
-#include "platform/country_file_zones.h"
-
 #include <objidl.h>
 #include <shlwapi.h>
 #include <windows.h>
@@ -10,6 +8,9 @@
 #include <cwchar>
 #include <cwctype>
 #include <string>
+#include <vector>
+
+#include "platform/country_file_zones.h"
 
 namespace corvane::platform {
 
@@ -119,11 +120,9 @@ CountryFileZones ReadCountryFileZones(const std::string& path) {
   // XmlLite comes with Windows as xmllite.dll; MinGW has no import library for it.
   using CreateReader = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
   const HMODULE xmllite = LoadLibraryW(L"xmllite.dll");
-  const auto create =
-      xmllite == nullptr
-          ? nullptr
-          : reinterpret_cast<CreateReader>(
-                reinterpret_cast<void*>(GetProcAddress(xmllite, "CreateXmlReader")));
+  const auto create = xmllite == nullptr ? nullptr
+                                         : reinterpret_cast<CreateReader>(reinterpret_cast<void*>(
+                                               GetProcAddress(xmllite, "CreateXmlReader")));
   if (create == nullptr) {
     out.Problem = problem + "XmlLite (xmllite.dll) is not available";
     return out;
@@ -135,53 +134,85 @@ CountryFileZones ReadCountryFileZones(const std::string& path) {
     result = xml->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Parse);
   if (SUCCEEDED(result)) result = xml->SetInput(stream.Get());
 
-  // Depth 0 is <plist>, 1 the outer <dict>, 2 an entry's <key> and <dict>, 3 its properties.
+  // The open elements, outermost first: <plist> is depth 0, the outer <dict> 1, an entry's
+  // <key> and <dict> 2, its properties 3. A text may come in pieces (around a comment): it is
+  // gathered and used when its element ends.
+  std::vector<std::wstring> open;
+  std::wstring text;
   bool foundDict = false;
-  std::wstring element;  // the open element whose text comes next
+  bool inOuterDict = false;
   std::wstring entryKey;
   bool haveKey = false;
   bool inEntry = false;
   EntryZones zones;
   std::wstring property;
-  XmlNodeType node = XmlNodeType_None;
-  while (SUCCEEDED(result) && (result = xml->Read(&node)) == S_OK) {
-    UINT depth = 0;
-    xml->GetDepth(&depth);
-    const wchar_t* name = nullptr;
-    if (node == XmlNodeType_Element) {
-      xml->GetLocalName(&name, nullptr);
-      element = name;
-      const bool empty = xml->IsEmptyElement() != FALSE;
-      if (depth == 1 && element == L"dict") foundDict = true;
-      if (depth == 2 && element == L"dict" && haveKey) {
-        inEntry = !empty;
-        zones = EntryZones{};
-        if (empty) out.ByKey.try_emplace(Narrow(entryKey), zones);
-        haveKey = false;
-      } else if (depth == 2 && element != L"key") {
-        haveKey = false;
-      }
-      if (depth == 3 && element != L"key" && empty) property.clear();
-    } else if (node == XmlNodeType_Text || node == XmlNodeType_CDATA) {
-      const wchar_t* value = nullptr;
-      xml->GetValue(&value, nullptr);
-      if (depth == 3 && element == L"key") {
-        entryKey = Trimmed(value);
+  std::string damage;
+
+  // What an element means once it has ended, at its depth.
+  auto ended = [&](const std::wstring& name, std::size_t depth) {
+    if (depth == 1 && name == L"dict" && inOuterDict) inOuterDict = false;
+    if (inOuterDict && depth == 2) {
+      if (name == L"key") {
+        entryKey = Trimmed(text.c_str());
         haveKey = true;
-      } else if (inEntry && depth == 4 && element == L"key") {
-        property = Trimmed(value);
-      } else if (inEntry && depth == 4) {
-        SetProperty(zones, property, Trimmed(value));
-        property.clear();
-      }
-    } else if (node == XmlNodeType_EndElement) {
-      xml->GetLocalName(&name, nullptr);
-      if (depth == 2 && inEntry && std::wcscmp(name, L"dict") == 0) {
+      } else if (name == L"dict" && inEntry) {
         out.ByKey.try_emplace(Narrow(entryKey), zones);
         inEntry = false;
       }
-      element.clear();
     }
+    if (inEntry && depth == 3) {
+      if (name == L"key") {
+        property = Trimmed(text.c_str());
+      } else {
+        // A nested dictionary or array gives no value.
+        if (name != L"dict" && name != L"array")
+          SetProperty(zones, property, Trimmed(text.c_str()));
+        property.clear();
+      }
+    }
+    text.clear();
+  };
+
+  XmlNodeType node = XmlNodeType_None;
+  while (SUCCEEDED(result) && damage.empty() && (result = xml->Read(&node)) == S_OK) {
+    const wchar_t* name = nullptr;
+    if (node == XmlNodeType_Element) {
+      xml->GetLocalName(&name, nullptr);
+      const std::size_t depth = open.size();
+      if (depth == 0 && std::wcscmp(name, L"plist") != 0) break;  // no property list
+      if (!open.empty() && open.back() == L"key") damage = "an element inside a key";
+      if (depth == 1 && std::wcscmp(name, L"dict") == 0 && !foundDict) {
+        foundDict = inOuterDict = true;
+      } else if (inOuterDict && depth == 2) {
+        const bool entry = std::wcscmp(name, L"dict") == 0 && haveKey;
+        inEntry = entry;
+        if (entry) zones = EntryZones{};
+        if (std::wcscmp(name, L"key") != 0) haveKey = false;
+      }
+      text.clear();
+      if (xml->IsEmptyElement() != FALSE) {
+        ended(name, depth);
+      } else {
+        open.emplace_back(name);
+      }
+    } else if (node == XmlNodeType_Text || node == XmlNodeType_CDATA ||
+               node == XmlNodeType_Whitespace) {
+      const wchar_t* value = nullptr;
+      xml->GetValue(&value, nullptr);
+      text += value;
+    } else if (node == XmlNodeType_EndElement) {
+      const std::wstring element = open.back();
+      open.pop_back();
+      ended(element, open.size());
+      if (open.empty()) break;  // what follows the property list is not read
+    }
+  }
+  if (!damage.empty()) {
+    UINT line = 0;
+    xml->GetLineNumber(&line);
+    out.ByKey.clear();
+    out.Problem = problem + "It holds " + damage + " (line " + std::to_string(line) + ")";
+    return out;
   }
   if (SUCCEEDED(result) && !foundDict) {
     out.ByKey.clear();
