@@ -2,11 +2,9 @@
 // record per input in every format, errors included.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,22 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using Result = corvane::testing::CliResult;
+using corvane::testing::ReadAll;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -93,6 +83,7 @@ class Resolve : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    corvane::testing::ForgetCliStoredGrid();
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -110,13 +101,7 @@ class Resolve : public ::testing::Test {
 
   // Runs corvane-cli in the fixture folder with a "C" locale and `input` as standard input.
   Result Run(const std::string& arguments, const std::string& input = "") {
-    Write(".stdin", input);
-    const std::string command = "cd '" + dir_.string() + "' && LC_ALL=C XDG_CONFIG_HOME='" +
-                                dir_.string() + "' '" + CORVANE_CLI + "' " + arguments +
-                                " <.stdin >.stdout 2>.stderr";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir_ / ".stdout"),
-            ReadAll(dir_ / ".stderr")};
+    return corvane::testing::RunCli(dir_, arguments, input);
   }
 
   fs::path dir_;
