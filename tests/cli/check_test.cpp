@@ -284,9 +284,13 @@ TEST_F(Check, WritingALogThatNeedsNothingGivesTheSameBytes) {
 
 TEST_F(Check, RefusesToWriteOverTheLogUnderAnyName) {
   Write("log.adi", kLog);
-  fs::create_symlink("log.adi", dir_ / "link.adi");
   fs::create_hard_link(dir_ / "log.adi", dir_ / "hard.adi");
-  for (const char* out : {"log.adi", "./log.adi", "link.adi", "hard.adi"}) {
+  std::vector<const char*> names = {"log.adi", "./log.adi", "hard.adi"};
+#ifndef _WIN32  // a symbolic link needs a privilege on Windows
+  fs::create_symlink("log.adi", dir_ / "link.adi");
+  names.push_back("link.adi");
+#endif
+  for (const char* out : names) {
     SCOPED_TRACE(out);
     const Result result = Run(std::string("check --grid JO01 --write ") + out + " log.adi");
     EXPECT_EQ(result.status, 1);

@@ -75,6 +75,13 @@ constexpr const char* kListWithBadNumber =
     "VK;VK;Australia;OC;3x;-151.21;False;\r\n"
     "PJ4;PJ4;Bonaire, Curacao;SA;12.20;68.25;False;\r\n";
 
+// Platform difference: the system's reason for a file that is not there.
+#ifdef _WIN32
+const std::string kNoSuchFile = "File not found.";
+#else
+const std::string kNoSuchFile = "No such file or directory";
+#endif
+
 class Resolve : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -96,6 +103,8 @@ class Resolve : public ::testing::Test {
     const fs::path shared = fs::path(CORVANE_SHARED_DATA) / "cty.plist";
     if (!fs::exists(shared)) return false;
     fs::copy_file(shared, dir_ / "cty.plist");
+    // A read-only copy would be a read-only file on Windows that the fixture cannot remove.
+    fs::permissions(dir_ / "cty.plist", fs::perms::owner_write, fs::perm_options::add);
     return Run("rebuild").status == 0;
   }
 
@@ -212,12 +221,11 @@ TEST_F(Resolve, EveryFormatGivesOneRecordPerInputErrorsIncluded) {
     const Result result = Run(std::string("resolve --dir . --header --format ") + c.format, input);
     EXPECT_EQ(result.status, 1);
     // The missing zones are told once, the bad number once for its call.
-    EXPECT_EQ(
-        result.err,
-        "corvane-cli: Cannot read zones from \"./cty.plist\". No such file or directory; zones "
-        "and UTC offsets are left empty.\n"
-        "corvane-cli: ./ctylist.txt: call 'VK2XYZ': '3x' is not a valid floating point "
-        "value\n")
+    EXPECT_EQ(result.err,
+              "corvane-cli: Cannot read zones from \"./cty.plist\". " + kNoSuchFile +
+                  "; zones and UTC offsets are left empty.\n"
+                  "corvane-cli: ./ctylist.txt: call 'VK2XYZ': '3x' is not a valid floating point "
+                  "value\n")
         << result.err;
     std::vector<std::string> records = Lines(result.out);
     if (std::string(c.format) == "text") {
