@@ -2,11 +2,11 @@
 // completed copy in full, the round trip, the refusal to write over the log, damaged logs.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
+#endif
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -14,22 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using Result = corvane::testing::CliResult;
+using corvane::testing::ReadAll;
 
 // Four entities with zones, positions (west positive, as the file has them) and offsets.
 std::string CountryFile() {
@@ -85,6 +77,7 @@ class Check : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    corvane::testing::ForgetCliStoredGrid();
     Write("cty.plist", CountryFile());
     ASSERT_EQ(Run("rebuild").status, 0);
   }
@@ -94,15 +87,8 @@ class Check : public ::testing::Test {
     std::ofstream(dir_ / name, std::ios::binary) << text;
   }
 
-  // Runs corvane-cli in the fixture folder with a "C" locale.
-  Result Run(const std::string& arguments) {
-    const std::string command = "cd '" + dir_.string() + "' && LC_ALL=C XDG_CONFIG_HOME='" +
-                                dir_.string() + "' '" + CORVANE_CLI + "' " + arguments +
-                                " </dev/null >.stdout 2>.stderr";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir_ / ".stdout"),
-            ReadAll(dir_ / ".stderr")};
-  }
+  // Runs corvane-cli in the fixture folder with a "C" locale and empty standard input.
+  Result Run(const std::string& arguments) { return corvane::testing::RunCli(dir_, arguments); }
 
   // The names in the folder besides the fixture's own files.
   std::vector<std::string> OtherFiles() {
@@ -298,9 +284,13 @@ TEST_F(Check, WritingALogThatNeedsNothingGivesTheSameBytes) {
 
 TEST_F(Check, RefusesToWriteOverTheLogUnderAnyName) {
   Write("log.adi", kLog);
-  fs::create_symlink("log.adi", dir_ / "link.adi");
   fs::create_hard_link(dir_ / "log.adi", dir_ / "hard.adi");
-  for (const char* out : {"log.adi", "./log.adi", "link.adi", "hard.adi"}) {
+  std::vector<const char*> names = {"log.adi", "./log.adi", "hard.adi"};
+#ifndef _WIN32  // a symbolic link needs a privilege on Windows
+  fs::create_symlink("log.adi", dir_ / "link.adi");
+  names.push_back("link.adi");
+#endif
+  for (const char* out : names) {
     SCOPED_TRACE(out);
     const Result result = Run(std::string("check --grid JO01 --write ") + out + " log.adi");
     EXPECT_EQ(result.status, 1);
@@ -354,10 +344,12 @@ TEST_F(Check, DamagedLogReportsTheQsosBeforeAndWritesNothing) {
 }
 
 TEST_F(Check, OnlyRegularFilesAreRead) {
+#ifndef _WIN32  // Windows has no FIFO in a folder
   ASSERT_EQ(::mkfifo((dir_ / "fifo.adi").c_str(), 0600), 0);
   const Result fifo = Run("check fifo.adi");
   EXPECT_EQ(fifo.status, 1);
   EXPECT_NE(fifo.err.find("It is a"), std::string::npos) << fifo.err;
+#endif
   const Result missing = Run("check missing.adi");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("Cannot open file \"missing.adi\""), std::string::npos) << missing.err;

@@ -2,11 +2,9 @@
 // record per input in every format, errors included.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,22 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using Result = corvane::testing::CliResult;
+using corvane::testing::ReadAll;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -85,6 +75,13 @@ constexpr const char* kListWithBadNumber =
     "VK;VK;Australia;OC;3x;-151.21;False;\r\n"
     "PJ4;PJ4;Bonaire, Curacao;SA;12.20;68.25;False;\r\n";
 
+// Platform difference: the system's reason for a file that is not there.
+#ifdef _WIN32
+const std::string kNoSuchFile = "File not found.";
+#else
+const std::string kNoSuchFile = "No such file or directory";
+#endif
+
 class Resolve : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -93,6 +90,7 @@ class Resolve : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    corvane::testing::ForgetCliStoredGrid();
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -105,18 +103,14 @@ class Resolve : public ::testing::Test {
     const fs::path shared = fs::path(CORVANE_SHARED_DATA) / "cty.plist";
     if (!fs::exists(shared)) return false;
     fs::copy_file(shared, dir_ / "cty.plist");
+    // A read-only copy would be a read-only file on Windows that the fixture cannot remove.
+    fs::permissions(dir_ / "cty.plist", fs::perms::owner_write, fs::perm_options::add);
     return Run("rebuild").status == 0;
   }
 
   // Runs corvane-cli in the fixture folder with a "C" locale and `input` as standard input.
   Result Run(const std::string& arguments, const std::string& input = "") {
-    Write(".stdin", input);
-    const std::string command = "cd '" + dir_.string() + "' && LC_ALL=C XDG_CONFIG_HOME='" +
-                                dir_.string() + "' '" + CORVANE_CLI + "' " + arguments +
-                                " <.stdin >.stdout 2>.stderr";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir_ / ".stdout"),
-            ReadAll(dir_ / ".stderr")};
+    return corvane::testing::RunCli(dir_, arguments, input);
   }
 
   fs::path dir_;
@@ -227,12 +221,11 @@ TEST_F(Resolve, EveryFormatGivesOneRecordPerInputErrorsIncluded) {
     const Result result = Run(std::string("resolve --dir . --header --format ") + c.format, input);
     EXPECT_EQ(result.status, 1);
     // The missing zones are told once, the bad number once for its call.
-    EXPECT_EQ(
-        result.err,
-        "corvane-cli: Cannot read zones from \"./cty.plist\". No such file or directory; zones "
-        "and UTC offsets are left empty.\n"
-        "corvane-cli: ./ctylist.txt: call 'VK2XYZ': '3x' is not a valid floating point "
-        "value\n")
+    EXPECT_EQ(result.err,
+              "corvane-cli: Cannot read zones from \"./cty.plist\". " + kNoSuchFile +
+                  "; zones and UTC offsets are left empty.\n"
+                  "corvane-cli: ./ctylist.txt: call 'VK2XYZ': '3x' is not a valid floating point "
+                  "value\n")
         << result.err;
     std::vector<std::string> records = Lines(result.out);
     if (std::string(c.format) == "text") {
