@@ -107,11 +107,11 @@ void InputFile::Fail(int error) const {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-      throw Error("File not found");
+      throw Error("File not found", path_);
     case ERROR_ACCESS_DENIED:
-      throw Error("File access denied");
+      throw Error("File access denied", path_);
     default:
-      throw Error("I/O error " + std::to_string(error));
+      throw Error("I/O error " + std::to_string(error), path_);
   }
 }
 

@@ -51,11 +51,14 @@ std::string ListFileOf(const Lines& lines) {
   return text;
 }
 
-// Platform difference: the system's reason for a file that may not be written.
+// Platform difference: the system's reason for a file that may not be written, and for a folder
+// opened as a file.
 #ifdef _WIN32
 const std::string kAccessDenied = "Access denied.";
+const std::string kFolderReason = "Access denied.";
 #else
 const std::string kAccessDenied = "Permission denied";
+const std::string kFolderReason = "Is a directory";
 
 mode_t ModeOf(const fs::path& path) {
   struct stat info {};
@@ -344,7 +347,7 @@ TEST_F(FileSafety, ErrorOfAnUnreadableFileCarriesItsPathBesideTheText) {
       {"include file a folder", "pfx-includes.txt", true, "File access denied", true},
       {"exclude file a folder", "pfx-excludes.txt", true, "File access denied", true},
       {"list file a folder", "ctylist.txt", true,
-       "Cannot open file \"" + PathOf("ctylist.txt").string() + "\". Is a directory", false},
+       "Cannot open file \"" + PathOf("ctylist.txt").string() + "\". " + kFolderReason, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

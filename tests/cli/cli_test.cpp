@@ -118,6 +118,16 @@ std::string ReadAll(const fs::path& path) {
 // on Linux and the ANSI byte 0xB0 on Windows.
 const std::string kDegree(corvane::platform::kDegreeSign);
 
+// Platform difference: the system's reasons for a plain file and a missing folder given as --dir
+// (FormatMessage's texts under Wine on Windows).
+#ifdef _WIN32
+const std::string kNotAFolder = "Path not found.";
+const std::string kNoSuchFolder = "File not found.";
+#else
+const std::string kNotAFolder = "Not a directory";
+const std::string kNoSuchFolder = "No such file or directory";
+#endif
+
 #ifdef _WIN32
 // Platform difference: on Windows a console ends lines with CR LF (a file or pipe gets LF); the
 // tests compare the lines as on Linux.
@@ -443,7 +453,7 @@ TEST_F(CorvaneCli, FolderThatIsNoFolderIsReportedAsSuch) {
     SCOPED_TRACE(command);
     const Result result = Run(std::string(command) + " --dir plain");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "corvane-cli: Cannot enter folder \"plain/\". Not a directory\n");
+    EXPECT_EQ(result.err, "corvane-cli: Cannot enter folder \"plain/\". " + kNotAFolder + "\n");
   }
 }
 
@@ -472,7 +482,7 @@ TEST_F(CorvaneCli, RebuildErrorNamesTheFileThatFailed) {
   EXPECT_EQ(result.err, "corvane-cli: ./pfx-excludes.txt: File access denied\n");
   const Result missing = Run("rebuild --dir sub/", "");
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "corvane-cli: Cannot enter folder \"sub/\". No such file or directory\n");
+  EXPECT_EQ(missing.err, "corvane-cli: Cannot enter folder \"sub/\". " + kNoSuchFolder + "\n");
   fs::create_directory(dir_ / "sub");
   EXPECT_EQ(Run("rebuild --dir sub").err, "corvane-cli: sub/cty.plist: File not found\n");
 }
