@@ -1,5 +1,3 @@
-#include "platform/country_file_zones.h"
-
 #include <expat.h>
 
 #include <cerrno>
@@ -13,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/country_file_zones.h"
 #include "platform/error.h"
 #include "platform/numbers.h"
 
