@@ -15,6 +15,7 @@
 
 #include "adif/adif_reader.h"
 #include "adif/adif_writer.h"
+#include "bench/bench_support.h"
 
 namespace {
 
@@ -143,31 +144,12 @@ BENCHMARK(ReadAdif)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(PlainReadWriteBaseline)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(WriteCompletedCopy)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
-struct Times {
-  double real;
-  double cpu;
-};
-
-// Keeps the median times of each benchmark besides printing as usual.
-class MedianRecorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.aggregate_name == "median") {
-        medians[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, Times> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  MedianRecorder reporter;
+  corvane::bench::MedianRecorder reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 

@@ -18,6 +18,7 @@
 
 #include "adif/adif_reader.h"
 #include "adif/adif_writer.h"
+#include "bench/bench_support.h"
 #include "cli/record_output.h"
 #include "countrydata/country_data.h"
 #include "logcheck/log_check.h"
@@ -204,31 +205,12 @@ constexpr int kRepetitions = 5;
 BENCHMARK(ResolveReadWriteBaseline)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(CheckAndWrite)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
-struct Times {
-  double real;
-  double cpu;
-};
-
-// Keeps the median times of each benchmark besides printing as usual.
-class MedianRecorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.aggregate_name == "median") {
-        medians[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, Times> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  MedianRecorder reporter;
+  corvane::bench::MedianRecorder reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 

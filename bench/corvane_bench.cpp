@@ -3,6 +3,8 @@
 // each operation's time as a ratio to its baseline, with the goal beside it.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "cli/record_output.h"
 #include "cli/resolve_command.h"
 #include "countrydata/country_data.h"
@@ -95,8 +98,19 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines, 
   for (std::size_t i = 0; i < count && i < lines.size(); ++i) out << lines[i] << "\r\n";
 }
 
+// Flushes a written file and its folder to the disk, as every save of the list file must so that
+// a power cut cannot leave it empty.
+void MakeDurable(const std::string& path, const std::string& folder) {
+  for (const std::string& name : {path, folder}) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
 // The I/O a conversion cannot avoid: reading the country file's lines, writing a dump of the
-// list so far every 1000 entries, and writing the list file.
+// list so far every 1000 entries, and writing the list file durably.
 void ConversionIo(const Workspace& w) {
   std::ifstream in(w.appDir + kCountryFileName);
   std::size_t lines = 0;
@@ -106,6 +120,7 @@ void ConversionIo(const Workspace& w) {
     WriteLines(w.appDir + "baseline-dat.txt", w.listLines, pass - 1);
   }
   WriteLines(w.appDir + "baseline-list.txt", w.listLines, w.listLines.size());
+  MakeDurable(w.appDir + "baseline-list.txt", w.appDir);
 }
 
 CountrySize SizeOf(const benchmark::State& state) {
@@ -155,6 +170,7 @@ void StartUpIoBaseline(benchmark::State& state) {
     for (std::string line; std::getline(back, line);) list.push_back(std::move(line));
     benchmark::DoNotOptimize(list.data());
     WriteLines(w.appDir + "baseline-list.txt", w.listLines, w.listLines.size());
+    MakeDurable(w.appDir + "baseline-list.txt", w.appDir);
   }
 }
 
@@ -316,34 +332,12 @@ BENCHMARK(ResolveNoMatch)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitio
 BENCHMARK(ResolveMixedCalls)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 BENCHMARK(ResolveRecordTsv)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
-struct Times {
-  double real;
-  double cpu;
-};
-
-// Keeps the median times of each benchmark besides printing as usual, by name and arguments
-// ("ConvertCountryFile/0").
-class MedianRecorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.aggregate_name == "median") {
-        std::string name = run.run_name.function_name;
-        if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-        medians[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, Times> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  MedianRecorder reporter;
+  corvane::bench::MedianRecorder reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
