@@ -186,11 +186,7 @@ void AddCheckCommand(Commands& commands) {
   auto options = std::make_shared<CheckOptions>();
   CLI::App& command = commands.Add("check", kUsageText, [options] { return Check(*options); });
   AddDirOption(command, options->dir);
-  command.add_option("--grid", options->grid, "your own locator")->check(LocatorCheck());
-  command.add_option("--units", options->units, "km, mi or nmi")
-      ->check(OneOf({"km", "mi", "nmi"}, "a unit"));
-  command.add_option("--format", options->format, "text, tsv, csv or json")
-      ->check(OneOf({"text", "tsv", "csv", "json"}, "a format"));
+  AddRecordOptions(command, options->grid, options->units, options->format, options->header);
   command.add_option("--write", options->write, "the completed copy")
       ->check(CLI::Validator(
           [](std::string& text) {
@@ -198,7 +194,6 @@ void AddCheckCommand(Commands& commands) {
           },
           "OUT.adi"));
   command.add_flag("--overwrite", options->overwrite, "change present fields that differ");
-  command.add_flag("--header", options->header, "a first line of column names");
   command.add_option("LOG", options->log, "the ADIF log (.adi)")->required();
 }
 

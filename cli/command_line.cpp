@@ -140,6 +140,16 @@ CLI::Validator OneOf(std::vector<std::string> names, const std::string& what) {
       what);
 }
 
+void AddRecordOptions(CLI::App& command, std::optional<std::string>& grid, std::string& units,
+                      std::string& format, bool& header) {
+  command.add_option("--grid", grid, "your own locator")->check(LocatorCheck());
+  command.add_option("--units", units, "km, mi or nmi")
+      ->check(OneOf({"km", "mi", "nmi"}, "a unit"));
+  command.add_option("--format", format, "text, tsv, csv or json")
+      ->check(OneOf({"text", "tsv", "csv", "json"}, "a format"));
+  command.add_flag("--header", header, "a first line of column names");
+}
+
 bool IsWellFormedLocator(std::string_view text) {
   if (text.size() != 4 && text.size() != 6 && text.size() != 8) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -63,6 +63,10 @@ const CLI::Validator& LongitudeCheck();
 double TypedNumber(const std::string& text);
 // Accepts exactly one of the names; `what` names the kind of value in the message.
 CLI::Validator OneOf(std::vector<std::string> names, const std::string& what);
+// Adds the options of the commands that write records: --grid LOC, --units km|mi|nmi,
+// --format text|tsv|csv|json and --header.
+void AddRecordOptions(CLI::App& command, std::optional<std::string>& grid, std::string& units,
+                      std::string& format, bool& header);
 
 // The country list of the working folder (DIR/ctylist.txt); an error that says to run rebuild
 // when there is none.

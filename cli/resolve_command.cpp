@@ -259,12 +259,7 @@ void AddResolveCommand(Commands& commands) {
   auto options = std::make_shared<ResolveOptions>();
   CLI::App& command = commands.Add("resolve", kUsageText, [options] { return Resolve(*options); });
   AddDirOption(command, options->dir);
-  command.add_option("--grid", options->grid, "your own locator")->check(LocatorCheck());
-  command.add_option("--units", options->units, "km, mi or nmi")
-      ->check(OneOf({"km", "mi", "nmi"}, "a unit"));
-  command.add_option("--format", options->format, "text, tsv, csv or json")
-      ->check(OneOf({"text", "tsv", "csv", "json"}, "a format"));
-  command.add_flag("--header", options->header, "a first line of column names");
+  AddRecordOptions(command, options->grid, options->units, options->format, options->header);
   command.add_option("CALL", options->calls, "whole callsigns");
 }
 

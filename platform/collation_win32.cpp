@@ -7,20 +7,11 @@
 
 #include "platform/collation.h"
 #include "platform/error.h"
+#include "platform/win32_text.h"
 
 namespace corvane::platform {
 
 namespace {
-
-// The engine's bytes, in the ANSI code page, as UTF-16.
-std::wstring Wide(std::string_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');  // one byte is one character
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size);
-  wide.resize(static_cast<std::size_t>(std::max(length, 0)));
-  return wide;
-}
 
 // "de_DE.UTF-8@euro" -> "de-DE"; "", "C" and "POSIX" -> "" (the invariant locale).
 std::wstring WindowsLocaleName(const std::string& posixName) {

@@ -7,31 +7,11 @@
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/win32_text.h"
 
 namespace corvane::platform {
 
 namespace {
-
-// Text of the ANSI code page (the engine's bytes) as UTF-16, for the system's wide calls.
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  std::wstring wide(text.size(), L'\0');  // one byte is at most one UTF-16 unit in CP_ACP
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size);
-  wide.resize(static_cast<std::size_t>(length > 0 ? length : 0));
-  return wide;
-}
-
-// UTF-16 from the system as the engine's bytes; characters outside the code page become "?".
-std::string Narrow(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int size = static_cast<int>(wide.size());
-  const int length =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
-  return text;
-}
 
 // The system's own text for an error code, without its line end.
 std::string SystemReason(DWORD error) {

@@ -6,6 +6,7 @@
 
 #include "platform/error.h"
 #include "platform/folder_lock.h"
+#include "platform/win32_text.h"
 
 namespace corvane::platform {
 
@@ -13,15 +14,6 @@ namespace {
 
 std::string LockError(const std::string& folder, const std::string& reason) {
   return "Cannot lock the folder \"" + folder + "\". " + reason;
-}
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  std::wstring wide(text.size(), L'\0');
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size);
-  wide.resize(static_cast<std::size_t>(length > 0 ? length : 0));
-  return wide;
 }
 
 std::string SystemReason(DWORD error) { return "System error " + std::to_string(error); }

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_process.h"
 #include "platform/text_encoding.h"
-#include "process_runner.h"
 
 namespace {
 
@@ -74,45 +74,8 @@ constexpr const char* kCountryFile = R"(<?xml version="1.0" encoding="UTF-8"?>
 </plist>
 )";
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// The words of a command line as a POSIX shell splits them: blanks separate words, and text in
-// single quotes is taken as it stands ('' is an empty word). No shell runs the program, so the
-// same words reach it on every system.
-std::vector<std::string> WordsOf(const std::string& line) {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '\'') {
-      const std::size_t end = line.find('\'', i + 1);
-      word += line.substr(i + 1, end - i - 1);
-      i = end;
-      inWord = true;
-    } else if (c == ' ') {
-      if (inWord) words.push_back(word);
-      word.clear();
-      inWord = false;
-    } else {
-      word += c;
-      inWord = true;
-    }
-  }
-  if (inWord) words.push_back(word);
-  return words;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using Result = corvane::testing::CliResult;
+using corvane::testing::ReadAll;
 
 // Platform difference: the degree sign is the engine's text (platform/text_encoding.h), UTF-8
 // on Linux and the ANSI byte 0xB0 on Windows.
@@ -129,23 +92,8 @@ const std::string kNoSuchFolder = "No such file or directory";
 #endif
 
 #ifdef _WIN32
-// Platform difference: on Windows a console ends lines with CR LF (a file or pipe gets LF); the
-// tests compare the lines as on Linux.
-std::string ConsoleLines(const std::string& text) {
-  std::string lines;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    lines += text[i];
-  }
-  return lines;
-}
-
-// The registry key the command line reads the settings from, emptied for each test.
+// The registry key the command line reads the settings from.
 constexpr const wchar_t* kSettingsKey = L"Software\\ZELTOX";
-void ForgetStoredGrid() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, L"Kelvo2Grid"); }
-#else
-std::string ConsoleLines(const std::string& text) { return text; }
-void ForgetStoredGrid() {}
 #endif
 
 class CorvaneCli : public ::testing::Test {
@@ -156,11 +104,11 @@ class CorvaneCli : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    ForgetStoredGrid();
+    corvane::testing::ForgetCliStoredGrid();
   }
   void TearDown() override {
     fs::remove_all(dir_);
-    ForgetStoredGrid();
+    corvane::testing::ForgetCliStoredGrid();
   }
 
   void Write(const std::string& name, const std::string& text) {
@@ -180,21 +128,9 @@ class CorvaneCli : public ::testing::Test {
 #endif
   }
 
-  // Runs corvane-cli in the fixture folder with a plain "C" locale and standard input from
-  // `input` (not a terminal). The arguments are split as a shell would, but no shell runs.
+  // Runs corvane-cli in the fixture folder (see RunCli).
   Result Run(const std::string& arguments, const std::string& input = "") {
-    Write(".stdin", input);
-    corvane::testing::ProcessSetup setup;
-    setup.program = CORVANE_CLI;
-    setup.arguments = WordsOf(arguments);
-    setup.folder = dir_;
-    setup.environment = {{"LC_ALL", "C"}, {"XDG_CONFIG_HOME", dir_.string()}};
-    setup.input = dir_ / ".stdin";
-    setup.output = dir_ / ".stdout";
-    setup.error = dir_ / ".stderr";
-    const int status = corvane::testing::Process(setup).Wait();
-    return {status, ConsoleLines(ReadAll(dir_ / ".stdout")),
-            ConsoleLines(ReadAll(dir_ / ".stderr"))};
+    return corvane::testing::RunCli(dir_, arguments, input);
   }
 
   fs::path dir_;

@@ -1,0 +1,16 @@
+#pragma once
+
+// Windows only: the engine's bytes (the ANSI code page, platform/text_encoding.h) as the UTF-16
+// of the system's wide calls, and back.
+
+#include <string>
+#include <string_view>
+
+namespace corvane::platform {
+
+// The engine's bytes as UTF-16; one byte is at most one UTF-16 unit in the ANSI code page.
+std::wstring Wide(std::string_view text);
+// UTF-16 from the system as the engine's bytes; characters outside the code page become "?".
+std::string Narrow(std::wstring_view wide);
+
+}  // namespace corvane::platform
