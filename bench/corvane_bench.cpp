@@ -251,7 +251,7 @@ const platform::CountryFileZones& Zones() {
   return zones;
 }
 
-// Building the resolver's index over the loaded list, zones joined by key.
+// Building the resolver's index over the loaded list; zones are looked up as entries answer.
 void BuildResolver(benchmark::State& state) {
   const CountryList& list = LoadedList();
   const platform::CountryFileZones& zones = Zones();

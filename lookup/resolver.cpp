@@ -140,12 +140,6 @@ Resolver::Resolver(const CountryList& list, const platform::CountryFileZones* zo
     for (std::size_t k = 0; k < entry.key.size(); ++k) key[k] = UpperCase(key[k]);
 
     entry.hash = HashOf(entry.key);
-    if (zones_ != nullptr) {
-      if (const auto found = zones_->ByKey.find(std::string(entry.key));
-          found != zones_->ByKey.end()) {
-        entry.zones = &found->second;
-      }
-    }
     exactCount += entry.exact ? 1 : 0;
     entries_.push_back(entry);
   }
@@ -305,10 +299,14 @@ Resolution Resolver::Answer(int index, Resolution out) const {
   out.WaeOnly = entry.prefix.starts_with('*');
   out.MainPrefix = entry.prefix.substr(out.WaeOnly ? 1 : 0);
   out.Continent = fields[3];
-  if (entry.zones != nullptr) {
-    out.CqZone = entry.zones->CqZone;
-    out.ItuZone = entry.zones->ItuZone;
-    out.UtcOffset = entry.zones->UtcOffset;
+  // Zones are looked up by key when an entry answers, not for every entry when the index is
+  // built: most runs meet few of the entries.
+  if (zones_ != nullptr) {
+    if (const auto found = zones_->ByKey.find(entry.key); found != zones_->ByKey.end()) {
+      out.CqZone = found->second.CqZone;
+      out.ItuZone = found->second.ItuZone;
+      out.UtcOffset = found->second.UtcOffset;
+    }
   }
   if (!latText.empty() && !westText.empty()) {
     const double lat = platform::ParseNumber(latText, '.');

@@ -88,8 +88,7 @@ class Resolver {
     std::string_view prefix;  // with its "*", if any
     std::string_view record;
     bool exact = false;
-    std::uint32_t hash = 0;                       // of the key
-    const platform::EntryZones* zones = nullptr;  // joined by key when the index is built
+    std::uint32_t hash = 0;  // of the key
   };
   // From key to entry number: open addressing in one array sized once. A node-based map
   // spent more time on its nodes than loading the whole list takes.

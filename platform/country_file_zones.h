@@ -3,8 +3,11 @@
 // The zones and UTC offsets of the country file's entries, which the list file does not hold,
 // read with a real XML reader (Expat, a streaming reader, in platform/country_file_zones.cpp).
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace corvane::platform {
@@ -18,9 +21,15 @@ struct EntryZones {
   std::optional<double> UtcOffset;
 };
 
+// Hashes keys given as any kind of string, so that a look-up by a string_view makes no string.
+struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
 struct CountryFileZones {
   // By the entry's key, trimmed; the first entry of a key counts.
-  std::unordered_map<std::string, EntryZones> ByKey;
+  std::unordered_map<std::string, EntryZones, KeyHash, std::equal_to<>> ByKey;
   // Empty when the file was read; otherwise why it was not, and ByKey is empty.
   std::string Problem;
 };
