@@ -285,19 +285,18 @@ void ResolveMixedCalls(benchmark::State& state) {
   }
 }
 
-// The whole answer of corvane-cli resolve for one call, as a file of calls gets it: resolving,
-// the record's fields (zones, local time, both paths) and its TSV line.
+// The whole answer of corvane-cli resolve for one call, as a file of calls gets it: resolving and
+// the record's TSV line, whose columns from the entry (zones, local time, both paths) are
+// formatted when the entry first answers; a long run meets each entry many times.
 void ResolveRecordTsv(benchmark::State& state) {
   const Resolver& resolver = BuiltResolver();
-  cli::ResolveRecords records(resolver, "JO01", DistanceUnit::Kilometres,
-                              std::chrono::sys_seconds(std::chrono::seconds(1800000000)));
   std::ostringstream out;
   cli::RecordWriter writer(out, cli::RecordFormat::Tsv, cli::ResolveColumns(), false, '.');
-  std::vector<cli::Field> fields;
+  cli::ResolveRecords records(resolver, "JO01", DistanceUnit::Kilometres,
+                              std::chrono::sys_seconds(std::chrono::seconds(1800000000)), writer);
   std::size_t next = 0;
   for (auto _ : state) {
-    records.Fields(kMixedCalls[next], fields);
-    writer.Write(fields);
+    records.Write(kMixedCalls[next]);
     next = (next + 1) % std::size(kMixedCalls);
     // Emptied now and then, as standard output's buffer is.
     if (next == 0 && out.tellp() > (1 << 20)) out.str(std::string());

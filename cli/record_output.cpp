@@ -61,8 +61,9 @@ std::string CsvField(const std::string& text) {
   return quoted + '"';
 }
 
-nlohmann::ordered_json JsonValue(const Field& field) {
-  using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
+
+Json JsonValue(const Field& field) {
   struct Visitor {
     Json operator()(std::monostate) const { return nullptr; }
     Json operator()(const std::string& text) const { return text; }
@@ -105,12 +106,16 @@ std::optional<RecordFormat> RecordFormatNamed(std::string_view name) {
 RecordWriter::RecordWriter(std::ostream& out, RecordFormat format, std::vector<std::string> columns,
                            bool header, char textSeparator)
     : out_(out), format_(format), columns_(std::move(columns)), textSeparator_(textSeparator) {
+  if (format_ == RecordFormat::Json) {
+    for (const std::string& name : columns_) jsonNames_.push_back(Json(name).dump() + ':');
+  }
   if (!header) return;
   if (format_ == RecordFormat::Tsv) out_ << Line(columns_, '\t', TsvField);
   if (format_ == RecordFormat::Csv) out_ << Line(columns_, ',', CsvField);
 }
 
-void RecordWriter::Write(const std::vector<Field>& fields) {
+void RecordWriter::Append(std::string& out, const std::vector<Field>& fields, std::size_t from,
+                          std::size_t to) const {
   if (fields.size() > columns_.size()) {
     throw std::invalid_argument("a record with more fields than columns");
   }
@@ -119,50 +124,85 @@ void RecordWriter::Write(const std::vector<Field>& fields) {
   auto field = [&fields](std::size_t i) -> const Field& {
     return i < fields.size() ? fields[i] : kEmpty;
   };
-
   switch (format_) {
-    case RecordFormat::Text: {
-      std::string block =
-          (columns_.empty() ? std::string() : FieldText(field(0), textSeparator_, "yes", "no")) +
-          '\n';
-      for (std::size_t i = 1; i < columns_.size(); ++i) {
+    case RecordFormat::Text:
+      // A block: the first column's value on a line of its own, then a line for each further
+      // column that has a value.
+      for (std::size_t i = from; i < to; ++i) {
         const std::string text = FieldText(field(i), textSeparator_, "yes", "no");
-        if (!text.empty()) block += "  " + columns_[i] + ": " + text + '\n';
-      }
-      out_ << block;
-      break;
-    }
-    case RecordFormat::Tsv:
-    case RecordFormat::Csv: {
-      // Into one line kept from record to record, so that a record costs no allocation.
-      line_.clear();
-      const bool tsv = format_ == RecordFormat::Tsv;
-      for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (i > 0) line_ += tsv ? '\t' : ',';
-        const std::size_t start = line_.size();
-        AppendFieldText(line_, field(i), '.', "true", "false");
-        if (tsv) {
-          for (std::size_t k = start; k < line_.size(); ++k) {
-            if (line_[k] == '\t' || line_[k] == '\n' || line_[k] == '\r') line_[k] = ' ';
-          }
-        } else if (line_.find_first_of(",\"\r\n", start) != std::string::npos) {
-          const std::string quoted = CsvField(line_.substr(start));
-          line_.replace(start, std::string::npos, quoted);
+        if (i == 0) {
+          out += text + '\n';
+        } else if (!text.empty()) {
+          out += "  " + columns_[i] + ": " + text + '\n';
         }
       }
-      line_ += '\n';
-      out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+      break;
+    case RecordFormat::Tsv:
+    case RecordFormat::Csv: {
+      const bool tsv = format_ == RecordFormat::Tsv;
+      for (std::size_t i = from; i < to; ++i) {
+        if (i > 0) out += tsv ? '\t' : ',';
+        const std::size_t start = out.size();
+        AppendFieldText(out, field(i), '.', "true", "false");
+        if (tsv) {
+          for (std::size_t k = start; k < out.size(); ++k) {
+            if (out[k] == '\t' || out[k] == '\n' || out[k] == '\r') out[k] = ' ';
+          }
+        } else if (out.find_first_of(",\"\r\n", start) != std::string::npos) {
+          const std::string quoted = CsvField(out.substr(start));
+          out.replace(start, std::string::npos, quoted);
+        }
+      }
       break;
     }
-    case RecordFormat::Json: {
-      // nlohmann's ordered_json keeps the columns in their order.
-      nlohmann::ordered_json object = nlohmann::ordered_json::object();
-      for (std::size_t i = 0; i < columns_.size(); ++i) object[columns_[i]] = JsonValue(field(i));
-      // Bytes that are not UTF-8 are replaced rather than refused: the record is still written.
-      out_ << object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    case RecordFormat::Json:
+      // One object, its members in column order, each name and value written by nlohmann.
+      for (std::size_t i = from; i < to; ++i) {
+        out += i == 0 ? '{' : ',';
+        out += jsonNames_[i];
+        // Bytes that are not UTF-8 are replaced rather than refused: the record is still
+        // written.
+        out += JsonValue(field(i)).dump(-1, ' ', false, Json::error_handler_t::replace);
+      }
       break;
-    }
   }
+}
+
+void RecordWriter::End(std::string& out) const {
+  switch (format_) {
+    case RecordFormat::Text:
+      // A record of no columns is still one (empty) line.
+      if (columns_.empty()) out += '\n';
+      break;
+    case RecordFormat::Tsv:
+    case RecordFormat::Csv:
+      out += '\n';
+      break;
+    case RecordFormat::Json:
+      out += columns_.empty() ? "{}\n" : "}\n";
+      break;
+  }
+}
+
+void RecordWriter::Write(const std::vector<Field>& fields) {
+  line_.clear();
+  Append(line_, fields, 0, columns_.size());
+  End(line_);
+  out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+}
+
+std::string RecordWriter::Rest(const std::vector<Field>& fields, std::size_t first) const {
+  std::string rest;
+  Append(rest, fields, first, columns_.size());
+  End(rest);
+  return rest;
+}
+
+void RecordWriter::Write(const std::vector<Field>& head, std::string_view rest) {
+  line_.clear();
+  Append(line_, head, 0, head.size());
+  line_ += rest;
+  out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
 }
 
 }  // namespace corvane::cli

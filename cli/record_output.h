@@ -48,14 +48,28 @@ class RecordWriter {
   // than columns.
   void Write(const std::vector<Field>& fields);
 
+  // The text of the columns from `first` on, as Write writes them for `fields`: records that
+  // share their last columns (those of one entry) format them once. Throws as Write does.
+  std::string Rest(const std::vector<Field>& fields, std::size_t first) const;
+  // Writes a record from the values of its first columns and the Rest of the others, from the
+  // column after the head's last.
+  void Write(const std::vector<Field>& head, std::string_view rest);
+
   const std::vector<std::string>& Columns() const { return columns_; }
 
  private:
+  // Appends columns [from, to) of a record to `out`, each with what goes before it.
+  void Append(std::string& out, const std::vector<Field>& fields, std::size_t from,
+              std::size_t to) const;
+  // Appends what ends a record.
+  void End(std::string& out) const;
+
   std::ostream& out_;
   RecordFormat format_;
   std::vector<std::string> columns_;
+  std::vector<std::string> jsonNames_;  // each column's name as a JSON member's name, with ":"
   char textSeparator_;
-  std::string line_;  // the tsv or csv line being written, kept for its capacity
+  std::string line_;  // the record being written, kept for its capacity
 };
 
 }  // namespace corvane::cli

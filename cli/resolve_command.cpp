@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -134,24 +135,21 @@ int Resolve(const ResolveOptions& options) {
   RecordWriter writer(std::cout, RecordFormatNamed(options.format).value_or(RecordFormat::Text),
                       kColumns, options.header, platform::DecimalSeparator());
   const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-  ResolveRecords records(resolver, myGrid, unit, now);
+  ResolveRecords records(resolver, myGrid, unit, now, writer);
 
   int status = kSuccess;
-  std::vector<Field> fields;
   auto answer = [&](const std::string& call) {
     try {
-      records.Fields(call, fields);
+      records.Write(call);
     } catch (const Error& error) {
       // One record per call always: the call, "error" and the error's text.
-      fields = {call, std::string("error")};
+      std::vector<Field> fields = {call, std::string("error")};
       fields.resize(kErrorColumn);
       fields.emplace_back(std::string(error.what()));
       writer.Write(fields);
       ReportError(listFile + ": call '" + call + "': " + error.what());
       status = kFailure;
-      return;
     }
-    writer.Write(fields);
   };
 
   if (!options.calls.empty()) {
@@ -184,8 +182,9 @@ int Resolve(const ResolveOptions& options) {
 const std::vector<std::string>& ResolveColumns() { return kColumns; }
 
 ResolveRecords::ResolveRecords(const Resolver& resolver, const std::string& myGrid,
-                               DistanceUnit unit, std::chrono::sys_seconds now)
-    : resolver_(resolver), unit_(unit), now_(now) {
+                               DistanceUnit unit, std::chrono::sys_seconds now,
+                               RecordWriter& writer)
+    : resolver_(resolver), writer_(writer), unit_(unit), now_(now) {
   if (!myGrid.empty()) finder_.emplace(myGrid);
 }
 
@@ -220,15 +219,37 @@ const Paths& ResolveRecords::PathsTo(double lat, double eastLong) {
   return found->second;
 }
 
-void ResolveRecords::Fields(const std::string& call, std::vector<Field>& fields) {
-  const Resolution r = resolver_.Resolve(call);
-  const bool resolved = r.Status == ResolutionStatus::Resolved;
-  const bool withPaths = resolved && r.Lat && r.Long && finder_;
-  fields.resize(!resolved ? 3 : withPaths ? 18 : 14);
-  SetText(fields[0], call);
-  SetText(fields[1], StatusText(r.Status));
-  SetText(fields[2], r.Reason);
-  if (!resolved) return;
+void ResolveRecords::Write(const std::string& call) {
+  Resolution r = resolver_.Match(call);
+  head_.resize(3);
+  SetText(head_[0], call);
+  SetText(head_[1], StatusText(r.Status));
+  SetText(head_[2], r.Reason);
+  if (r.Status != ResolutionStatus::Resolved) {
+    writer_.Write(head_);
+    return;
+  }
+  writer_.Write(head_, EntryColumns(r));
+}
+
+std::string_view ResolveRecords::EntryColumns(Resolution& r) {
+  // Each entry's columns are the same for every call it answers in a run, and formatting them
+  // costs more than resolving the call.
+  if (entrySpans_.empty()) entrySpans_.resize(static_cast<std::size_t>(resolver_.EntryCount()));
+  auto& span = entrySpans_.at(static_cast<std::size_t>(r.Entry));
+  if (!span) {
+    resolver_.Describe(r);
+    Fields(r, fields_);
+    const std::string columns = writer_.Rest(fields_, head_.size());
+    span.emplace(entryColumns_.size(), columns.size());
+    entryColumns_ += columns;
+  }
+  return std::string_view(entryColumns_).substr(span->first, span->second);
+}
+
+void ResolveRecords::Fields(const Resolution& r, std::vector<Field>& fields) {
+  const bool withPaths = r.Lat && r.Long && finder_;
+  fields.resize(withPaths ? 18 : 14);
   SetText(fields[3], r.Country);
   SetText(fields[4], r.MainPrefix);
   fields[5] = r.WaeOnly;

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,28 +20,41 @@ namespace corvane::cli {
 // The columns of a resolve record, in order.
 const std::vector<std::string>& ResolveColumns();
 
-// The fields of each call's record, for one resolver, one operator's locator, one unit and one
-// "now": the locator is read once, each UTC offset's local time written once.
+// Writes the record of each call, for one resolver, one operator's locator, one unit and one
+// "now": the locator is read once, each UTC offset's local time written once, and the columns
+// that come from an entry are formatted when the entry first answers and reused after.
 class ResolveRecords {
  public:
-  // `myGrid` empty or a well-formed locator; empty gives no bearings and distances.
+  // `myGrid` empty or a well-formed locator; empty gives no bearings and distances. The writer
+  // has the columns of ResolveColumns.
   ResolveRecords(const Resolver& resolver, const std::string& myGrid, DistanceUnit unit,
-                 std::chrono::sys_seconds now);
+                 std::chrono::sys_seconds now, RecordWriter& writer);
 
-  // The fields of the call's record into `fields`, whose strings keep their capacity from call
-  // to call. Throws Error as Resolver::Resolve does.
-  void Fields(const std::string& call, std::vector<Field>& fields);
+  // Writes the call's record. Throws Error as Resolver::Resolve does, having written nothing.
+  void Write(const std::string& call);
 
  private:
+  // The formatted columns of the entry that a call matched, from its entity on; the match is
+  // described when its entry first answers.
+  std::string_view EntryColumns(Resolution& match);
+  // The fields of a resolved call's record, into `fields`, whose strings keep their capacity.
+  void Fields(const Resolution& resolution, std::vector<Field>& fields);
   const std::string& LocalTime(double utcOffsetHours);
   const Paths& PathsTo(double lat, double eastLong);
 
   const Resolver& resolver_;
+  RecordWriter& writer_;
   std::optional<PathFinder> finder_;
   std::map<std::pair<std::uint64_t, std::uint64_t>, Paths> paths_;  // by the position's bits
   DistanceUnit unit_;
   std::chrono::sys_seconds now_;
   std::vector<std::pair<double, std::string>> localTimes_;  // by UTC offset, as met
+  std::vector<Field> head_;                                 // call, status and reason
+  std::vector<Field> fields_;
+  // Per entry number, where its formatted columns lie in entryColumns_: start and size, or
+  // nothing before the entry first answers.
+  std::vector<std::optional<std::pair<std::size_t, std::size_t>>> entrySpans_;
+  std::string entryColumns_;
 };
 
 }  // namespace corvane::cli

@@ -222,6 +222,12 @@ int Resolver::HomeCallEntry(std::string_view call) const {
 }
 
 Resolution Resolver::Resolve(std::string_view call) const {
+  Resolution out = Match(call);
+  if (out.Status == ResolutionStatus::Resolved) Describe(out);
+  return out;
+}
+
+Resolution Resolver::Match(std::string_view call) const {
   Resolution out;
   out.Call = Trim(UpperCase(call));
   if (out.Call.empty()) {
@@ -229,7 +235,7 @@ Resolution Resolver::Resolve(std::string_view call) const {
     return out;
   }
   // An exact entry matches only the whole call: first as typed.
-  if (const int entry = Find(exact_, out.Call); entry >= 0) return Answer(entry, std::move(out));
+  if (const int entry = Find(exact_, out.Call); entry >= 0) return Matched(entry, std::move(out));
 
   // The parts between the "/"s; the parts after a "/" may say how or where the station works.
   std::vector<std::string_view> parts;
@@ -263,7 +269,7 @@ Resolution Resolver::Resolve(std::string_view call) const {
   std::string base(parts.front());
   for (std::size_t i = 1; i < parts.size(); ++i) base.append("/").append(parts[i]);
   if (base != out.Call) {
-    if (const int entry = Find(exact_, base); entry >= 0) return Answer(entry, std::move(out));
+    if (const int entry = Find(exact_, base); entry >= 0) return Matched(entry, std::move(out));
   }
 
   int entry = -1;
@@ -283,12 +289,17 @@ Resolution Resolver::Resolve(std::string_view call) const {
     out.Reason = "no entry matches";
     return out;
   }
-  return Answer(entry, std::move(out));
+  return Matched(entry, std::move(out));
 }
 
-Resolution Resolver::Answer(int index, Resolution out) const {
-  const Entry& entry = entries_[static_cast<std::size_t>(index)];
+Resolution Resolver::Matched(int entry, Resolution out) {
   out.Status = ResolutionStatus::Resolved;
+  out.Entry = entry;
+  return out;
+}
+
+void Resolver::Describe(Resolution& out) const {
+  const Entry& entry = entries_.at(static_cast<std::size_t>(out.Entry));
   out.Key = entry.key;
   out.ExactEntry = entry.exact;
   std::string_view fields[7];
@@ -316,7 +327,6 @@ Resolution Resolver::Answer(int index, Resolution out) const {
     out.Long = eastLong;
     out.Grid = LatLongToGrid(lat, eastLong);
   }
-  return out;
 }
 
 Paths PathsFrom(std::string_view myGrid, double lat, double eastLong) {

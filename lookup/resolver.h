@@ -48,6 +48,7 @@ struct Resolution {
   std::string Call;    // the call upper-cased and trimmed
 
   // The entity, for Resolved.
+  int Entry = -1;           // the entry's number, the same for every call it answers
   std::string Key;          // the key of the entry that matched
   bool ExactEntry = false;  // the entry holds one whole callsign
   std::string Country;
@@ -74,9 +75,14 @@ class Resolver {
   Resolver(Resolver&&) = default;
   Resolver& operator=(Resolver&&) = default;
 
-  // Resolves one call. Throws Error "'<text>' is not a valid floating point value" when the
-  // matching entry's position is no number.
+  // Resolves one call: Match, then Describe. Throws Error "'<text>' is not a valid floating
+  // point value" when the matching entry's position is no number.
   Resolution Resolve(std::string_view call) const;
+  // Which entry answers the call, without reading the entry: Status, Reason, Call and Entry.
+  Resolution Match(std::string_view call) const;
+  // Fills in the entity of a Resolved match from its entry; throws as Resolve does. A caller
+  // that meets an entry many times may describe it once.
+  void Describe(Resolution& match) const;
 
   int EntryCount() const { return static_cast<int>(entries_.size()); }
 
@@ -115,7 +121,7 @@ class Resolver {
   // The entry for a home call without a "/": special cases first, then the longest prefix.
   int HomeCallEntry(std::string_view call) const;
   int Find(const Index& index, std::string_view key) const { return index.Find(entries_, key); }
-  Resolution Answer(int index, Resolution out) const;
+  static Resolution Matched(int entry, Resolution out);
 
   // The records read, one after another; a vector, so that moving keeps the views valid.
   std::vector<char> text_;

@@ -139,6 +139,31 @@ TEST(RecordWriter, HeaderOnlyForTsvAndCsvAndOnlyWhenAsked) {
             "call,entity,cq_zone,lat,wae_only\nVE1ABC/VP9,Bermuda,5,32.32,false\n");
 }
 
+TEST(RecordWriter, ARecordFromItsHeadAndAFormattedRestIsTheWholeRecord) {
+  // Records that share their last columns format them once: the record must come out as if it
+  // were written whole, at every split and in every format, quoting and empty columns included.
+  const std::vector<Field> odd = {std::string("X\"1,\t"), std::monostate(), -3LL, -0.5, true};
+  for (const RecordFormat format :
+       {RecordFormat::Text, RecordFormat::Tsv, RecordFormat::Csv, RecordFormat::Json}) {
+    for (const std::vector<Field>& record : {kBermuda, odd}) {
+      const std::string whole = Written(format, {record});
+      for (std::size_t split = 0; split <= kColumns.size(); ++split) {
+        SCOPED_TRACE(::testing::Message() << "format " << static_cast<int>(format) << ", split "
+                                          << split << ", record " << whole);
+        std::ostringstream out;
+        RecordWriter writer(out, format, kColumns, false, ',');
+        const std::string rest = writer.Rest(record, split);
+        const std::vector<Field> head(record.begin(),
+                                      record.begin() + static_cast<std::ptrdiff_t>(split));
+        writer.Write(head, rest);
+        // Twice, as a second call of the same entry writes it.
+        writer.Write(head, rest);
+        EXPECT_EQ(out.str(), whole + whole);
+      }
+    }
+  }
+}
+
 TEST(RecordWriter, RefusesMoreFieldsThanColumns) {
   std::ostringstream out;
   RecordWriter writer(out, RecordFormat::Tsv, {"a"}, false, '.');
