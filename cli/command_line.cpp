@@ -107,7 +107,8 @@ CountryList LoadCountryListOf(const std::string& appDir) {
 }
 
 platform::CountryFileZones LoadZonesOf(const std::string& appDir) {
-  platform::CountryFileZones zones = platform::ReadCountryFileZones(appDir + kCountryFileName);
+  platform::CountryFileZones zones =
+      platform::ReadCountryFileZonesKept(appDir + kCountryFileName, platform::UserCacheFolder());
   if (!zones.Problem.empty()) {
     ReportError(zones.Problem + "; zones and UTC offsets are left empty.");
   }

@@ -35,10 +35,11 @@ constexpr const char* kUsageText =
           [--header] [CALL ...]
       Resolves each whole CALL, or each line of standard input when no CALL is given (with a
       prompt on a terminal), as loggers do: DL1ABC/P, VK9/W1ABC, KH6/W1ABC/M, VE1ABC/VP9.
-      Reads DIR/ctylist.txt, and the zones and UTC offsets from DIR/cty.plist; writes
-      nothing. Every call gives exactly one record, in input order, also one that cannot be
-      resolved (an empty entity and the reason) and one that fails (the error, which also
-      goes to standard error, and exit status 1 at the end).
+      Reads DIR/ctylist.txt, and the zones and UTC offsets from DIR/cty.plist, which it
+      keeps in the user's cache folder for later runs; writes nothing in DIR. Every call
+      gives exactly one record, in input order, also one that cannot be resolved (an empty
+      entity and the reason) and one that fails (the error, which also goes to standard
+      error, and exit status 1 at the end).
         --grid LOC     your own Maidenhead locator for bearings and distances; by default
                        the one the window remembers
         --units U      distances in km (the default), mi (statute miles) or nmi (nautical

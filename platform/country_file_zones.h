@@ -1,7 +1,7 @@
 #pragma once
 
 // The zones and UTC offsets of the country file's entries, which the list file does not hold,
-// read with a real XML reader (Expat, a streaming reader, in platform/country_file_zones.cpp).
+// read with an XML reader (Linux: Expat; Windows: XmlLite), and kept between runs.
 
 #include <cstddef>
 #include <functional>
@@ -37,5 +37,14 @@ struct CountryFileZones {
 // Reads the zones of every entry of a country file (the XML property list "cty.plist") with an
 // XML reader. A missing or malformed file gives no zones and says why in Problem.
 CountryFileZones ReadCountryFileZones(const std::string& path);
+
+// The same zones, kept between runs: reading the XML country file costs a run far more than the
+// rest of its start, and the file changes a few times a month. A copy of the zones is kept in
+// `cacheFolder` (see UserCacheFolder) under a name made from the country file's full path, and
+// is used only while it names that file's current identity (path, size, times of change, file
+// number). Otherwise the file is read with ReadCountryFileZones and the copy written anew, for
+// the next run. A copy that is missing, stale or damaged is read past; one that cannot be
+// written only costs time. An empty `cacheFolder` keeps no copy.
+CountryFileZones ReadCountryFileZonesKept(const std::string& path, const std::string& cacheFolder);
 
 }  // namespace corvane::platform

@@ -5,6 +5,7 @@
 // paths from the ANSI code page, and "\\" and "/" both separate folders.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -85,5 +86,25 @@ void CheckFolderCanBeEntered(const std::string& folder);
 
 // The current folder followed by "/" (Windows: "\"), which is always added.
 std::string CurrentFolder();
+
+// What tells one version of a file from another without reading it.
+struct FileIdentity {
+  std::string FullPath;  // absolute, links resolved (Windows: the full path name)
+  // Changes whenever the content may have: the size, the times of the last change and the
+  // file's number (Linux: size, mtime and ctime in nanoseconds, device and inode; Windows: size,
+  // last write time, volume serial number and file index).
+  std::string Version;
+};
+// The identity of an existing file; empty when it cannot be found or read.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
+
+// The user's folder for files the tool can make again: $XDG_CACHE_HOME/corvane, else
+// ~/.cache/corvane (Windows: %LOCALAPPDATA%\corvane), followed by its separator. Empty when
+// neither is known.
+std::string UserCacheFolder();
+
+// Creates the folder and the missing ones above it, for the user only (mode 0700 on Linux);
+// true when the folder exists afterwards.
+bool MakeFolders(const std::string& folder);
 
 }  // namespace corvane::platform

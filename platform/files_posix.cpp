@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -211,6 +212,42 @@ std::string CurrentFolder() {
   std::string folder = std::filesystem::current_path(error).string();
   if (error) throw Error("Cannot read the current folder. " + error.message());
   return folder + '/';  // always added, so the root folder gives "//"
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  char* const full = ::realpath(path.c_str(), nullptr);
+  if (full == nullptr) return std::nullopt;
+  FileIdentity identity{full, {}};
+  std::free(full);
+  struct stat info {};
+  if (::stat(identity.FullPath.c_str(), &info) != 0) return std::nullopt;
+  auto nanoseconds = [](const timespec& time) {
+    return std::to_string(static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec);
+  };
+  identity.Version = std::to_string(info.st_size) + ' ' + nanoseconds(info.st_mtim) + ' ' +
+                     nanoseconds(info.st_ctim) + ' ' + std::to_string(info.st_dev) + ' ' +
+                     std::to_string(info.st_ino);
+  return identity;
+}
+
+std::string UserCacheFolder() {
+  // As the XDG base directory rules say: a relative $XDG_CACHE_HOME counts as unset.
+  const char* const cache = std::getenv("XDG_CACHE_HOME");
+  if (cache != nullptr && cache[0] == '/') return std::string(cache) + "/corvane/";
+  const char* const home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache/corvane/";
+  return "";
+}
+
+bool MakeFolders(const std::string& folder) {
+  // Each level from the top; one that exists already is passed over.
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string level = folder.substr(0, slash);
+    if (!level.empty() && ::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace corvane::platform

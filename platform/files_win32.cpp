@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <random>
+#include <string>
 #include <utility>
 
 #include "platform/error.h"
@@ -204,6 +206,57 @@ std::string CurrentFolder() {
   }
   folder.resize(length);
   return Narrow(folder) + '\\';  // always added, so a drive's root ends in two backslashes
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  std::wstring full(size, L'\0');
+  const DWORD length = size == 0 ? 0 : GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return std::nullopt;
+  full.resize(length);
+  // No access asked for: the file's information only, whoever has it open.
+  const HANDLE file =
+      CreateFileW(full.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  if (!known) return std::nullopt;
+  auto number = [](DWORD high, DWORD low) {
+    return std::to_string((static_cast<unsigned long long>(high) << 32) | low);
+  };
+  return FileIdentity{Narrow(full), number(info.nFileSizeHigh, info.nFileSizeLow) + ' ' +
+                                        number(info.ftLastWriteTime.dwHighDateTime,
+                                               info.ftLastWriteTime.dwLowDateTime) +
+                                        ' ' + std::to_string(info.dwVolumeSerialNumber) + ' ' +
+                                        number(info.nFileIndexHigh, info.nFileIndexLow)};
+}
+
+std::string UserCacheFolder() {
+  const DWORD size = GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
+  std::wstring folder(size, L'\0');
+  const DWORD length =
+      size == 0 ? 0 : GetEnvironmentVariableW(L"LOCALAPPDATA", folder.data(), size);
+  if (length == 0 || length >= size) return "";
+  folder.resize(length);
+  return Narrow(folder) + "\\corvane\\";
+}
+
+bool MakeFolders(const std::string& folder) {
+  // Each level from the top; one that exists already (a drive too) is passed over.
+  for (std::size_t slash = folder.find_first_of("/\\");;
+       slash = folder.find_first_of("/\\", slash + 1)) {
+    const std::string level = folder.substr(0, slash);
+    if (!level.empty() && !CreateDirectoryW(Wide(level).c_str(), nullptr) &&
+        GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_ACCESS_DENIED) {
+      return false;
+    }
+    if (slash == std::string::npos) break;
+  }
+  const DWORD attributes = GetFileAttributesW(Wide(folder).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 }  // namespace corvane::platform

@@ -26,7 +26,9 @@ namespace {
 using testing::ErrorOf;
 using testing::LinesOf;
 using testing::RootCollator;
+using testing::ReadBytes;
 using testing::WorkFolderTest;
+using testing::WriteBytes;
 
 CountryList ListOf(std::initializer_list<const char*> lines) {
   CountryList list(RootCollator());
@@ -347,6 +349,120 @@ TEST_F(ResolverZones, AMissingOrBrokenFileGivesNoneAndSaysWhy) {
 
   Write(kCountryFileName, "not xml at all");
   EXPECT_NE(platform::ReadCountryFileZones(path).Problem, "");
+}
+
+// ---- Zones kept between runs ----
+
+class KeptZones : public WorkFolderTest {
+ protected:
+  KeptZones() {
+    MakeFolder("cache");
+    Write(kCountryFileName, testing::plist::File({JapanWithZone("25")}));
+  }
+  static std::string JapanWithZone(const std::string& cqZone) {
+    namespace p = testing::plist;
+    return p::Entry("JA", p::String("Country", "Japan") + p::Integer("CQZone", cqZone) +
+                              p::Integer("ITUZone", "45") + p::Real("GMTOffset", "-3.5"));
+  }
+  std::string Plist() const { return PathOf(kCountryFileName).string(); }
+  std::string Cache() const { return AppDir() + "cache" + (AppDir().back()); }
+  platform::CountryFileZones Kept() { return platform::ReadCountryFileZonesKept(Plist(), Cache()); }
+  // The one kept copy in the cache folder.
+  std::filesystem::path KeptCopy() const {
+    std::vector<std::filesystem::path> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(PathOf("cache"))) {
+      copies.push_back(entry.path());
+    }
+    EXPECT_EQ(copies.size(), 1u);
+    return copies.empty() ? std::filesystem::path() : copies.front();
+  }
+};
+
+TEST_F(KeptZones, ASecondRunReadsTheKeptCopy) {
+  const platform::CountryFileZones first = Kept();
+  ASSERT_EQ(first.Problem, "");
+  EXPECT_EQ(first.ByKey.at("JA").CqZone, 25);
+  EXPECT_EQ(first.ByKey.at("JA").UtcOffset, -3.5);
+  // A copy that says 26 where the country file says 25 shows which of the two was read.
+  const std::filesystem::path copy = KeptCopy();
+  std::string text = ReadBytes(copy);
+  ASSERT_NE(text.find("JA\t25\t45\t-3.5\n"), std::string::npos) << text;
+  text.replace(text.find("JA\t25"), 5, "JA\t26");
+  WriteBytes(copy, text);
+  const platform::CountryFileZones second = Kept();
+  EXPECT_EQ(second.Problem, "");
+  EXPECT_EQ(second.ByKey.at("JA").CqZone, 26);
+  EXPECT_EQ(second.ByKey.at("JA").ItuZone, 45);
+  EXPECT_EQ(second.ByKey.at("JA").UtcOffset, -3.5);
+}
+
+TEST_F(KeptZones, ACountryFileThatChangedIsReadAgain) {
+  ASSERT_EQ(Kept().ByKey.at("JA").CqZone, 25);
+  // The same size, so only its times and number tell the new file from the old.
+  const std::string before = Read(kCountryFileName);
+  Write(kCountryFileName, testing::plist::File({JapanWithZone("27")}));
+  ASSERT_EQ(Read(kCountryFileName).size(), before.size());
+  EXPECT_EQ(Kept().ByKey.at("JA").CqZone, 27);
+  // And the copy now names the new file: a third run reads it, not the old zones.
+  EXPECT_NE(ReadBytes(KeptCopy()).find("JA\t27\t"), std::string::npos);
+  EXPECT_EQ(Kept().ByKey.at("JA").CqZone, 27);
+}
+
+TEST_F(KeptZones, ADamagedCopyIsReadPastAndWrittenAnew) {
+  ASSERT_EQ(Kept().Problem, "");
+  const std::filesystem::path copy = KeptCopy();
+  const std::string good = ReadBytes(copy);
+  auto replaced = [&good](const std::string& from, const std::string& to) {
+    std::string text = good;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const std::string damaged[] = {
+      good.substr(0, good.find("end ")),  // written in part
+      good.substr(0, good.size() - 1),    // the last line cut
+      replaced("end 1", "end 2"),         // a line lost
+      replaced("JA\t25", "JA\t2x"),       // no number
+      replaced("\t-3.5", "\t-3.5\t1"),    // a field too many
+      replaced("corvane zones 1", "corvane zones 2"),
+      good + "JA\t1\t1\t1\n",  // after the end
+      "",
+  };
+  for (const std::string& text : damaged) {
+    SCOPED_TRACE(text);
+    WriteBytes(copy, text);
+    const platform::CountryFileZones zones = Kept();
+    EXPECT_EQ(zones.Problem, "");
+    EXPECT_EQ(zones.ByKey.at("JA").CqZone, 25);
+    EXPECT_EQ(ReadBytes(copy), good);
+  }
+}
+
+TEST_F(KeptZones, WithoutACacheFolderTheFileIsReadEachTime) {
+  // A file where the folder should be: nothing can be kept, and the zones are still right.
+  Write("blocked", "a file");
+  const std::string blocked = PathOf("blocked").string() + AppDir().back();
+  for (const std::string& folder : {blocked + "cache" + AppDir().back(), std::string()}) {
+    const platform::CountryFileZones zones = platform::ReadCountryFileZonesKept(Plist(), folder);
+    EXPECT_EQ(zones.Problem, "");
+    EXPECT_EQ(zones.ByKey.at("JA").CqZone, 25);
+  }
+  EXPECT_EQ(Read("blocked"), "a file");
+  EXPECT_TRUE(std::filesystem::is_empty(PathOf("cache")));
+}
+
+TEST_F(KeptZones, AMissingOrBrokenCountryFileIsSaidAsBeforeAndNothingIsKept) {
+  Write(kCountryFileName, "not xml at all");
+  EXPECT_EQ(Kept().Problem, platform::ReadCountryFileZones(Plist()).Problem);
+  EXPECT_NE(Kept().Problem, "");
+  std::filesystem::remove(PathOf(kCountryFileName));
+  EXPECT_EQ(Kept().Problem, platform::ReadCountryFileZones(Plist()).Problem);
+  EXPECT_TRUE(std::filesystem::is_empty(PathOf("cache")));
+}
+
+TEST_F(KeptZones, AMissingCacheFolderIsMade) {
+  const std::string folder = AppDir() + "new" + AppDir().back() + "cache" + AppDir().back();
+  EXPECT_EQ(platform::ReadCountryFileZonesKept(Plist(), folder).ByKey.at("JA").CqZone, 25);
+  EXPECT_FALSE(std::filesystem::is_empty(PathOf("new") / "cache"));
 }
 
 // ---- Paths, units and local time ----

@@ -88,7 +88,12 @@ inline CliResult RunCli(const std::filesystem::path& folder, const std::string& 
   setup.program = CORVANE_CLI;
   setup.arguments = CliWords(arguments);
   setup.folder = folder;
-  setup.environment = {{"LC_ALL", "C"}, {"XDG_CONFIG_HOME", folder.string()}};
+  // Settings and kept zones in the fixture folder, not the user's.
+  const std::string cache = (folder / ".cache").string();
+  setup.environment = {{"LC_ALL", "C"},
+                       {"XDG_CONFIG_HOME", folder.string()},
+                       {"XDG_CACHE_HOME", cache},
+                       {"LOCALAPPDATA", cache}};
   setup.input = folder / ".stdin";
   setup.output = folder / ".stdout";
   setup.error = folder / ".stderr";

@@ -1,0 +1,159 @@
+// The country file's zones kept between runs in the user's cache folder, as a small text file:
+//
+//   corvane zones 1
+//   <the country file's full path>
+//   <its version, as IdentityOf gives it>
+//   <key> TAB <CQ zone> TAB <ITU zone> TAB <UTC offset>     one line per entry, empty if none
+//   end <the number of entry lines>
+//
+// The last line shows that the copy was written whole; anything unexpected makes it unused.
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include <system_error>
+
+#include "platform/country_file_zones.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/whole_file.h"
+
+namespace corvane::platform {
+
+namespace {
+
+constexpr std::string_view kFirstLine = "corvane zones 1";
+
+// The copy's file name: FNV-1a of the full path, in hex, so that each country file has its own.
+std::string KeptName(const std::string& fullPath) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char c : fullPath) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  char name[48];
+  std::snprintf(name, sizeof name, "zones-%016llx.txt", static_cast<unsigned long long>(hash));
+  return name;
+}
+
+// Takes the next line off `text`, without its "\n"; false when no whole line is left.
+bool NextLine(std::string_view& text, std::string_view& line) {
+  const std::size_t end = text.find('\n');
+  if (end == std::string_view::npos) return false;
+  line = text.substr(0, end);
+  text.remove_prefix(end + 1);
+  return true;
+}
+
+// Takes the next tab-separated field off `line`.
+std::string_view NextField(std::string_view& line) {
+  const std::size_t end = line.find('\t');
+  const std::string_view field = line.substr(0, end);
+  line.remove_prefix(end == std::string_view::npos ? line.size() : end + 1);
+  return field;
+}
+
+template <typename Number>
+bool ReadNumber(std::string_view text, std::optional<Number>& out) {
+  if (text.empty()) return true;
+  Number number{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (ec != std::errc{} || end != text.data() + text.size()) return false;
+  out = number;
+  return true;
+}
+
+template <typename Number>
+void WriteNumber(std::string& out, const std::optional<Number>& number) {
+  if (!number) return;
+  char text[32];
+  // The shortest text that reads back as the same number.
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, *number);
+  if (ec == std::errc{}) out.append(text, end);
+}
+
+// The zones of a kept copy that names this identity; empty when it does not, or is damaged.
+std::optional<CountryFileZones> ReadKept(const std::string& path, const FileIdentity& identity) {
+  std::string content;
+  try {
+    content = ReadWholeFile(path);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+  std::string_view text = content;
+  std::string_view line;
+  if (!NextLine(text, line) || line != kFirstLine || !NextLine(text, line) ||
+      line != identity.FullPath || !NextLine(text, line) || line != identity.Version) {
+    return std::nullopt;
+  }
+  CountryFileZones zones;
+  std::size_t count = 0;
+  while (NextLine(text, line)) {
+    if (line.starts_with("end ")) {
+      std::size_t stated = 0;
+      const std::string_view number = line.substr(4);
+      const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), stated);
+      if (ec != std::errc{} || end != number.data() + number.size() || stated != count ||
+          !text.empty()) {
+        return std::nullopt;
+      }
+      return zones;
+    }
+    const std::string_view key = NextField(line);
+    EntryZones entry;
+    if (!ReadNumber(NextField(line), entry.CqZone) || !ReadNumber(NextField(line), entry.ItuZone) ||
+        !ReadNumber(NextField(line), entry.UtcOffset) || !line.empty()) {
+      return std::nullopt;
+    }
+    zones.ByKey.try_emplace(std::string(key), entry);
+    ++count;
+  }
+  return std::nullopt;  // no "end" line: written in part
+}
+
+// The copy's text; empty when a key or the path cannot be written in its lines.
+std::string KeptText(const FileIdentity& identity, const CountryFileZones& zones) {
+  auto fits = [](std::string_view text, std::string_view refused) {
+    return text.find_first_of(refused) == std::string_view::npos;
+  };
+  if (!fits(identity.FullPath, "\n\r")) return {};
+  std::string out =
+      std::string(kFirstLine) + '\n' + identity.FullPath + '\n' + identity.Version + '\n';
+  for (const auto& [key, entry] : zones.ByKey) {
+    if (!fits(key, "\t\n\r") || key.starts_with("end ")) return {};
+    out += key;
+    out += '\t';
+    WriteNumber(out, entry.CqZone);
+    out += '\t';
+    WriteNumber(out, entry.ItuZone);
+    out += '\t';
+    WriteNumber(out, entry.UtcOffset);
+    out += '\n';
+  }
+  return out + "end " + std::to_string(zones.ByKey.size()) + '\n';
+}
+
+}  // namespace
+
+CountryFileZones ReadCountryFileZonesKept(const std::string& path, const std::string& cacheFolder) {
+  const std::optional<FileIdentity> before = cacheFolder.empty() ? std::nullopt : IdentityOf(path);
+  if (!before) return ReadCountryFileZones(path);
+  const std::string kept = cacheFolder + KeptName(before->FullPath);
+  if (auto zones = ReadKept(kept, *before)) return std::move(*zones);
+
+  CountryFileZones zones = ReadCountryFileZones(path);
+  // Kept only when the file was read whole and did not change while it was read.
+  const std::optional<FileIdentity> after = IdentityOf(path);
+  if (!zones.Problem.empty() || !after || after->FullPath != before->FullPath ||
+      after->Version != before->Version) {
+    return zones;
+  }
+  const std::string text = KeptText(*before, zones);
+  if (text.empty() || !MakeFolders(cacheFolder)) return zones;
+  try {
+    ReplaceFileContent(kept, text, Durability::Unsynced);
+  } catch (const Error&) {
+    // Not kept: the next run reads the country file again.
+  }
+  return zones;
+}
+
+}  // namespace corvane::platform
