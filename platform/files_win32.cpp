@@ -245,18 +245,21 @@ std::string UserCacheFolder() {
 }
 
 bool MakeFolders(const std::string& folder) {
+  auto isFolder = [](const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  };
   // Each level from the top; one that exists already (a drive too) is passed over.
   for (std::size_t slash = folder.find_first_of("/\\");;
        slash = folder.find_first_of("/\\", slash + 1)) {
     const std::string level = folder.substr(0, slash);
-    if (!level.empty() && !CreateDirectoryW(Wide(level).c_str(), nullptr) &&
-        GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_ACCESS_DENIED) {
+    if (!level.empty() && level.back() != ':' && !isFolder(level) &&
+        !CreateDirectoryW(Wide(level).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
       return false;
     }
     if (slash == std::string::npos) break;
   }
-  const DWORD attributes = GetFileAttributesW(Wide(folder).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return isFolder(folder);
 }
 
 }  // namespace corvane::platform
