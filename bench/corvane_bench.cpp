@@ -245,6 +245,16 @@ void ReadCountryFileZones(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(platform::ReadCountryFileZones(path).ByKey.size());
 }
 
+// The same zones from the copy kept between runs, which every run after the first reads.
+void ReadKeptZones(benchmark::State& state) {
+  const std::string path = Workspace::Get().appDir + kCountryFileName;
+  const std::string cache = Workspace::Get().appDir + "cache/";
+  platform::ReadCountryFileZonesKept(path, cache);  // kept by this first read
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(platform::ReadCountryFileZonesKept(path, cache).ByKey.size());
+  }
+}
+
 const platform::CountryFileZones& Zones() {
   static const platform::CountryFileZones zones =
       platform::ReadCountryFileZones(Workspace::Get().appDir + kCountryFileName);
@@ -326,6 +336,7 @@ BENCHMARK(CollatorStartUp)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(kRepetitions);
 BENCHMARK(ReadCountryFileZones)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(ReadKeptZones)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BuildResolver)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(ResolveNoMatch)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 BENCHMARK(ResolveMixedCalls)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
@@ -359,6 +370,8 @@ int main(int argc, char** argv) {
       {"ResolveNoMatch", "LookupCallsignNoMatch", 0.01},
       {"ResolveMixedCalls", "LookupCallsignNoMatch", 0.01},
       {"ResolveRecordTsv", "LookupCallsignNoMatch", 0.01},
+      // For information: no goal.
+      {"ReadKeptZones", "ReadCountryFileZones", 0},
   };
   // Wall-clock time is the goal's measure; CPU time is shown beside it because other work on a
   // shared machine stretches wall-clock time unevenly.
@@ -369,8 +382,11 @@ int main(int argc, char** argv) {
     if (measured == reporter.medians.end() || baseline == reporter.medians.end()) continue;
     const double real = measured->second.real / baseline->second.real;
     const double cpu = measured->second.cpu / baseline->second.cpu;
-    std::printf("  %-22s / %-22s %8.4fx %8.4fx  (goal <= %gx) %s\n", goal.measured, goal.baseline,
-                real, cpu, goal.limit, real <= goal.limit ? "met" : "NOT MET");
+    std::printf("  %-22s / %-22s %8.4fx %8.4fx", goal.measured, goal.baseline, real, cpu);
+    if (goal.limit > 0) {
+      std::printf("  (goal <= %gx) %s", goal.limit, real <= goal.limit ? "met" : "NOT MET");
+    }
+    std::printf("\n");
   }
   return 0;
 }
