@@ -9,6 +9,7 @@
 // The last line shows that the copy was written whole; anything unexpected makes it unused.
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -103,6 +104,8 @@ std::optional<CountryFileZones> ReadKept(const std::string& path, const FileIden
         !ReadNumber(NextField(line), entry.UtcOffset) || !line.empty()) {
       return std::nullopt;
     }
+    // Only an offset that the XML reader could have given: a number of at most a day.
+    if (entry.UtcOffset && !(std::abs(*entry.UtcOffset) <= 24)) return std::nullopt;
     zones.ByKey.try_emplace(std::string(key), entry);
     ++count;
   }

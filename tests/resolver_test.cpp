@@ -25,8 +25,8 @@ namespace {
 
 using testing::ErrorOf;
 using testing::LinesOf;
-using testing::RootCollator;
 using testing::ReadBytes;
+using testing::RootCollator;
 using testing::WorkFolderTest;
 using testing::WriteBytes;
 
@@ -423,6 +423,8 @@ TEST_F(KeptZones, ADamagedCopyIsReadPastAndWrittenAnew) {
       replaced("end 1", "end 2"),         // a line lost
       replaced("JA\t25", "JA\t2x"),       // no number
       replaced("\t-3.5", "\t-3.5\t1"),    // a field too many
+      replaced("\t-3.5", "\tnan"),        // an offset the XML reader cannot give
+      replaced("\t-3.5", "\t-24.5"),
       replaced("corvane zones 1", "corvane zones 2"),
       good + "JA\t1\t1\t1\n",  // after the end
       "",
