@@ -80,9 +80,9 @@ class Resolver {
   Resolution Resolve(std::string_view call) const;
   // Which entry answers the call, without reading the entry: Status, Reason, Call and Entry.
   Resolution Match(std::string_view call) const;
-  // Fills in the entity of a Resolved match from its entry; throws as Resolve does. A caller
-  // that meets an entry many times may describe it once.
-  void Describe(Resolution& match) const;
+  // Fills in the entity of `out`, a Resolved match, from its entry; throws as Resolve does. A
+  // caller that meets an entry many times may describe it once.
+  void Describe(Resolution& out) const;
 
   int EntryCount() const { return static_cast<int>(entries_.size()); }
 
