@@ -35,13 +35,17 @@ struct LineFacts {
 
 LineFacts ScanLine(std::string_view line) {
   LineFacts facts;
-  facts.endsPlist = line.find("/plist>") != std::string_view::npos;
-  for (std::size_t i = line.find('<'); i != std::string_view::npos; i = line.find('<', i + 1)) {
-    const std::string_view rest = line.substr(i);
-    if (rest.starts_with("<key>")) {
+  // One pass over the line: every tag the conversion tests for begins with '<' or is "/plist>".
+  const char* const end = line.data() + line.size();
+  for (const char* p = line.data(); p != end; ++p) {
+    if (*p != '<' && *p != '/') continue;
+    const std::string_view rest(p, static_cast<std::size_t>(end - p));
+    if (*p == '/') {
+      if (rest.starts_with("/plist>")) facts.endsPlist = true;
+    } else if (rest.starts_with("<key>")) {
       const std::string_view name = rest.substr(5);
-      for (int p = 0; p < kPropertyCount; ++p) {
-        if (name.starts_with(kPropertyNames[p])) facts.properties |= 1U << p;
+      for (int property = 0; property < kPropertyCount; ++property) {
+        if (name.starts_with(kPropertyNames[property])) facts.properties |= 1U << property;
       }
     } else if (rest.starts_with("<dict")) {
       facts.opensDict = true;
@@ -52,10 +56,21 @@ LineFacts ScanLine(std::string_view line) {
   return facts;
 }
 
-// The line's text with every occurrence of the given tags deleted (one tag after the other),
-// trimmed. The tags are an opening tag, its closing tag, then any others; each holds its first
-// byte ('<' or '&') only once.
-std::string ValueOf(std::string_view line, std::initializer_list<std::string_view> tags) {
+// True when the text holds the first byte of any of the tags.
+bool HoldsTagStart(std::string_view text, std::initializer_list<std::string_view> tags) {
+  for (const char c : text) {
+    for (const std::string_view tag : tags) {
+      if (c == tag.front()) return true;
+    }
+  }
+  return false;
+}
+
+// Sets `value` to the line's text with every occurrence of the given tags deleted (one tag after
+// the other), trimmed. The tags are an opening tag, its closing tag, then any others; each holds
+// its first byte ('<' or '&') only once.
+void ValueOf(std::string_view line, std::initializer_list<std::string_view> tags,
+             std::string& value) {
   // The usual line is the opening tag, a value and the closing tag between blanks. When the value
   // holds no first byte of any tag, the two tags are the only occurrences, and the trimmed value
   // is the answer without copying and editing the line.
@@ -66,15 +81,24 @@ std::string ValueOf(std::string_view line, std::initializer_list<std::string_vie
       text.ends_with(close)) {
     const std::string_view inner =
         text.substr(open.size(), text.size() - open.size() - close.size());
-    bool tagInside = false;
-    for (const std::string_view tag : tags) {
-      if (inner.find(tag.front()) != std::string_view::npos) tagInside = true;
+    if (!HoldsTagStart(inner, tags)) {
+      value.assign(Trim(inner));
+      return;
     }
-    if (!tagInside) return std::string(Trim(inner));
   }
-  std::string value(line);
-  for (const std::string_view tag : tags) DeleteAll(value, tag);
-  return std::string(Trim(value));
+  std::string edited(line);
+  for (const std::string_view tag : tags) DeleteAll(edited, tag);
+  value.assign(Trim(edited));
+}
+
+// True when the record holds ";;;;;;" (six semicolons in a row).
+bool HasSixSemicolonsInARow(std::string_view record) {
+  int run = 0;
+  for (const char c : record) {
+    run = c == ';' ? run + 1 : 0;
+    if (run == 6) return true;
+  }
+  return false;
 }
 
 // Reads the entries that follow the line opening the outer dictionary. An entry that the end
@@ -85,27 +109,28 @@ class EntryReader {
 
   // Reads one entry into `record`; false when the file ended before the entry was complete.
   bool ReadEntry(std::string& record) {
-    std::string fields[kPropertyCount];
-    std::string key;
+    // The field texts keep their buffers from entry to entry.
+    for (std::string& field : fields_) field.clear();
+    key_.clear();
     if (!Read()) return false;
-    if (!facts_.closesDict) key = ValueOf(line_, {"<key>", "</key>"});
+    if (!facts_.closesDict) ValueOf(line_, {"<key>", "</key>"}, key_);
 
     for (;;) {
       if (!Read()) return false;
       if (facts_.opensDict && !Read()) return false;  // the entry's own "<dict>" line
       const bool endsPlist = facts_.endsPlist;
-      for (int p = 0; p < kPropertyCount; ++p) {
+      for (int p = 0; facts_.properties >> p != 0; ++p) {
         if ((facts_.properties & (1U << p)) == 0) continue;
-        if (p == kExact) fields[kExact] = "False";
+        if (p == kExact) fields_[kExact] = "False";
         if (!Read()) return false;  // the value line, from now on the current line
         if (p == kExact) {
-          if (Contains(line_, "<true/>")) fields[kExact] = "True";
+          if (Contains(line_, "<true/>")) fields_[kExact] = "True";
         } else if (p == kLat || p == kLong) {
-          fields[p] = ValueOf(line_, {"<real>", "</real>"});
+          ValueOf(line_, {"<real>", "</real>"}, fields_[p]);
         } else if (p == kPrefix) {
-          fields[p] = ValueOf(line_, {"<string>", "</string>"});
+          ValueOf(line_, {"<string>", "</string>"}, fields_[p]);
         } else {
-          fields[p] = ValueOf(line_, {"<string>", "</string>", "&amp;"});
+          ValueOf(line_, {"<string>", "</string>", "&amp;"}, fields_[p]);
         }
       }
       // "/plist>" counts on the turn's first line, "</dict>" on the last line read: keep apart.
@@ -113,10 +138,13 @@ class EntryReader {
     }
 
     const std::string* inRecordOrder[kRecordFieldCount] = {};
-    inRecordOrder[FieldIndex(RecordField::Key)] = &key;
+    inRecordOrder[FieldIndex(RecordField::Key)] = &key_;
     for (int p = 0; p < kPropertyCount; ++p)
-      inRecordOrder[FieldIndex(kPropertyFields[p])] = &fields[p];
+      inRecordOrder[FieldIndex(kPropertyFields[p])] = &fields_[p];
+    std::size_t size = kRecordFieldCount;
+    for (const std::string* field : inRecordOrder) size += field->size();
     record.clear();
+    record.reserve(size);
     for (const std::string* field : inRecordOrder) {
       record += *field;
       record += ';';
@@ -138,6 +166,8 @@ class EntryReader {
   }
 
   TextFileReader& file_;
+  std::string fields_[kPropertyCount];
+  std::string key_;
   std::string_view line_;
   LineFacts facts_;
   bool plistEndSeen_ = false;
@@ -173,7 +203,6 @@ void CountryData::ConvertCountryFile() {
     bool plistEndSeen = Contains(line, "/plist>");
 
     EntryReader entries(file);
-    std::string record;
     // The records read since the list was last written to, put into it with one merge each
     // time the list is saved.
     std::vector<std::string> records;
@@ -183,9 +212,10 @@ void CountryData::ConvertCountryFile() {
         records.clear();
         converted.SaveToFile(PathOf(kDumpFileName), platform::Durability::Unsynced);
       }
+      std::string record;  // built in a buffer of its own size, then moved into the list
       if (!entries.ReadEntry(record)) break;
       // A record with fields 2 to 6 or 3 to 7 all empty holds nothing worth keeping.
-      if (!Contains(record, ";;;;;;")) records.push_back(record);
+      if (!HasSixSemicolonsInARow(record)) records.push_back(std::move(record));
       if (entries.AtPlistEnd() || file.AtEnd()) break;
     }
     converted.AddMany(std::move(records));
