@@ -2,6 +2,10 @@
 // not an XML parser: it looks for fixed tag texts in each line and takes a property's value
 // from the line after the property's key.
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,37 +37,77 @@ struct LineFacts {
   bool endsPlist = false;   // contains "/plist>"
 };
 
+// Calls `visit` with each place in the text that holds byte `a` or byte `b`, in order, until it
+// returns false. Eight bytes are tested at a time: a line holds only a few such places.
+template <typename Visit>
+void VisitPlacesOf(std::string_view text, char a, char b, Visit visit) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (text.size() >= 8) {
+      constexpr std::uint64_t kOnes = 0x0101010101010101;
+      constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7f;
+      // The top bit of each byte of the word that is a or b, found without carries between bytes.
+      auto places = [a, b](const char* at) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, 8);
+        const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(a));
+        const std::uint64_t y = word ^ (kOnes * static_cast<unsigned char>(b));
+        return ~(((x & kLow7) + kLow7) | x | kLow7) | ~(((y & kLow7) + kLow7) | y | kLow7);
+      };
+      auto visitAll = [&visit](std::size_t base, std::uint64_t found) {
+        for (; found != 0; found &= found - 1) {
+          if (!visit(base + static_cast<std::size_t>(std::countr_zero(found)) / 8)) return false;
+        }
+        return true;
+      };
+      std::size_t i = 0;
+      for (; i + 8 <= text.size(); i += 8) {
+        if (!visitAll(i, places(text.data() + i))) return;
+      }
+      // The last eight bytes, without those the loop has tested.
+      const std::size_t tested = i - (text.size() - 8);
+      if (tested < 8) {
+        const std::uint64_t found = places(text.data() + text.size() - 8);
+        visitAll(text.size() - 8, found >> (8 * tested) << (8 * tested));
+      }
+      return;
+    }
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((text[i] == a || text[i] == b) && !visit(i)) return;
+  }
+}
+
 LineFacts ScanLine(std::string_view line) {
   LineFacts facts;
-  // One pass over the line: every tag the conversion tests for begins with '<' or is "/plist>".
-  const char* const end = line.data() + line.size();
-  for (const char* p = line.data(); p != end; ++p) {
-    if (*p != '<' && *p != '/') continue;
-    const std::string_view rest(p, static_cast<std::size_t>(end - p));
-    if (*p == '/') {
+  // Every tag the conversion tests for begins with '<' or is "/plist>".
+  VisitPlacesOf(line, '<', '/', [&](std::size_t i) {
+    const std::string_view rest = line.substr(i);
+    if (rest.front() == '/') {
       if (rest.starts_with("/plist>")) facts.endsPlist = true;
     } else if (rest.starts_with("<key>")) {
       const std::string_view name = rest.substr(5);
-      for (int property = 0; property < kPropertyCount; ++property) {
-        if (name.starts_with(kPropertyNames[property])) facts.properties |= 1U << property;
+      for (int p = 0; p < kPropertyCount; ++p) {
+        if (name.starts_with(kPropertyNames[p])) facts.properties |= 1U << p;
       }
     } else if (rest.starts_with("<dict")) {
       facts.opensDict = true;
     } else if (rest.starts_with("</dict>")) {
       facts.closesDict = true;
     }
-  }
+    return true;
+  });
   return facts;
 }
 
-// True when the text holds the first byte of any of the tags.
+// True when the text holds the first byte of any of the tags, each '<' or '&'.
 bool HoldsTagStart(std::string_view text, std::initializer_list<std::string_view> tags) {
-  for (const char c : text) {
-    for (const std::string_view tag : tags) {
-      if (c == tag.front()) return true;
-    }
-  }
-  return false;
+  const bool amp = std::ranges::any_of(tags, [](std::string_view tag) { return tag[0] == '&'; });
+  bool found = false;
+  VisitPlacesOf(text, '<', amp ? '&' : '<', [&found](std::size_t) {
+    found = true;
+    return false;
+  });
+  return found;
 }
 
 // Sets `value` to the line's text with every occurrence of the given tags deleted (one tag after
@@ -93,10 +137,14 @@ void ValueOf(std::string_view line, std::initializer_list<std::string_view> tags
 
 // True when the record holds ";;;;;;" (six semicolons in a row).
 bool HasSixSemicolonsInARow(std::string_view record) {
-  int run = 0;
-  for (const char c : record) {
-    run = c == ';' ? run + 1 : 0;
-    if (run == 6) return true;
+  // Every six bytes in a row include one at place 5, 11, 17, ...: only runs through those count.
+  for (std::size_t i = 5; i < record.size(); i += 6) {
+    if (record[i] != ';') continue;
+    std::size_t first = i;
+    std::size_t last = i;
+    while (first > 0 && record[first - 1] == ';') --first;
+    while (last + 1 < record.size() && record[last + 1] == ';') ++last;
+    if (last - first >= 5) return true;
   }
   return false;
 }

@@ -56,6 +56,24 @@ bool TextFileReader::AtEnd() {
 }
 
 bool TextFileReader::Next(std::string_view& line) {
+  // The usual line: it ends with LF in the buffer, before the next CR, NUL or Ctrl-Z.
+  if (!ended_ && position_ < size_) {
+    const std::size_t control =
+        nextControl_ != kUnknown && nextControl_ >= position_ ? nextControl_ : NextControl();
+    const char* begin = buffer_.data() + position_;
+    const void* newline = std::memchr(begin, '\n', control - position_);
+    if (newline != nullptr) {
+      const char* stop = static_cast<const char*>(newline);
+      ++lineNumber_;
+      position_ = static_cast<std::size_t>(stop - buffer_.data()) + 1;
+      line = std::string_view(begin, static_cast<std::size_t>(stop - begin));
+      return true;
+    }
+  }
+  return NextPiecewise(line);
+}
+
+bool TextFileReader::NextPiecewise(std::string_view& line) {
   if (AtEnd()) return false;
   line_.clear();
   ++lineNumber_;

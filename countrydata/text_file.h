@@ -34,6 +34,8 @@ class TextFileReader {
 
  private:
   bool Fill();
+  // Next for a line that the buffer's end or a CR, NUL or Ctrl-Z interrupts.
+  bool NextPiecewise(std::string_view& line);
   // Where the next CR, NUL or Ctrl-Z lies in the buffer from position_ on; size_ when none does.
   std::size_t NextControl();
 
