@@ -29,12 +29,20 @@ constexpr RecordField kPropertyFields[kPropertyCount] = {
     RecordField::Country, RecordField::MainPrefix, RecordField::Lat,
     RecordField::Long,    RecordField::Continent,  RecordField::Exact};
 
-// What the conversion tests of a line, found in one scan over it.
+// What the conversion tests of a line, found in one scan over it. The facts are bits of one
+// number, written and read whole: a copy of single bytes read back at once stalls the processor.
 struct LineFacts {
-  unsigned properties = 0;  // bit p: the line contains "<key>" followed by kPropertyNames[p]
-  bool opensDict = false;   // contains "<dict"
-  bool closesDict = false;  // contains "</dict>"
-  bool endsPlist = false;   // contains "/plist>"
+  static constexpr unsigned kOpensDict = 1U << kPropertyCount;  // contains "<dict"
+  static constexpr unsigned kClosesDict = kOpensDict << 1;      // contains "</dict>"
+  static constexpr unsigned kEndsPlist = kClosesDict << 1;      // contains "/plist>"
+
+  // Bit p: the line contains "<key>" followed by kPropertyNames[p].
+  unsigned Properties() const { return bits & (kOpensDict - 1); }
+  bool OpensDict() const { return (bits & kOpensDict) != 0; }
+  bool ClosesDict() const { return (bits & kClosesDict) != 0; }
+  bool EndsPlist() const { return (bits & kEndsPlist) != 0; }
+
+  unsigned bits = 0;
 };
 
 // Calls `visit` with each place in the text that holds byte `a` or byte `b`, in order, until it
@@ -80,19 +88,20 @@ void VisitPlacesOf(std::string_view text, char a, char b, Visit visit) {
 LineFacts ScanLine(std::string_view line) {
   LineFacts facts;
   // Every tag the conversion tests for begins with '<' or is "/plist>".
-  VisitPlacesOf(line, '<', '/', [&](std::size_t i) {
+  // The line is taken by value: a line read through a reference would wait for its writing.
+  VisitPlacesOf(line, '<', '/', [line, &facts](std::size_t i) {
     const std::string_view rest = line.substr(i);
     if (rest.front() == '/') {
-      if (rest.starts_with("/plist>")) facts.endsPlist = true;
+      if (rest.starts_with("/plist>")) facts.bits |= LineFacts::kEndsPlist;
     } else if (rest.starts_with("<key>")) {
       const std::string_view name = rest.substr(5);
       for (int p = 0; p < kPropertyCount; ++p) {
-        if (name.starts_with(kPropertyNames[p])) facts.properties |= 1U << p;
+        if (name.starts_with(kPropertyNames[p])) facts.bits |= 1U << p;
       }
     } else if (rest.starts_with("<dict")) {
-      facts.opensDict = true;
+      facts.bits |= LineFacts::kOpensDict;
     } else if (rest.starts_with("</dict>")) {
-      facts.closesDict = true;
+      facts.bits |= LineFacts::kClosesDict;
     }
     return true;
   });
@@ -161,14 +170,14 @@ class EntryReader {
     for (std::string& field : fields_) field.clear();
     key_.clear();
     if (!Read()) return false;
-    if (!facts_.closesDict) ValueOf(line_, {"<key>", "</key>"}, key_);
+    if (!facts_.ClosesDict()) ValueOf(line_, {"<key>", "</key>"}, key_);
 
     for (;;) {
       if (!Read()) return false;
-      if (facts_.opensDict && !Read()) return false;  // the entry's own "<dict>" line
-      const bool endsPlist = facts_.endsPlist;
-      for (int p = 0; facts_.properties >> p != 0; ++p) {
-        if ((facts_.properties & (1U << p)) == 0) continue;
+      if (facts_.OpensDict() && !Read()) return false;  // the entry's own "<dict>" line
+      const bool endsPlist = facts_.EndsPlist();
+      for (int p = 0; facts_.Properties() >> p != 0; ++p) {
+        if ((facts_.Properties() & (1U << p)) == 0) continue;
         if (p == kExact) fields_[kExact] = "False";
         if (!Read()) return false;  // the value line, from now on the current line
         if (p == kExact) {
@@ -182,7 +191,7 @@ class EntryReader {
         }
       }
       // "/plist>" counts on the turn's first line, "</dict>" on the last line read: keep apart.
-      if (endsPlist || facts_.closesDict) break;
+      if (endsPlist || facts_.ClosesDict()) break;
     }
 
     const std::string* inRecordOrder[kRecordFieldCount] = {};
@@ -201,15 +210,17 @@ class EntryReader {
   }
 
   // True when the current line, the last one read, contains "/plist>".
-  bool AtPlistEnd() const { return facts_.endsPlist; }
+  bool AtPlistEnd() const { return facts_.EndsPlist(); }
   // True when any line read so far contains "/plist>": the file reached its end mark.
   bool PlistEndSeen() const { return plistEndSeen_; }
 
  private:
   bool Read() {
-    if (!file_.Next(line_)) return false;
-    facts_ = ScanLine(line_);
-    plistEndSeen_ = plistEndSeen_ || facts_.endsPlist;
+    std::string_view line;  // in registers until scanned
+    if (!file_.Next(line)) return false;
+    facts_ = ScanLine(line);
+    line_ = line;
+    plistEndSeen_ = plistEndSeen_ || facts_.EndsPlist();
     return true;
   }
 

@@ -55,26 +55,8 @@ bool TextFileReader::AtEnd() {
   return ended_;
 }
 
-bool TextFileReader::Next(std::string_view& line) {
-  // The usual line: it ends with LF in the buffer, before the next CR, NUL or Ctrl-Z.
-  if (!ended_ && position_ < size_) {
-    const std::size_t control =
-        nextControl_ != kUnknown && nextControl_ >= position_ ? nextControl_ : NextControl();
-    const char* begin = buffer_.data() + position_;
-    const void* newline = std::memchr(begin, '\n', control - position_);
-    if (newline != nullptr) {
-      const char* stop = static_cast<const char*>(newline);
-      ++lineNumber_;
-      position_ = static_cast<std::size_t>(stop - buffer_.data()) + 1;
-      line = std::string_view(begin, static_cast<std::size_t>(stop - begin));
-      return true;
-    }
-  }
-  return NextPiecewise(line);
-}
-
-bool TextFileReader::NextPiecewise(std::string_view& line) {
-  if (AtEnd()) return false;
+std::optional<std::string_view> TextFileReader::NextPiecewise() {
+  if (AtEnd()) return std::nullopt;
   line_.clear();
   ++lineNumber_;
   for (;;) {
@@ -99,13 +81,11 @@ bool TextFileReader::NextPiecewise(std::string_view& line) {
     ++position_;
     if (line_.empty()) {  // the usual cases: the whole line and its LF or CR LF lie in the buffer
       if (*stop == '\n') {
-        line = std::string_view(begin, static_cast<std::size_t>(stop - begin));
-        return true;
+        return std::string_view(begin, static_cast<std::size_t>(stop - begin));
       }
       if (*stop == '\r' && stop + 1 != end && stop[1] == '\n') {
         ++position_;
-        line = std::string_view(begin, static_cast<std::size_t>(stop - begin));
-        return true;
+        return std::string_view(begin, static_cast<std::size_t>(stop - begin));
       }
     }
     line_.append(begin, stop);
@@ -116,8 +96,7 @@ bool TextFileReader::NextPiecewise(std::string_view& line) {
     }
     // A CR (alone, or before the LF that ends the line) or a NUL is not part of the line.
   }
-  line = line_;
-  return true;
+  return std::string_view(line_);
 }
 
 }  // namespace corvane
