@@ -88,7 +88,7 @@ void VisitPlacesOf(std::string_view text, char a, char b, Visit visit) {
 LineFacts ScanLine(std::string_view line) {
   LineFacts facts;
   // Every tag the conversion tests for begins with '<' or is "/plist>".
-  // The line is taken by value: a line read through a reference would wait for its writing.
+  // The line is captured by value, so that it can stay in registers.
   VisitPlacesOf(line, '<', '/', [line, &facts](std::size_t i) {
     const std::string_view rest = line.substr(i);
     if (rest.front() == '/') {
