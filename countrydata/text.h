@@ -9,7 +9,12 @@
 namespace corvane {
 
 // Removes leading and trailing characters whose code is 32 or less.
-std::string_view Trim(std::string_view text);
+inline std::string_view Trim(std::string_view text) {
+  auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 // Upper-cases the letters a to z; every other byte stays as it is.
 std::string UpperCase(std::string_view text);
@@ -17,7 +22,18 @@ inline char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char
 
 // True when `upperNeedle` occurs in `haystack` once haystack's letters a to z are upper-cased.
 // An empty needle occurs nowhere.
-bool ContainsUpperCased(std::string_view haystack, std::string_view upperNeedle);
+inline bool ContainsUpperCased(std::string_view haystack, std::string_view upperNeedle) {
+  if (upperNeedle.empty() || upperNeedle.size() > haystack.size()) return false;
+  // Only the places where the whole needle still fits are tried.
+  const std::size_t lastStart = haystack.size() - upperNeedle.size();
+  for (std::size_t start = 0; start <= lastStart; ++start) {
+    if (UpperCase(haystack[start]) != upperNeedle.front()) continue;
+    std::size_t k = 1;
+    while (k < upperNeedle.size() && UpperCase(haystack[start + k]) == upperNeedle[k]) ++k;
+    if (k == upperNeedle.size()) return true;
+  }
+  return false;
+}
 
 // Removes every occurrence of `what` from `text`.
 void DeleteAll(std::string& text, std::string_view what);

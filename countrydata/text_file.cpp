@@ -55,8 +55,8 @@ bool TextFileReader::AtEnd() {
   return ended_;
 }
 
-bool TextFileReader::Next(std::string_view& line) {
-  if (AtEnd()) return false;
+std::optional<std::string_view> TextFileReader::NextPiecewise() {
+  if (AtEnd()) return std::nullopt;
   line_.clear();
   ++lineNumber_;
   for (;;) {
@@ -81,13 +81,11 @@ bool TextFileReader::Next(std::string_view& line) {
     ++position_;
     if (line_.empty()) {  // the usual cases: the whole line and its LF or CR LF lie in the buffer
       if (*stop == '\n') {
-        line = std::string_view(begin, static_cast<std::size_t>(stop - begin));
-        return true;
+        return std::string_view(begin, static_cast<std::size_t>(stop - begin));
       }
       if (*stop == '\r' && stop + 1 != end && stop[1] == '\n') {
         ++position_;
-        line = std::string_view(begin, static_cast<std::size_t>(stop - begin));
-        return true;
+        return std::string_view(begin, static_cast<std::size_t>(stop - begin));
       }
     }
     line_.append(begin, stop);
@@ -98,8 +96,7 @@ bool TextFileReader::Next(std::string_view& line) {
     }
     // A CR (alone, or before the LF that ends the line) or a NUL is not part of the line.
   }
-  line = line_;
-  return true;
+  return std::string_view(line_);
 }
 
 }  // namespace corvane

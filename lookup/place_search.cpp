@@ -1,5 +1,7 @@
 #include "lookup/place_search.h"
 
+#include <array>
+
 #include "countrydata/record.h"
 #include "countrydata/text.h"
 
@@ -11,8 +13,11 @@ std::optional<std::string> SearchPlace(const CountryList& list, std::string_view
   const int count = list.Count();
   for (int i = 0; i < count; ++i) {
     const std::string& record = list.Get(i);
-    const std::string_view country = FieldOf(record, RecordField::Country);
-    const std::string_view prefix = FieldOf(record, RecordField::MainPrefix);
+    // Key, main prefix and country in one pass: the search reads two fields of every record.
+    std::array<std::string_view, FieldIndex(RecordField::Country) + 1> fields;
+    LeadingFieldsOf(record, fields);
+    const std::string_view country = fields[FieldIndex(RecordField::Country)];
+    const std::string_view prefix = fields[FieldIndex(RecordField::MainPrefix)];
     if (ContainsUpperCased(country, wanted) || ContainsUpperCased(prefix, wanted)) {
       const std::string_view continent = FieldOf(record, RecordField::Continent);
       std::string result(continent);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "countrydata/extract_field.h"
+#include "countrydata/record.h"
 #include "platform/error.h"
 #include "test_support.h"
 
@@ -59,6 +60,33 @@ TEST(ExtractField, TakesThePieceBetweenSeparators) {
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ExtractField(c.text, c.separator, static_cast<std::uint8_t>(c.n)), c.expected);
+  }
+}
+
+TEST(LeadingFieldsOf, GivesTheFirstFieldsAsFieldOfDoes) {
+  const char* const records[] = {
+      "ZZ1;ZZ1;Example Land;EU;45.5;-9.25;False;",
+      " ZZ1 ;\tZZ1\t; Example Land ;EU;45.5;-9.25;False;",
+      "X;Q;Zed;",
+      "X;Q;Tail",
+      "Japan",
+      "",
+      ";;C;D",
+      ";;;;;;;;",
+      "A;B;C;D;E;F;G;H;I",
+      " ; ;  ;",
+  };
+  for (const char* record : records) {
+    for (int count = 1; count <= kRecordFieldCount; ++count) {
+      SCOPED_TRACE(std::string("record \"") + record + "\", " + std::to_string(count) + " fields");
+      std::vector<std::string_view> fields(static_cast<std::size_t>(count), "not set");
+      LeadingFieldsOf(record, fields);
+      for (int k = 0; k < count; ++k) {
+        EXPECT_EQ(fields[static_cast<std::size_t>(k)],
+                  FieldOf(record, static_cast<RecordField>(k + 1)))
+            << "field " << k + 1;
+      }
+    }
   }
 }
 
