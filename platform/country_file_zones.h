@@ -43,8 +43,9 @@ CountryFileZones ReadCountryFileZones(const std::string& path);
 // `cacheFolder` (see UserCacheFolder) under a name made from the country file's full path, and
 // is used only while it names that file's current identity (path, size, times of change, file
 // number). Otherwise the file is read with ReadCountryFileZones and the copy written anew, for
-// the next run. A copy that is missing, stale or damaged is read past; one that cannot be
-// written only costs time. An empty `cacheFolder` keeps no copy.
+// the next run; then the copies of country files that no longer exist are removed. A copy that
+// is missing, stale or damaged is read past; one that cannot be written only costs time. An
+// empty `cacheFolder` keeps no copy.
 CountryFileZones ReadCountryFileZonesKept(const std::string& path, const std::string& cacheFolder);
 
 }  // namespace corvane::platform

@@ -134,6 +134,34 @@ std::string KeptText(const FileIdentity& identity, const CountryFileZones& zones
   return out + "end " + std::to_string(zones.ByKey.size()) + '\n';
 }
 
+// Removes the copies in the folder, besides `kept`, whose country file no longer exists: nothing
+// would use them again, and a script that resolves in many short-lived folders would otherwise
+// fill the cache. Files that are no copy of this kind are left alone.
+void ForgetCopiesOfVanishedFiles(const std::string& cacheFolder, const std::string& kept) {
+  for (const std::string& name : NamesIn(cacheFolder)) {
+    const std::string path = cacheFolder + name;
+    if (!name.starts_with("zones-") || !name.ends_with(".txt") || path == kept) continue;
+    // The first two lines are enough: the kind of file and the country file it names.
+    char head[8192];
+    std::size_t size = 0;
+    try {
+      InputFile file(path, ReadErrors::TextFile);
+      for (std::size_t got = 1; got != 0 && size < sizeof head; size += got) {
+        got = file.Read(head + size, sizeof head - size);
+      }
+    } catch (const Error&) {
+      continue;
+    }
+    std::string_view text(head, size);
+    std::string_view first;
+    std::string_view named;
+    if (NextLine(text, first) && first == kFirstLine && NextLine(text, named) &&
+        !FileExists(std::string(named))) {
+      RemoveFile(path);
+    }
+  }
+}
+
 }  // namespace
 
 CountryFileZones ReadCountryFileZonesKept(const std::string& path, const std::string& cacheFolder) {
@@ -155,7 +183,9 @@ CountryFileZones ReadCountryFileZonesKept(const std::string& path, const std::st
     ReplaceFileContent(kept, text, Durability::Unsynced);
   } catch (const Error&) {
     // Not kept: the next run reads the country file again.
+    return zones;
   }
+  ForgetCopiesOfVanishedFiles(cacheFolder, kept);
   return zones;
 }
 

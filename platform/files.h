@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane::platform {
 
@@ -106,5 +107,11 @@ std::string UserCacheFolder();
 // Creates the folder and the missing ones above it, for the user only (mode 0700 on Linux);
 // true when the folder exists afterwards.
 bool MakeFolders(const std::string& folder);
+
+// The names in a folder, without "." and ".."; empty when it cannot be read.
+std::vector<std::string> NamesIn(const std::string& folder);
+
+// Removes a file (a link itself, not its target); false when it cannot.
+bool RemoveFile(const std::string& path);
 
 }  // namespace corvane::platform

@@ -239,6 +239,20 @@ std::string UserCacheFolder() {
   return "";
 }
 
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
 bool MakeFolders(const std::string& folder) {
   // Each level from the top; one that exists already is passed over.
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {

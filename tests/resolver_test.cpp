@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "lookup/callsign_lookup.h"
 #include "platform/country_file_zones.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "test_support.h"
 
 namespace corvane {
@@ -459,6 +461,33 @@ TEST_F(KeptZones, AMissingOrBrokenCountryFileIsSaidAsBeforeAndNothingIsKept) {
   std::filesystem::remove(PathOf(kCountryFileName));
   EXPECT_EQ(Kept().Problem, platform::ReadCountryFileZones(Plist()).Problem);
   EXPECT_TRUE(std::filesystem::is_empty(PathOf("cache")));
+}
+
+TEST_F(KeptZones, CopiesOfCountryFilesThatAreGoneAreRemovedWhenACopyIsWritten) {
+  // A second working folder whose country file is kept, then deleted.
+  MakeFolder("other");
+  const std::string other = (PathOf("other") / kCountryFileName).string();
+  WriteBytes(other, testing::plist::File({JapanWithZone("30")}));
+  ASSERT_EQ(platform::ReadCountryFileZonesKept(other, Cache()).ByKey.at("JA").CqZone, 30);
+  ASSERT_EQ(Kept().ByKey.at("JA").CqZone, 25);
+  ASSERT_EQ(platform::NamesIn(Cache()).size(), 2u);
+  // Files in the cache folder that are no copy, or no copy of this kind, stay.
+  Write("cache/zones-0000000000000000.txt", "corvane zones 2\n" + other + "\n");
+  Write("cache/notes.txt", "corvane zones 1\n" + other + "\n");
+  std::filesystem::remove(other);
+
+  // Reading a kept copy writes nothing and removes nothing.
+  EXPECT_EQ(Kept().ByKey.at("JA").CqZone, 25);
+  EXPECT_EQ(platform::NamesIn(Cache()).size(), 4u);
+  // Writing one does: the copy of the file that is gone is removed, the rest stays.
+  Write(kCountryFileName, testing::plist::File({JapanWithZone("26")}));
+  EXPECT_EQ(Kept().ByKey.at("JA").CqZone, 26);
+  std::vector<std::string> names = platform::NamesIn(Cache());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0], "notes.txt");
+  EXPECT_EQ(names[1], "zones-0000000000000000.txt");
+  EXPECT_NE(ReadBytes(PathOf("cache") / names[2]).find("\nJA\t26\t45\t-3.5\n"), std::string::npos);
 }
 
 TEST_F(KeptZones, AMissingCacheFolderIsMade) {
