@@ -1,12 +1,14 @@
 #include "lookup/resolver.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <numbers>
+#include <span>
 
+#include "countrydata/record.h"
 #include "countrydata/text.h"
 #include "geo/bearing.h"
 #include "geo/locator.h"
@@ -42,29 +44,6 @@ std::uint32_t HashOf(std::string_view key) {
   return hash;
 }
 
-// Blanks as Trim counts them: every byte of code 32 or less.
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-// The first `count` fields of a record cut at ";", each trimmed, as ExtractField and Trim read
-// them; fields past the record's end stay as they were.
-void SplitFields(std::string_view record, std::string_view* fields, std::size_t count) {
-  const char* from = record.data();
-  const char* const end = from + record.size();
-  for (std::size_t n = 0; n < count; ++n) {
-    const void* found = std::memchr(from, ';', static_cast<std::size_t>(end - from));
-    const char* const last = found != nullptr ? static_cast<const char*>(found) : end;
-    const char* first = from;
-    while (first < last && IsBlank(*first)) ++first;
-    const char* stop = last;
-    while (stop > first && IsBlank(stop[-1])) --stop;
-    fields[n] = std::string_view(first, static_cast<std::size_t>(stop - first));
-    if (found == nullptr) {
-      for (++n; n < count; ++n) fields[n] = {};
-      return;
-    }
-    from = last + 1;
-  }
-}
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
@@ -120,9 +99,10 @@ Resolver::Resolver(const CountryList& list, const platform::CountryFileZones* zo
     used += record.size();
 
     const std::string_view text(start, record.size());
-    std::string_view fields[7];
-    SplitFields(text, fields, 2);
-    Entry entry{fields[0], fields[1], text};
+    std::array<std::string_view, kRecordFieldCount> fields;
+    LeadingFieldsOf(text, std::span(fields).first(2));
+    Entry entry{fields[FieldIndex(RecordField::Key)], fields[FieldIndex(RecordField::MainPrefix)],
+                text};
     // Most records end in their seventh field; the others are read in full.
     const auto separators = std::count(text.begin(), text.end(), ';');
     if (separators == 7 && text.ends_with(";False;")) {
@@ -130,8 +110,8 @@ Resolver::Resolver(const CountryList& list, const platform::CountryFileZones* zo
     } else if (separators == 7 && text.ends_with(";True;")) {
       entry.exact = true;
     } else {
-      SplitFields(text, fields, std::size(fields));
-      entry.exact = fields[6] == "True";
+      LeadingFieldsOf(text, fields);
+      entry.exact = fields[FieldIndex(RecordField::Exact)] == "True";
     }
     // Nor does the lookup stop at a prefix entry without a main prefix.
     if (entry.key.empty() || (entry.prefix.empty() && !entry.exact)) continue;
@@ -302,14 +282,14 @@ void Resolver::Describe(Resolution& out) const {
   const Entry& entry = entries_.at(static_cast<std::size_t>(out.Entry));
   out.Key = entry.key;
   out.ExactEntry = entry.exact;
-  std::string_view fields[7];
-  SplitFields(entry.record, fields, 6);
-  const std::string_view latText = fields[4];
-  const std::string_view westText = fields[5];
-  out.Country = fields[2];
+  std::array<std::string_view, FieldIndex(RecordField::Long) + 1> fields;
+  LeadingFieldsOf(entry.record, fields);
+  const std::string_view latText = fields[FieldIndex(RecordField::Lat)];
+  const std::string_view westText = fields[FieldIndex(RecordField::Long)];
+  out.Country = fields[FieldIndex(RecordField::Country)];
   out.WaeOnly = entry.prefix.starts_with('*');
   out.MainPrefix = entry.prefix.substr(out.WaeOnly ? 1 : 0);
-  out.Continent = fields[3];
+  out.Continent = fields[FieldIndex(RecordField::Continent)];
   // Zones are looked up by key when an entry answers, not for every entry when the index is
   // built: most runs meet few of the entries.
   if (zones_ != nullptr) {
