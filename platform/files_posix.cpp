@@ -10,11 +10,11 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <random>
 #include <utility>
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/temporary_name.h"
 #include "platform/user_locale.h"
 
 namespace corvane::platform {
@@ -34,17 +34,6 @@ const char* KindOf(mode_t mode) {
 
 std::string NotRegular(mode_t mode) {
   return std::string("It is a ") + KindOf(mode) + ", not a regular file";
-}
-
-constexpr std::string_view kTemporaryMark = ".tmp-";
-
-// A name for a new temporary file beside `path`, with a random part.
-std::string TemporaryName(const std::string& path) {
-  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::random_device random;
-  std::string name = path + std::string(kTemporaryMark);
-  for (int i = 0; i < 10; ++i) name += kDigits[random() % 36];
-  return name;
 }
 
 // Splits a path into its folder (with "/", or "./") and its file name.

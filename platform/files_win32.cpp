@@ -3,13 +3,13 @@
 #include <windows.h>
 
 #include <optional>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/temporary_name.h"
 #include "platform/win32_text.h"
 
 namespace corvane::platform {
@@ -29,17 +29,6 @@ std::string SystemReason(DWORD error) {
   }
   if (text.empty()) return "System error " + std::to_string(error);
   return Narrow(text);
-}
-
-constexpr std::string_view kTemporaryMark = ".tmp-";
-
-// A name for a new temporary file beside `path`, with a random part.
-std::string TemporaryName(const std::string& path) {
-  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::random_device random;
-  std::string name = path + std::string(kTemporaryMark);
-  for (int i = 0; i < 10; ++i) name += kDigits[random() % 36];
-  return name;
 }
 
 // Splits a path into its folder (with its separator, or ".\") and its file name.
