@@ -94,6 +94,42 @@ const QColor kBlue(0, 0, 255);
 const QColor kTeal(0, 128, 128);
 const QColor kGreen(0, 128, 0);
 
+// The window's own colours, whatever the desktop's: black text, white boxes, light grey buttons,
+// and a white face under the captions, on which the teal and purple ones keep a contrast of at
+// least 4.5:1 (teal has 4.2:1 on the usual grey face).
+QPalette DesignPalette() {
+  const QColor face(Qt::white);
+  const QColor buttonFace(240, 240, 240);
+  QPalette palette;
+  const std::pair<QPalette::ColorRole, QColor> colours[] = {
+      {QPalette::Window, face},
+      {QPalette::WindowText, Qt::black},
+      {QPalette::Base, Qt::white},
+      {QPalette::AlternateBase, QColor(245, 245, 245)},
+      {QPalette::Text, Qt::black},
+      {QPalette::PlaceholderText, QColor(110, 110, 110)},
+      {QPalette::Button, buttonFace},
+      {QPalette::ButtonText, Qt::black},
+      {QPalette::BrightText, Qt::white},
+      {QPalette::Light, Qt::white},
+      {QPalette::Midlight, QColor(227, 227, 227)},
+      {QPalette::Mid, QColor(160, 160, 160)},
+      {QPalette::Dark, QColor(160, 160, 160)},
+      {QPalette::Shadow, QColor(105, 105, 105)},
+      {QPalette::Highlight, QColor(0, 120, 215)},
+      {QPalette::HighlightedText, Qt::white},
+      {QPalette::Link, kBlue},
+      {QPalette::LinkVisited, kPurple},
+      {QPalette::ToolTipBase, QColor(255, 255, 225)},
+      {QPalette::ToolTipText, Qt::black},
+  };
+  for (const auto& [role, colour] : colours) palette.setColor(role, colour);
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
+  }
+  return palette;
+}
+
 // How a control differs from the window's font and colours.
 struct Look {
   bool bold = false;
@@ -221,9 +257,7 @@ void TForm1::CreateControls() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   font.setPointSize(8);
   setFont(font);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-  setPalette(palette);
+  setPalette(DesignPalette());
   setAutoFillBackground(true);
 
   // The design's widths are those of an 8-point font narrower than most sans-serif faces:
@@ -315,7 +349,7 @@ void TForm1::CreateControls() {
   Label20 = place.Label("Label20", 88, 160, QStringLiteral("Download current 'cty-3xxx.zip' via"),
                         Look().In(kBlue));
   Label19 = place.Label("Label19", 264, 160, QStringLiteral("Weblink"),
-                        bold.In(kPurple).On(QApplication::palette().color(QPalette::Base)));
+                        bold.In(kPurple).On(palette().color(QPalette::Base)));
   Label21 = place.Label("Label21", 88, 176, longestCaption, Look().In(kBlue));
   Label23 = place.Label("Label23", 88, 192, QStringLiteral("Full details on procedure in"));
   Label27 = place.Label("Label27", 218, 191, QStringLiteral(" Corvane2 PDF"), bold.In(kBlue));

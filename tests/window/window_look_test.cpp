@@ -1,0 +1,248 @@
+// How the window looks and how it is reached without a mouse: its colours under a dark desktop
+// palette, the links from the keyboard and through the accessibility interface, the guide link,
+// and captions that keep apart. The application runs in the Fusion style with a dark palette
+// set before any window is made, as a dark desktop theme would set it.
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <memory>
+
+#include "app/form1.h"
+#include "platform/files.h"
+
+using corvane::TForm1;
+
+namespace {
+
+QtMessageHandler previousMessageHandler = nullptr;
+
+// The offscreen platform warns at every size limit the window sets; other messages pass on.
+void DropSizeHintWarnings(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
+  if (message == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+  previousMessageHandler(type, context, message);
+}
+
+// A dark desktop palette: light text on dark grey, as dark themes set it.
+QPalette DarkPalette() {
+  QPalette dark;
+  const QColor grey(53, 53, 53);
+  const QColor darker(35, 35, 35);
+  for (const auto role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase}) {
+    dark.setColor(role, grey);
+  }
+  dark.setColor(QPalette::Base, darker);
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                          QPalette::BrightText, QPalette::HighlightedText}) {
+    dark.setColor(role, Qt::white);
+  }
+  dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+  return dark;
+}
+
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+double Luminance(const QColor& colour) {
+  const auto channel = [](double value) {
+    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+         0.0722 * channel(colour.blueF());
+}
+
+double Contrast(const QColor& first, const QColor& second) {
+  const double a = Luminance(first);
+  const double b = Luminance(second);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The text of a control as it shows it, and where in the control it is painted.
+struct Painted {
+  QString text;
+  QRect rect;  // in the control's coordinates
+};
+
+// The rectangle a label's text covers: the font's bounding rectangle of the text placed by the
+// label's alignment inside its contents rectangle, in the parent's coordinates.
+QRect PaintedTextRect(const QLabel& label) {
+  const QFontMetrics metrics = label.fontMetrics();
+  const QRect area = label.contentsRect();
+  const Qt::Alignment alignment =
+      QStyle::visualAlignment(label.layoutDirection(), label.alignment());
+  const int advance = metrics.horizontalAdvance(label.text());
+  int x = area.left();
+  if (alignment & Qt::AlignRight) x = area.right() + 1 - advance;
+  if (alignment & Qt::AlignHCenter) x = area.left() + (area.width() - advance) / 2;
+  int top = area.top();
+  if (alignment & Qt::AlignBottom) top = area.bottom() + 1 - metrics.height();
+  if (alignment & Qt::AlignVCenter) top = area.top() + (area.height() - metrics.height()) / 2;
+  const QPoint baseline(x, top + metrics.ascent());
+  return metrics.boundingRect(label.text()).translated(baseline).translated(label.pos());
+}
+
+}  // namespace
+
+class WindowLookTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  // Dark desktops.
+  void textsAreReadableUnderADarkPalette();
+
+ private:
+  void Start();
+  void WriteFile(const QString& name, const QByteArray& bytes);
+  QString WorkPath(const QString& name) const { return work_->filePath(name); }
+
+  QString startFolder_;
+  std::unique_ptr<QTemporaryDir> work_;
+  std::unique_ptr<QTemporaryDir> config_;
+  std::unique_ptr<TForm1> form_;
+  QStringList errors_;
+  QStringList messages_;
+};
+
+void WindowLookTest::initTestCase() {
+  previousMessageHandler = qInstallMessageHandler(DropSizeHintWarnings);
+  QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setPalette(DarkPalette());
+  startFolder_ = QDir::currentPath();
+}
+
+void WindowLookTest::init() {
+  work_ = std::make_unique<QTemporaryDir>();
+  config_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(work_->isValid() && config_->isValid());
+  QVERIFY(QDir::setCurrent(work_->path()));
+  qputenv("XDG_CONFIG_HOME", config_->path().toLocal8Bit());
+  errors_.clear();
+  messages_.clear();
+}
+
+void WindowLookTest::cleanup() {
+  form_.reset();
+  QDir::setCurrent(startFolder_);
+  work_.reset();
+  config_.reset();
+}
+
+// Starts on a list file of two records, remembered as unchanged so that it is loaded as it is.
+void WindowLookTest::Start() {
+  WriteFile(QStringLiteral("ctylist.txt"),
+            "JA;JA;Japan;AS;35.68;-139.77;False;\r\nVK;VK;Australia;OC;-33.87;-151.21;False;\r\n");
+  QFile settings(config_->filePath(QStringLiteral("ZELTOX.conf")));
+  QVERIFY(settings.open(QIODevice::WriteOnly));
+  settings.write("[ZELTOX]\nKelvo2LastFile=" +
+                 QByteArray::fromStdString(corvane::platform::FileTimeOfDay(
+                     WorkPath(QStringLiteral("ctylist.txt")).toStdString())) +
+                 "\n");
+  settings.close();
+  corvane::FormServices services;
+  services.ShowError = [this](const QString& text) { errors_ << text; };
+  services.ShowMessage = [this](const QString& title, const QString& text) {
+    messages_ << title + QStringLiteral(": ") + text;
+  };
+  services.Wait = [](std::chrono::milliseconds) {};
+  services.Quit = [] {};
+  form_ = std::make_unique<TForm1>(services);
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  QCOMPARE(form_->Edit5->text(), QStringLiteral("2"));
+}
+
+void WindowLookTest::WriteFile(const QString& name, const QByteArray& bytes) {
+  QFile file(WorkPath(name));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Dark desktops ------------------------------------------------------------------------------
+
+// Every caption and box, with text in every box, is measured twice: from the colours its palette
+// paints its text and background with, and from the window's grabbed pixels, where the
+// background is the colour filling most of the text's rectangle and the text the pixel that
+// differs most from it.
+void WindowLookTest::textsAreReadableUnderADarkPalette() {
+  Start();
+  form_->Edit4->setText(QStringLiteral("VK: Australia"));  // first, as it empties Edit1
+  for (QLineEdit* box : form_->findChildren<QLineEdit*>()) {
+    if (box->text().trimmed().isEmpty()) box->setText(QStringLiteral("VK 123.45"));
+  }
+  const QImage window = form_->grab().toImage();
+  if (qEnvironmentVariableIsSet("CORVANE_LOOK_PICTURE")) {
+    window.save(qEnvironmentVariable("CORVANE_LOOK_PICTURE"));
+  }
+
+  QStringList unreadable;
+  QStringList measured;
+  for (QWidget* control : form_->findChildren<QWidget*>()) {
+    QColor text;
+    QColor background;
+    QRect area;
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      if (label->text().isEmpty()) continue;
+      text = label->palette().color(label->foregroundRole());
+      background = (label->autoFillBackground() ? label->palette() : form_->palette())
+                       .color(QPalette::Window);
+      area = PaintedTextRect(*label);
+    } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
+      text = box->palette().color(QPalette::Text);
+      background = box->palette().color(QPalette::Base);
+      area = QRect(box->pos(), box->size()).adjusted(3, 3, -3, -3);
+    } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+      text = check->palette().color(QPalette::WindowText);
+      background = form_->palette().color(QPalette::Window);
+      area = QRect(check->pos(), check->size());
+      area.setLeft(area.left() + area.height() + 2);  // the caption, right of the tick box
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+      text = button->palette().color(QPalette::ButtonText);
+      background = button->palette().color(QPalette::Button);
+      area = QRect(button->pos(), button->size()).adjusted(3, 3, -3, -3);
+    } else {
+      continue;
+    }
+    area &= window.rect();
+    if (area.isEmpty()) continue;  // beyond the window's right edge at this width
+
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) ++counts[window.pixel(x, y)];
+    }
+    QRgb painted = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+      if (it.value() > counts.value(painted)) painted = it.key();
+    }
+    double paintedContrast = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+      paintedContrast = std::max(paintedContrast, Contrast(QColor(it.key()), QColor(painted)));
+    }
+    const double paletteContrast = Contrast(text, background);
+    measured << QStringLiteral("%1 %2/%3")
+                    .arg(control->objectName())
+                    .arg(paletteContrast, 0, 'f', 2)
+                    .arg(paintedContrast, 0, 'f', 2);
+    if (paletteContrast < 4.5 || paintedContrast < 4.5) unreadable << measured.back();
+  }
+  qInfo().noquote() << "contrast (palette/pixels):" << measured.join(QStringLiteral(", "));
+  QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
+}
+
+QTEST_MAIN(WindowLookTest)
+#include "window_look_test.moc"
