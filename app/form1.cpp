@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QValidator>
 #include <algorithm>
 #include <optional>
@@ -235,9 +236,52 @@ class Placer {
   double down_;
 };
 
+// The rectangle a caption's text covers in its parent: the font's bounding rectangle of the
+// text, placed by the label's alignment inside its contents.
+QRect CaptionTextRect(const QLabel& label) {
+  const QFontMetrics metrics = label.fontMetrics();
+  const QRect area = label.contentsRect();
+  const Qt::Alignment alignment =
+      QStyle::visualAlignment(label.layoutDirection(), label.alignment());
+  const int advance = metrics.horizontalAdvance(label.text());
+  int left = area.left();
+  if (alignment & Qt::AlignRight) left = area.right() + 1 - advance;
+  if (alignment & Qt::AlignHCenter) left = area.left() + (area.width() - advance) / 2;
+  int top = area.top();
+  if (alignment & Qt::AlignBottom) top = area.bottom() + 1 - metrics.height();
+  if (alignment & Qt::AlignVCenter) top = area.top() + (area.height() - metrics.height()) / 2;
+  return metrics.boundingRect(label.text())
+      .translated(left, top + metrics.ascent())
+      .translated(label.pos());
+}
+
+// The design stacks captions 12 to 14 pixels apart and sets some side by side 5 pixels apart;
+// a font taller or wider than the design's runs them together. A caption that runs into one
+// made before it moves clear of it: below it when that one is higher, else a blank's width to
+// its right.
+void KeepCaptionsApart(QWidget& form) {
+  const QList<QLabel*> captions = form.findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+  for (qsizetype i = 0; i < captions.size(); ++i) {
+    QLabel& caption = *captions[i];
+    for (qsizetype j = 0; j < i; ++j) {
+      const QRect mine = CaptionTextRect(caption);
+      const QRect earlier = CaptionTextRect(*captions[j]);
+      if (!mine.intersects(earlier)) continue;
+      if (earlier.top() < mine.top()) {
+        caption.move(caption.x(), caption.y() + earlier.bottom() + 1 - mine.top());
+      } else {
+        const int blank = caption.fontMetrics().horizontalAdvance(QLatin1Char(' '));
+        caption.move(caption.x() + earlier.right() + 1 + blank - mine.left(), caption.y());
+      }
+      j = -1;  // moved: compare with every earlier caption again
+    }
+  }
+}
+
 void SetCaption(QLabel& label, const QString& caption) {
   label.setText(caption);
   label.adjustSize();
+  KeepCaptionsApart(*label.parentWidget());
 }
 
 }  // namespace
@@ -355,6 +399,7 @@ void TForm1::CreateControls() {
   Label27 = place.Label("Label27", 218, 191, QStringLiteral(" Corvane2 PDF"), bold.In(kBlue));
   Label28 = place.Label("Label28", 320, 192, QStringLiteral("{link}"));
 
+  KeepCaptionsApart(*this);
   NameControls();
 
   // Tab cycle; the read-only boxes take the focus only by mouse.

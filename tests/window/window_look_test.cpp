@@ -105,6 +105,10 @@ class WindowLookTest : public QObject {
   // Dark desktops.
   void textsAreReadableUnderADarkPalette();
 
+  // Room for the captions.
+  void captionsDoNotOverlap_data();
+  void captionsDoNotOverlap();
+
  private:
   void Start();
   void WriteFile(const QString& name, const QByteArray& bytes);
@@ -242,6 +246,48 @@ void WindowLookTest::textsAreReadableUnderADarkPalette() {
   }
   qInfo().noquote() << "contrast (palette/pixels):" << measured.join(QStringLiteral(", "));
   QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
+}
+
+// Room for the captions ----------------------------------------------------------------------
+
+void WindowLookTest::captionsDoNotOverlap_data() {
+  QTest::addColumn<QString>("grid");
+  QTest::addColumn<double>("share");  // of the way from the narrowest to the widest window
+  for (const char* grid : {"", "JO01"}) {
+    for (const double share : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+      QTest::addRow("grid '%s', width %d%%", grid, qRound(share * 100))
+          << QString::fromLatin1(grid) << share;
+    }
+  }
+}
+
+// With My Grid empty the window narrows further; every label's text is compared with every
+// other's where the window shows them.
+void WindowLookTest::captionsDoNotOverlap() {
+  QFETCH(QString, grid);
+  QFETCH(double, share);
+  Start();
+  form_->Edit2->setText(grid);
+  form_->resize(form_->minimumWidth(), form_->height());  // the minimum follows My Grid
+  const int width =
+      qRound(form_->minimumWidth() + share * (form_->maximumWidth() - form_->minimumWidth()));
+  form_->resize(width, form_->height());
+  QCOMPARE(form_->width(), width);
+
+  const QList<QLabel*> labels = form_->findChildren<QLabel*>();
+  QStringList overlaps;
+  for (qsizetype i = 0; i < labels.size(); ++i) {
+    const QRect first = PaintedTextRect(*labels[i]) & form_->rect();
+    for (qsizetype j = i + 1; j < labels.size(); ++j) {
+      const QRect second = PaintedTextRect(*labels[j]) & form_->rect();
+      if (first.intersects(second)) {
+        overlaps << QStringLiteral("%1 \"%2\" and %3 \"%4\"")
+                        .arg(labels[i]->objectName(), labels[i]->text(), labels[j]->objectName(),
+                             labels[j]->text());
+      }
+    }
+  }
+  QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(WindowLookTest)
