@@ -602,7 +602,16 @@ void TForm1::Label19Click() {
                         QStringLiteral("Link copied to clipboard, paste into browser"));
 }
 
-void TForm1::Label27Click() { platform::OpenDocument(appDir_ + kDocumentFileName); }
+// The guide in the working folder, else the installed one.
+void TForm1::Label27Click() {
+  const std::string installedFolder = services_.InstalledDataFolder();
+  std::string guide = appDir_ + kDocumentFileName;
+  if (!platform::FileExists(guide)) guide = installedFolder + kDocumentFileName;
+  if (!platform::FileExists(guide)) {
+    throw Error(GuideMissingText(kDocumentFileName, appDir_, installedFolder));
+  }
+  if (!services_.OpenDocument(guide)) throw Error(GuideNotOpenedText(guide));
+}
 
 void TForm1::Label28Click() { Label27Click(); }
 

@@ -7,16 +7,19 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <cmath>
 #include <memory>
 
@@ -26,6 +29,15 @@
 using corvane::TForm1;
 
 namespace {
+
+// Records the addresses the desktop is asked to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void Open(const QUrl& url) { urls << url; }
+};
 
 QtMessageHandler previousMessageHandler = nullptr;
 
@@ -105,6 +117,11 @@ class WindowLookTest : public QObject {
   // Dark desktops.
   void textsAreReadableUnderADarkPalette();
 
+  // The guide.
+  void guideLinksOpenTheGuideOrSayWhatIsMissing_data();
+  void guideLinksOpenTheGuideOrSayWhatIsMissing();
+  void desktopSaysWhetherItOpenedADocument();
+
   // Room for the captions.
   void captionsDoNotOverlap_data();
   void captionsDoNotOverlap();
@@ -120,6 +137,9 @@ class WindowLookTest : public QObject {
   std::unique_ptr<TForm1> form_;
   QStringList errors_;
   QStringList messages_;
+  std::unique_ptr<QTemporaryDir> installed_;  // the installed program's shared files
+  bool viewer_ = true;                        // whether the desktop opens documents
+  QStringList opened_;                        // the documents the desktop was asked to open
 };
 
 void WindowLookTest::initTestCase() {
@@ -138,6 +158,10 @@ void WindowLookTest::init() {
   qputenv("XDG_CONFIG_HOME", config_->path().toLocal8Bit());
   errors_.clear();
   messages_.clear();
+  installed_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(installed_->isValid());
+  viewer_ = true;
+  opened_.clear();
 }
 
 void WindowLookTest::cleanup() {
@@ -145,6 +169,7 @@ void WindowLookTest::cleanup() {
   QDir::setCurrent(startFolder_);
   work_.reset();
   config_.reset();
+  installed_.reset();
 }
 
 // Starts on a list file of two records, remembered as unchanged so that it is loaded as it is.
@@ -165,6 +190,11 @@ void WindowLookTest::Start() {
   };
   services.Wait = [](std::chrono::milliseconds) {};
   services.Quit = [] {};
+  services.InstalledDataFolder = [this] { return installed_->path().toStdString() + '/'; };
+  services.OpenDocument = [this](const std::string& path) {
+    opened_ << QString::fromStdString(path);
+    return viewer_;
+  };
   form_ = std::make_unique<TForm1>(services);
   form_->show();
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));
@@ -246,6 +276,81 @@ void WindowLookTest::textsAreReadableUnderADarkPalette() {
   }
   qInfo().noquote() << "contrast (palette/pixels):" << measured.join(QStringLiteral(", "));
   QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
+}
+
+// The guide ---------------------------------------------------------------------------------
+
+void WindowLookTest::guideLinksOpenTheGuideOrSayWhatIsMissing_data() {
+  QTest::addColumn<bool>("inWorkingFolder");
+  QTest::addColumn<bool>("installed");
+  QTest::addColumn<bool>("viewer");
+  QTest::addColumn<QString>("opened");  // "work/" or "installed/" and the guide's name
+  QTest::addColumn<QString>("error");   // with "<work>" and "<installed>" for the folders
+
+  QTest::newRow("working folder first") << true << true << true << "work/Corvane2.pdf"
+                                        << "";
+  QTest::newRow("working folder only") << true << false << true << "work/Corvane2.pdf"
+                                       << "";
+  QTest::newRow("installed guide") << false << true << true << "installed/Corvane2.pdf"
+                                   << "";
+  QTest::newRow("no guide") << false << false << true << ""
+                            << "Cannot open the guide: \"Corvane2.pdf\" is neither in "
+                               "\"<work>/\" nor in \"<installed>/\".";
+  QTest::newRow("no viewer") << true << false << false << "work/Corvane2.pdf"
+                             << "Cannot open the guide \"<work>/Corvane2.pdf\": no program to "
+                                "open PDF files was found.";
+  QTest::newRow("no viewer for the installed guide")
+      << false << true << false << "installed/Corvane2.pdf"
+      << "Cannot open the guide \"<installed>/Corvane2.pdf\": no program to open PDF files was "
+         "found.";
+}
+
+// Both guide links do the same.
+void WindowLookTest::guideLinksOpenTheGuideOrSayWhatIsMissing() {
+  QFETCH(bool, inWorkingFolder);
+  QFETCH(bool, installed);
+  QFETCH(bool, viewer);
+  QFETCH(QString, opened);
+  QFETCH(QString, error);
+  Start();
+  if (inWorkingFolder) WriteFile(QStringLiteral("Corvane2.pdf"), "%PDF-1.4\n");
+  if (installed) {
+    QFile guide(installed_->filePath(QStringLiteral("Corvane2.pdf")));
+    QVERIFY(guide.open(QIODevice::WriteOnly));
+  }
+  viewer_ = viewer;
+  const auto folders = [this](QString text) {
+    return text.replace(QStringLiteral("<work>"), work_->path())
+        .replace(QStringLiteral("<installed>"), installed_->path())
+        .replace(QStringLiteral("work/"), work_->path() + QLatin1Char('/'))
+        .replace(QStringLiteral("installed/"), installed_->path() + QLatin1Char('/'));
+  };
+
+  QTest::mouseClick(form_->Label27, Qt::LeftButton);
+  QTest::mouseClick(form_->Label28, Qt::LeftButton);
+
+  const QStringList expectedOpened =
+      opened.isEmpty() ? QStringList() : QStringList{folders(opened), folders(opened)};
+  QCOMPARE(opened_, expectedOpened);
+  const QStringList expectedErrors =
+      error.isEmpty() ? QStringList() : QStringList{folders(error), folders(error)};
+  QCOMPARE(errors_, expectedErrors);
+}
+
+// The desktop's document opening, which the window uses unless a test replaces it: through a
+// handler of file addresses when one is set (as a desktop's launcher), else through the
+// platform, which offscreen has nothing that opens documents.
+void WindowLookTest::desktopSaysWhetherItOpenedADocument() {
+  const std::string path = WorkPath(QStringLiteral("a b/Corvane2.pdf")).toStdString();
+  QTest::ignoreMessage(QtWarningMsg,
+                       QRegularExpression(QStringLiteral("does not support .*openDocument")));
+  QVERIFY(!corvane::DesktopOpenDocument(path));
+
+  UrlRecorder recorder;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
+  const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+  QVERIFY(corvane::DesktopOpenDocument(path));
+  QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(path))});
 }
 
 // Room for the captions ----------------------------------------------------------------------

@@ -708,6 +708,7 @@ void WindowTest::documentLinksOpenThePdfInTheWorkingFolder() {
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
   const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
   StartWithList();
+  WriteFile(QStringLiteral("Corvane2.pdf"), "%PDF-1.4\n");
 
   QTest::mouseClick(form_->Label27, Qt::LeftButton);
   QTest::mouseClick(form_->Label28, Qt::LeftButton);
