@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStyle>
@@ -17,6 +16,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/link_label.h"
 #include "app/window_texts.h"
 #include "countrydata/banner.h"
 #include "platform/desktop/desktop.h"
@@ -158,15 +158,11 @@ class Placer {
   Placer(QWidget& form, double across, double down) : form_(form), across_(across), down_(down) {}
 
   QLabel* Label(const char* name, int left, int top, const QString& caption, Look look = {}) {
-    auto* label = Named(new QLabel(caption, &form_), name, look);
-    label->move(Across(left), Down(top));
-    if (look.background.isValid()) {
-      label->setAutoFillBackground(true);
-      SetColour(*label, QPalette::Window, look.background);
-    }
-    if (look.text.isValid()) SetColour(*label, QPalette::WindowText, look.text);
-    label->adjustSize();
-    return label;
+    return Caption(new QLabel(caption, &form_), name, left, top, look);
+  }
+
+  LinkLabel* Link(const char* name, int left, int top, const QString& caption, Look look = {}) {
+    return Caption(new LinkLabel(caption, &form_), name, left, top, look);
   }
 
   QLineEdit* Edit(const char* name, QRect place, const QString& text, const QString& hint,
@@ -207,6 +203,19 @@ class Placer {
   }
 
  private:
+  template <typename Label>
+  Label* Caption(Label* label, const char* name, int left, int top, const Look& look) {
+    Named(label, name, look);
+    label->move(Across(left), Down(top));
+    if (look.background.isValid()) {
+      label->setAutoFillBackground(true);
+      SetColour(*label, QPalette::Window, look.background);
+    }
+    if (look.text.isValid()) SetColour(*label, QPalette::WindowText, look.text);
+    label->adjustSize();
+    return label;
+  }
+
   template <typename Control>
   Control* Named(Control* control, const char* name, const Look& look) {
     control->setObjectName(QLatin1String(name));
@@ -288,6 +297,7 @@ void SetCaption(QLabel& label, const QString& caption) {
 
 TForm1::TForm1(FormServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
+  LinkLabel::InstallAccessibility();
   CreateControls();
   WireEvents();
   Guarded([this] { FormCreate(); });
@@ -392,12 +402,12 @@ void TForm1::CreateControls() {
   Shape1 = place.Line("Shape1", {78, 154, 480, 1}, kGreen);
   Label20 = place.Label("Label20", 88, 160, QStringLiteral("Download current 'cty-3xxx.zip' via"),
                         Look().In(kBlue));
-  Label19 = place.Label("Label19", 264, 160, QStringLiteral("Weblink"),
-                        bold.In(kPurple).On(palette().color(QPalette::Base)));
+  Label19 = place.Link("Label19", 264, 160, QStringLiteral("Weblink"),
+                       bold.In(kPurple).On(palette().color(QPalette::Base)));
   Label21 = place.Label("Label21", 88, 176, longestCaption, Look().In(kBlue));
   Label23 = place.Label("Label23", 88, 192, QStringLiteral("Full details on procedure in"));
-  Label27 = place.Label("Label27", 218, 191, QStringLiteral(" Corvane2 PDF"), bold.In(kBlue));
-  Label28 = place.Label("Label28", 320, 192, QStringLiteral("{link}"));
+  Label27 = place.Link("Label27", 218, 191, QStringLiteral(" Corvane2 PDF"), bold.In(kBlue));
+  Label28 = place.Link("Label28", 320, 192, QStringLiteral("{link}"));
 
   KeepCaptionsApart(*this);
   NameControls();
@@ -407,6 +417,10 @@ void TForm1::CreateControls() {
   setTabOrder(Button3, Edit2);
   setTabOrder(Edit2, Button5);
   setTabOrder(Button5, CheckBox2);
+  // The links follow.
+  setTabOrder(CheckBox2, Label19);
+  setTabOrder(Label19, Label27);
+  setTabOrder(Label27, Label28);
 
   // Design position and size; fixed height, bounded width. The client area starts at the
   // design's 211 pixels; once the window is shown and its frame known, the client height is
@@ -441,12 +455,19 @@ void TForm1::NameControls() {
       {CheckBox2, "Look up by country name instead of callsign"},
       {Button5, "Convert the country file 'cty.plist' again"},
       {Label19, "The country-file provider's search page, to paste into a browser"},
-      {Label27, "Opens Corvane2.pdf from the working folder"},
-      {Label28, "Opens Corvane2.pdf from the working folder"},
+      {Label27, "Opens Corvane2.pdf from the working folder, else the installed one"},
+      {Label28, "Opens Corvane2.pdf from the working folder, else the installed one"},
   };
   for (const auto& [control, text] : descriptions) {
     control->setAccessibleDescription(QLatin1String(text));
   }
+  // Each box is labelled by its caption, which a reader then does not announce again.
+  const std::pair<QLabel*, QWidget*> captions[] = {
+      {Label7, Edit1},   {Label3, Edit7}, {Label4, Edit8},  {Label11, Edit11},
+      {Label18, Edit12}, {Label6, Edit2}, {Label8, Edit9},  {Label9, Edit10},
+      {Label1, Edit5},   {Label2, Edit5}, {Label22, Edit5},
+  };
+  for (const auto& [caption, box] : captions) caption->setBuddy(box);
 }
 
 QSize TForm1::FrameSize() const { return frameGeometry().size() - size(); }
@@ -461,7 +482,15 @@ void TForm1::FitOuterHeight() {
 
 void TForm1::WireEvents() {
   Edit1->installEventFilter(this);
-  for (QLabel* link : {Label19, Label27, Label28}) link->installEventFilter(this);
+  const std::pair<LinkLabel*, void (TForm1::*)()> links[] = {
+      {Label19, &TForm1::Label19Click},
+      {Label27, &TForm1::Label27Click},
+      {Label28, &TForm1::Label28Click},
+  };
+  for (const auto& [link, handler] : links) {
+    connect(link, &LinkLabel::activated, this,
+            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+  }
   connect(Edit4, &QLineEdit::textChanged, this, [this] { Guarded([this] { Edit4Change(); }); });
   connect(Edit2, &QLineEdit::textChanged, this, [this] { Guarded([this] { Edit2Change(); }); });
   connect(Button3, &QPushButton::clicked, this, [this] { Guarded([this] { Button3Click(); }); });
@@ -529,14 +558,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         break;
       default:
         break;
-    }
-  } else if (event->type() == QEvent::MouseButtonRelease) {
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    const auto* label = static_cast<QWidget*>(watched);
-    if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
-      if (watched == Label19) Guarded([this] { Label19Click(); });
-      if (watched == Label27) Guarded([this] { Label27Click(); });
-      if (watched == Label28) Guarded([this] { Label28Click(); });
     }
   }
   return QWidget::eventFilter(watched, event);

@@ -3,6 +3,10 @@
 // and captions that keep apart. The application runs in the Fusion style with a dark palette
 // set before any window is made, as a dark desktop theme would set it.
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
@@ -38,6 +42,24 @@ class UrlRecorder : public QObject {
  public slots:
   void Open(const QUrl& url) { urls << url; }
 };
+
+// What a screen reader is told: each event's control, kind and inserted text.
+struct Announcement {
+  QObject* control;
+  QAccessible::Event kind;
+  QString inserted;
+};
+QList<Announcement> announcements;
+
+void RecordAnnouncement(QAccessibleEvent* event) {
+  QString inserted;
+  if (event->type() == QAccessible::TextUpdated) {
+    inserted = static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
+  } else if (event->type() == QAccessible::TextInserted) {
+    inserted = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+  }
+  announcements << Announcement{event->object(), event->type(), inserted};
+}
 
 QtMessageHandler previousMessageHandler = nullptr;
 
@@ -116,6 +138,16 @@ class WindowLookTest : public QObject {
 
   // Dark desktops.
   void textsAreReadableUnderADarkPalette();
+
+  // Links from the keyboard, and the window for screen readers.
+  void linksAreActivatedByEnterAndSpace_data();
+  void linksAreActivatedByEnterAndSpace();
+  void linksHaveAPressAction_data();
+  void linksHaveAPressAction();
+  void boxesAreLabelledByTheirCaptions_data();
+  void boxesAreLabelledByTheirCaptions();
+  void windowIsAFrame();
+  void lookupAnnouncesTheResultLine();
 
   // The guide.
   void guideLinksOpenTheGuideOrSayWhatIsMissing_data();
@@ -276,6 +308,137 @@ void WindowLookTest::textsAreReadableUnderADarkPalette() {
   }
   qInfo().noquote() << "contrast (palette/pixels):" << measured.join(QStringLiteral(", "));
   QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
+}
+
+// Links from the keyboard, and the window for screen readers -----------------------------------
+
+void WindowLookTest::linksAreActivatedByEnterAndSpace_data() {
+  QTest::addColumn<QString>("link");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<bool>("activates");
+  const std::pair<const char*, int> keys[] = {
+      {"Enter", Qt::Key_Return}, {"keypad Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
+  for (const char* link : {"Label19", "Label27", "Label28"}) {
+    for (const auto& [name, key] : keys) {
+      QTest::addRow("%s, %s", link, name) << QString::fromLatin1(link) << key << true;
+    }
+    QTest::addRow("%s, a letter", link) << QString::fromLatin1(link) << int(Qt::Key_A) << false;
+  }
+}
+
+// The web link copies the address and says so; a guide link opens the guide.
+void WindowLookTest::linksAreActivatedByEnterAndSpace() {
+  QFETCH(QString, link);
+  QFETCH(int, key);
+  QFETCH(bool, activates);
+  Start();
+  WriteFile(QStringLiteral("Corvane2.pdf"), "%PDF-1.4\n");
+  auto* label = form_->findChild<QLabel*>(link);
+  QVERIFY(label);
+  label->setFocus(Qt::TabFocusReason);
+  QCOMPARE(QApplication::focusWidget(), label);
+
+  QTest::keyClick(label, static_cast<Qt::Key>(key));
+
+  const bool web = link == QLatin1String("Label19");
+  QCOMPARE(messages_.size(), activates && web ? 1 : 0);
+  QCOMPARE(opened_.size(), activates && !web ? 1 : 0);
+  QVERIFY(errors_.isEmpty());
+}
+
+void WindowLookTest::linksHaveAPressAction_data() {
+  QTest::addColumn<QString>("link");
+  QTest::newRow("web link") << "Label19";
+  QTest::newRow("guide link") << "Label27";
+  QTest::newRow("second guide link") << "Label28";
+}
+
+void WindowLookTest::linksHaveAPressAction() {
+  QFETCH(QString, link);
+  Start();
+  WriteFile(QStringLiteral("Corvane2.pdf"), "%PDF-1.4\n");
+  QAccessibleInterface* accessible =
+      QAccessible::queryAccessibleInterface(form_->findChild<QLabel*>(link));
+  QVERIFY(accessible);
+  QCOMPARE(accessible->role(), QAccessible::Link);
+  QVERIFY(accessible->state().focusable);
+  QAccessibleActionInterface* actions = accessible->actionInterface();
+  QVERIFY(actions);
+  QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+  actions->doAction(QAccessibleActionInterface::pressAction());
+
+  QTRY_COMPARE(messages_.size() + opened_.size(), 1);
+  QCOMPARE(messages_.size(), link == QLatin1String("Label19") ? 1 : 0);
+  QVERIFY(errors_.isEmpty());
+}
+
+void WindowLookTest::boxesAreLabelledByTheirCaptions_data() {
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<QStringList>("captions");
+  QTest::newRow("callsign") << "Edit1" << QStringList{"Label7"};
+  QTest::newRow("lat") << "Edit7" << QStringList{"Label3"};
+  QTest::newRow("long") << "Edit8" << QStringList{"Label4"};
+  QTest::newRow("bearing") << "Edit11" << QStringList{"Label11"};
+  QTest::newRow("distance") << "Edit12" << QStringList{"Label18"};
+  QTest::newRow("my grid") << "Edit2" << QStringList{"Label6"};
+  QTest::newRow("my lat") << "Edit9" << QStringList{"Label8"};
+  QTest::newRow("my long") << "Edit10" << QStringList{"Label9"};
+  QTest::newRow("entries") << "Edit5" << QStringList{"Label1", "Label2", "Label22"};
+}
+
+void WindowLookTest::boxesAreLabelledByTheirCaptions() {
+  QFETCH(QString, box);
+  QFETCH(QStringList, captions);
+  Start();
+  QAccessibleInterface* accessible =
+      QAccessible::queryAccessibleInterface(form_->findChild<QLineEdit*>(box));
+  QVERIFY(accessible);
+
+  QStringList labelledBy;
+  for (const auto& [other, relation] : accessible->relations(QAccessible::Label)) {
+    labelledBy << other->object()->objectName();
+  }
+
+  labelledBy.sort();
+  QCOMPARE(labelledBy, captions);
+}
+
+void WindowLookTest::windowIsAFrame() {
+  Start();
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form_.get());
+  QVERIFY(accessible);
+  QCOMPARE(accessible->role(), QAccessible::Window);
+  QCOMPARE(accessible->text(QAccessible::Name), form_->windowTitle());
+}
+
+// A screen reader is told the result line's new text.
+void WindowLookTest::lookupAnnouncesTheResultLine() {
+  Start();
+  announcements.clear();
+  const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(RecordAnnouncement);
+  // Events are sent only while a screen reader listens.
+  QPlatformAccessibility* accessibility =
+      QGuiApplicationPrivate::platformIntegration()->accessibility();
+  QVERIFY(accessibility);
+  accessibility->setActive(true);
+  const auto restore = qScopeGuard([previous, accessibility] {
+    accessibility->setActive(false);
+    QAccessible::installUpdateHandler(previous);
+  });
+
+  QTest::keyClicks(form_->Edit1, QStringLiteral("VK"));
+  QTest::keyClick(form_->Edit1, Qt::Key_Return);
+
+  QVERIFY(form_->Edit4->text().contains(QStringLiteral("Australia")));
+  QStringList told;
+  for (const Announcement& announcement : announcements) {
+    if (announcement.control == form_->Edit4) told << announcement.inserted;
+  }
+  QVERIFY2(told.contains(form_->Edit4->text()),
+           qPrintable(QStringLiteral("%1 events; for the result: %2")
+                          .arg(announcements.size())
+                          .arg(told.join(QStringLiteral(" | ")))));
 }
 
 // The guide ---------------------------------------------------------------------------------

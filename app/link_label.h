@@ -1,0 +1,34 @@
+#pragma once
+
+// A caption that acts as a link: a click with the left button, Enter or Space while it has the
+// keyboard focus, or a screen reader's press action activates it.
+
+#include <QLabel>
+
+namespace corvane {
+
+class LinkLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  LinkLabel(const QString& caption, QWidget* parent);
+
+  // Lets screen readers see the links as links with a press action, and the window as a frame.
+  // Needed once, before the first window is made.
+  static void InstallAccessibility();
+
+ signals:
+  void activated();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  // A link with the keyboard focus is underlined.
+  void Underline(bool underlined);
+};
+
+}  // namespace corvane
