@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -287,6 +288,23 @@ void KeepCaptionsApart(QWidget& form) {
   }
 }
 
+// The window, which a screen reader announces as an application's frame.
+QAccessibleInterface* AccessibleWindow(const QString& className, QObject* object) {
+  if (className != QLatin1String(TForm1::staticMetaObject.className())) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
+// Screen readers see the links as links with a press action and the window as a frame; the
+// interfaces are installed once, before the first window is made.
+void InstallAccessibleInterfaces() {
+  static const bool installed = [] {
+    QAccessible::installFactory(LinkLabel::AccessibleInterface);
+    QAccessible::installFactory(AccessibleWindow);
+    return true;
+  }();
+  (void)installed;
+}
+
 void SetCaption(QLabel& label, const QString& caption) {
   label.setText(caption);
   label.adjustSize();
@@ -297,7 +315,7 @@ void SetCaption(QLabel& label, const QString& caption) {
 
 TForm1::TForm1(FormServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
-  LinkLabel::InstallAccessibility();
+  InstallAccessibleInterfaces();
   CreateControls();
   WireEvents();
   Guarded([this] { FormCreate(); });

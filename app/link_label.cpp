@@ -33,17 +33,6 @@ class AccessibleLink : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
-  if (className == QLatin1String("corvane::LinkLabel")) {
-    return new AccessibleLink(static_cast<LinkLabel*>(object));
-  }
-  // The one window, which a screen reader announces as an application's frame.
-  if (className == QLatin1String("corvane::TForm1")) {
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 LinkLabel::LinkLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
@@ -51,12 +40,9 @@ LinkLabel::LinkLabel(const QString& caption, QWidget* parent) : QLabel(caption, 
   setCursor(Qt::PointingHandCursor);
 }
 
-void LinkLabel::InstallAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(AccessibleFor);
-    return true;
-  }();
-  (void)installed;
+QAccessibleInterface* LinkLabel::AccessibleInterface(const QString& className, QObject* object) {
+  if (className != QLatin1String(staticMetaObject.className())) return nullptr;
+  return new AccessibleLink(static_cast<LinkLabel*>(object));
 }
 
 void LinkLabel::keyPressEvent(QKeyEvent* event) {

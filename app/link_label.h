@@ -5,6 +5,8 @@
 
 #include <QLabel>
 
+class QAccessibleInterface;
+
 namespace corvane {
 
 class LinkLabel : public QLabel {
@@ -13,9 +15,9 @@ class LinkLabel : public QLabel {
  public:
   LinkLabel(const QString& caption, QWidget* parent);
 
-  // Lets screen readers see the links as links with a press action, and the window as a frame.
-  // Needed once, before the first window is made.
-  static void InstallAccessibility();
+  // The accessibility factory (for QAccessible::installFactory) that shows screen readers a link
+  // with a press action.
+  static QAccessibleInterface* AccessibleInterface(const QString& className, QObject* object);
 
  signals:
   void activated();
