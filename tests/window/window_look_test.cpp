@@ -43,10 +43,9 @@ class UrlRecorder : public QObject {
   void Open(const QUrl& url) { urls << url; }
 };
 
-// What a screen reader is told: each event's control, kind and inserted text.
+// What a screen reader is told: each event's control, and the text a text event inserts.
 struct Announcement {
   QObject* control;
-  QAccessible::Event kind;
   QString inserted;
 };
 QList<Announcement> announcements;
@@ -58,7 +57,7 @@ void RecordAnnouncement(QAccessibleEvent* event) {
   } else if (event->type() == QAccessible::TextInserted) {
     inserted = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
   }
-  announcements << Announcement{event->object(), event->type(), inserted};
+  announcements << Announcement{event->object(), inserted};
 }
 
 QtMessageHandler previousMessageHandler = nullptr;
@@ -101,12 +100,6 @@ double Contrast(const QColor& first, const QColor& second) {
   const double b = Luminance(second);
   return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
-
-// The text of a control as it shows it, and where in the control it is painted.
-struct Painted {
-  QString text;
-  QRect rect;  // in the control's coordinates
-};
 
 // The rectangle a label's text covers: the font's bounding rectangle of the text placed by the
 // label's alignment inside its contents rectangle, in the parent's coordinates.
