@@ -36,7 +36,8 @@ class AccessibleLink : public QAccessibleWidget {
 }  // namespace
 
 LinkLabel::LinkLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
-  setFocusPolicy(Qt::StrongFocus);
+  // Reached by Tab; a click leaves the focus where it was, so typing goes on in the same box.
+  setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::PointingHandCursor);
 }
 

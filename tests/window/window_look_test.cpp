@@ -135,6 +135,7 @@ class WindowLookTest : public QObject {
   // Links from the keyboard, and the window for screen readers.
   void linksAreActivatedByEnterAndSpace_data();
   void linksAreActivatedByEnterAndSpace();
+  void clickOnALinkLeavesTheFocusWhereItWas();
   void linksHaveAPressAction_data();
   void linksHaveAPressAction();
   void boxesAreLabelledByTheirCaptions_data();
@@ -337,6 +338,18 @@ void WindowLookTest::linksAreActivatedByEnterAndSpace() {
   QCOMPARE(messages_.size(), activates && web ? 1 : 0);
   QCOMPARE(opened_.size(), activates && !web ? 1 : 0);
   QVERIFY(errors_.isEmpty());
+}
+
+void WindowLookTest::clickOnALinkLeavesTheFocusWhereItWas() {
+  Start();
+  WriteFile(QStringLiteral("Corvane2.pdf"), "%PDF-1.4\n");
+  QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+
+  for (QLabel* link : {form_->Label19, form_->Label27, form_->Label28}) {
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+  }
+  QCOMPARE(messages_.size() + opened_.size(), 3);
 }
 
 void WindowLookTest::linksHaveAPressAction_data() {
