@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -9,13 +10,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QValidator>
 #include <algorithm>
 #include <optional>
 
+#include "app/link_label.h"
 #include "app/window_texts.h"
 #include "countrydata/banner.h"
 #include "platform/desktop/desktop.h"
@@ -94,6 +96,42 @@ const QColor kBlue(0, 0, 255);
 const QColor kTeal(0, 128, 128);
 const QColor kGreen(0, 128, 0);
 
+// The window's own colours, whatever the desktop's: black text, white boxes, light grey buttons,
+// and a white face under the captions, on which the teal and purple ones keep a contrast of at
+// least 4.5:1 (teal has 4.2:1 on the usual grey face).
+QPalette DesignPalette() {
+  const QColor face(Qt::white);
+  const QColor buttonFace(240, 240, 240);
+  QPalette palette;
+  const std::pair<QPalette::ColorRole, QColor> colours[] = {
+      {QPalette::Window, face},
+      {QPalette::WindowText, Qt::black},
+      {QPalette::Base, Qt::white},
+      {QPalette::AlternateBase, QColor(245, 245, 245)},
+      {QPalette::Text, Qt::black},
+      {QPalette::PlaceholderText, QColor(110, 110, 110)},
+      {QPalette::Button, buttonFace},
+      {QPalette::ButtonText, Qt::black},
+      {QPalette::BrightText, Qt::white},
+      {QPalette::Light, Qt::white},
+      {QPalette::Midlight, QColor(227, 227, 227)},
+      {QPalette::Mid, QColor(160, 160, 160)},
+      {QPalette::Dark, QColor(160, 160, 160)},
+      {QPalette::Shadow, QColor(105, 105, 105)},
+      {QPalette::Highlight, QColor(0, 120, 215)},
+      {QPalette::HighlightedText, Qt::white},
+      {QPalette::Link, kBlue},
+      {QPalette::LinkVisited, kPurple},
+      {QPalette::ToolTipBase, QColor(255, 255, 225)},
+      {QPalette::ToolTipText, Qt::black},
+  };
+  for (const auto& [role, colour] : colours) palette.setColor(role, colour);
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
+  }
+  return palette;
+}
+
 // How a control differs from the window's font and colours.
 struct Look {
   bool bold = false;
@@ -121,15 +159,11 @@ class Placer {
   Placer(QWidget& form, double across, double down) : form_(form), across_(across), down_(down) {}
 
   QLabel* Label(const char* name, int left, int top, const QString& caption, Look look = {}) {
-    auto* label = Named(new QLabel(caption, &form_), name, look);
-    label->move(Across(left), Down(top));
-    if (look.background.isValid()) {
-      label->setAutoFillBackground(true);
-      SetColour(*label, QPalette::Window, look.background);
-    }
-    if (look.text.isValid()) SetColour(*label, QPalette::WindowText, look.text);
-    label->adjustSize();
-    return label;
+    return Caption(new QLabel(caption, &form_), name, left, top, look);
+  }
+
+  LinkLabel* Link(const char* name, int left, int top, const QString& caption, Look look = {}) {
+    return Caption(new LinkLabel(caption, &form_), name, left, top, look);
   }
 
   QLineEdit* Edit(const char* name, QRect place, const QString& text, const QString& hint,
@@ -170,6 +204,19 @@ class Placer {
   }
 
  private:
+  template <typename Label>
+  Label* Caption(Label* label, const char* name, int left, int top, const Look& look) {
+    Named(label, name, look);
+    label->move(Across(left), Down(top));
+    if (look.background.isValid()) {
+      label->setAutoFillBackground(true);
+      SetColour(*label, QPalette::Window, look.background);
+    }
+    if (look.text.isValid()) SetColour(*label, QPalette::WindowText, look.text);
+    label->adjustSize();
+    return label;
+  }
+
   template <typename Control>
   Control* Named(Control* control, const char* name, const Look& look) {
     control->setObjectName(QLatin1String(name));
@@ -199,15 +246,76 @@ class Placer {
   double down_;
 };
 
+// The rectangle a caption's text covers in its parent: the font's bounding rectangle of the
+// text, placed by the label's alignment inside its contents.
+QRect CaptionTextRect(const QLabel& label) {
+  const QFontMetrics metrics = label.fontMetrics();
+  const QRect area = label.contentsRect();
+  const Qt::Alignment alignment =
+      QStyle::visualAlignment(label.layoutDirection(), label.alignment());
+  const int advance = metrics.horizontalAdvance(label.text());
+  int left = area.left();
+  if (alignment & Qt::AlignRight) left = area.right() + 1 - advance;
+  if (alignment & Qt::AlignHCenter) left = area.left() + (area.width() - advance) / 2;
+  int top = area.top();
+  if (alignment & Qt::AlignBottom) top = area.bottom() + 1 - metrics.height();
+  if (alignment & Qt::AlignVCenter) top = area.top() + (area.height() - metrics.height()) / 2;
+  return metrics.boundingRect(label.text())
+      .translated(left, top + metrics.ascent())
+      .translated(label.pos());
+}
+
+// The design stacks captions 12 to 14 pixels apart and sets some side by side 5 pixels apart;
+// a font taller or wider than the design's runs them together. A caption that runs into one
+// made before it moves clear of it: below it when that one is higher, else a blank's width to
+// its right.
+void KeepCaptionsApart(QWidget& form) {
+  const QList<QLabel*> captions = form.findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+  for (qsizetype i = 0; i < captions.size(); ++i) {
+    QLabel& caption = *captions[i];
+    for (qsizetype j = 0; j < i; ++j) {
+      const QRect mine = CaptionTextRect(caption);
+      const QRect earlier = CaptionTextRect(*captions[j]);
+      if (!mine.intersects(earlier)) continue;
+      if (earlier.top() < mine.top()) {
+        caption.move(caption.x(), caption.y() + earlier.bottom() + 1 - mine.top());
+      } else {
+        const int blank = caption.fontMetrics().horizontalAdvance(QLatin1Char(' '));
+        caption.move(caption.x() + earlier.right() + 1 + blank - mine.left(), caption.y());
+      }
+      j = -1;  // moved: compare with every earlier caption again
+    }
+  }
+}
+
+// The window, which a screen reader announces as an application's frame.
+QAccessibleInterface* AccessibleWindow(const QString& className, QObject* object) {
+  if (className != QLatin1String(TForm1::staticMetaObject.className())) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
+// Screen readers see the links as links with a press action and the window as a frame; the
+// interfaces are installed once, before the first window is made.
+void InstallAccessibleInterfaces() {
+  static const bool installed = [] {
+    QAccessible::installFactory(LinkLabel::AccessibleInterface);
+    QAccessible::installFactory(AccessibleWindow);
+    return true;
+  }();
+  (void)installed;
+}
+
 void SetCaption(QLabel& label, const QString& caption) {
   label.setText(caption);
   label.adjustSize();
+  KeepCaptionsApart(*label.parentWidget());
 }
 
 }  // namespace
 
 TForm1::TForm1(FormServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
+  InstallAccessibleInterfaces();
   CreateControls();
   WireEvents();
   Guarded([this] { FormCreate(); });
@@ -221,9 +329,7 @@ void TForm1::CreateControls() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   font.setPointSize(8);
   setFont(font);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-  setPalette(palette);
+  setPalette(DesignPalette());
   setAutoFillBackground(true);
 
   // The design's widths are those of an 8-point font narrower than most sans-serif faces:
@@ -314,13 +420,14 @@ void TForm1::CreateControls() {
   Shape1 = place.Line("Shape1", {78, 154, 480, 1}, kGreen);
   Label20 = place.Label("Label20", 88, 160, QStringLiteral("Download current 'cty-3xxx.zip' via"),
                         Look().In(kBlue));
-  Label19 = place.Label("Label19", 264, 160, QStringLiteral("Weblink"),
-                        bold.In(kPurple).On(QApplication::palette().color(QPalette::Base)));
+  Label19 = place.Link("Label19", 264, 160, QStringLiteral("Weblink"),
+                       bold.In(kPurple).On(palette().color(QPalette::Base)));
   Label21 = place.Label("Label21", 88, 176, longestCaption, Look().In(kBlue));
   Label23 = place.Label("Label23", 88, 192, QStringLiteral("Full details on procedure in"));
-  Label27 = place.Label("Label27", 218, 191, QStringLiteral(" Corvane2 PDF"), bold.In(kBlue));
-  Label28 = place.Label("Label28", 320, 192, QStringLiteral("{link}"));
+  Label27 = place.Link("Label27", 218, 191, QStringLiteral(" Corvane2 PDF"), bold.In(kBlue));
+  Label28 = place.Link("Label28", 320, 192, QStringLiteral("{link}"));
 
+  KeepCaptionsApart(*this);
   NameControls();
 
   // Tab cycle; the read-only boxes take the focus only by mouse.
@@ -328,6 +435,10 @@ void TForm1::CreateControls() {
   setTabOrder(Button3, Edit2);
   setTabOrder(Edit2, Button5);
   setTabOrder(Button5, CheckBox2);
+  // The links follow.
+  setTabOrder(CheckBox2, Label19);
+  setTabOrder(Label19, Label27);
+  setTabOrder(Label27, Label28);
 
   // Design position and size; fixed height, bounded width. The client area starts at the
   // design's 211 pixels; once the window is shown and its frame known, the client height is
@@ -362,12 +473,19 @@ void TForm1::NameControls() {
       {CheckBox2, "Look up by country name instead of callsign"},
       {Button5, "Convert the country file 'cty.plist' again"},
       {Label19, "The country-file provider's search page, to paste into a browser"},
-      {Label27, "Opens Corvane2.pdf from the working folder"},
-      {Label28, "Opens Corvane2.pdf from the working folder"},
+      {Label27, "Opens Corvane2.pdf from the working folder, else the installed one"},
+      {Label28, "Opens Corvane2.pdf from the working folder, else the installed one"},
   };
   for (const auto& [control, text] : descriptions) {
     control->setAccessibleDescription(QLatin1String(text));
   }
+  // Each box is labelled by its caption, which a reader then does not announce again.
+  const std::pair<QLabel*, QWidget*> captions[] = {
+      {Label7, Edit1},   {Label3, Edit7}, {Label4, Edit8},  {Label11, Edit11},
+      {Label18, Edit12}, {Label6, Edit2}, {Label8, Edit9},  {Label9, Edit10},
+      {Label1, Edit5},   {Label2, Edit5}, {Label22, Edit5},
+  };
+  for (const auto& [caption, box] : captions) caption->setBuddy(box);
 }
 
 QSize TForm1::FrameSize() const { return frameGeometry().size() - size(); }
@@ -382,7 +500,15 @@ void TForm1::FitOuterHeight() {
 
 void TForm1::WireEvents() {
   Edit1->installEventFilter(this);
-  for (QLabel* link : {Label19, Label27, Label28}) link->installEventFilter(this);
+  const std::pair<LinkLabel*, void (TForm1::*)()> links[] = {
+      {Label19, &TForm1::Label19Click},
+      {Label27, &TForm1::Label27Click},
+      {Label28, &TForm1::Label28Click},
+  };
+  for (const auto& [link, handler] : links) {
+    connect(link, &LinkLabel::activated, this,
+            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+  }
   connect(Edit4, &QLineEdit::textChanged, this, [this] { Guarded([this] { Edit4Change(); }); });
   connect(Edit2, &QLineEdit::textChanged, this, [this] { Guarded([this] { Edit2Change(); }); });
   connect(Button3, &QPushButton::clicked, this, [this] { Guarded([this] { Button3Click(); }); });
@@ -451,14 +577,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       default:
         break;
     }
-  } else if (event->type() == QEvent::MouseButtonRelease) {
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    const auto* label = static_cast<QWidget*>(watched);
-    if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
-      if (watched == Label19) Guarded([this] { Label19Click(); });
-      if (watched == Label27) Guarded([this] { Label27Click(); });
-      if (watched == Label28) Guarded([this] { Label28Click(); });
-    }
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -523,7 +641,16 @@ void TForm1::Label19Click() {
                         QStringLiteral("Link copied to clipboard, paste into browser"));
 }
 
-void TForm1::Label27Click() { platform::OpenDocument(appDir_ + kDocumentFileName); }
+// The guide in the working folder, else the installed one.
+void TForm1::Label27Click() {
+  const std::string installedFolder = services_.InstalledDataFolder();
+  std::string guide = appDir_ + kDocumentFileName;
+  if (!platform::FileExists(guide)) guide = installedFolder + kDocumentFileName;
+  if (!platform::FileExists(guide)) {
+    throw Error(GuideMissingText(kDocumentFileName, appDir_, installedFolder));
+  }
+  if (!services_.OpenDocument(guide)) throw Error(GuideNotOpenedText(guide));
+}
 
 void TForm1::Label28Click() { Label27Click(); }
 

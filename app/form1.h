@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/form_services.h"
+#include "app/link_label.h"
 #include "countrydata/country_data.h"
 #include "lookup/display.h"
 
@@ -73,11 +74,11 @@ class TForm1 : public QWidget, public CountryDataHost {
   // Separator and links.
   QFrame* Shape1;
   QLabel* Label20;
-  QLabel* Label19;
+  LinkLabel* Label19;
   QLabel* Label21;
   QLabel* Label23;
-  QLabel* Label27;
-  QLabel* Label28;
+  LinkLabel* Label27;
+  LinkLabel* Label28;
 
  protected:
   void changeEvent(QEvent* event) override;

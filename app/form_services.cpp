@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <thread>
 
+#include "platform/desktop/desktop.h"
+
 namespace corvane {
 
 namespace {
@@ -13,6 +15,10 @@ namespace {
 const char* const kApplicationName = "Corvane";
 
 }  // namespace
+
+bool DesktopOpenDocument(const std::string& path) { return platform::OpenDocument(path); }
+
+std::string DesktopInstalledDataFolder() { return platform::InstalledDataFolder(); }
 
 FormServices DesktopFormServices() {
   FormServices services;

@@ -6,8 +6,14 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <string>
 
 namespace corvane {
+
+// The desktop's own: it opens a document with the viewer for its type (false when nothing
+// opens it), and names the folder of the installed program's shared files.
+bool DesktopOpenDocument(const std::string& path);
+std::string DesktopInstalledDataFolder();
 
 struct FormServices {
   // A message box with an error icon and the text.
@@ -18,6 +24,10 @@ struct FormServices {
   std::function<void(std::chrono::milliseconds)> Wait;
   // Ends the application's event loop without closing the window.
   std::function<void()> Quit;
+  // Opens a document, such as the guide; false when nothing opens it.
+  std::function<bool(const std::string& path)> OpenDocument = DesktopOpenDocument;
+  // The folder of the installed guide, with a separator at the end.
+  std::function<std::string()> InstalledDataFolder = DesktopInstalledDataFolder;
 };
 
 // Real message boxes (error boxes titled with the application's name, "Corvane"), a real

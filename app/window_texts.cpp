@@ -35,4 +35,15 @@ std::string ErrorText(std::string_view message) {
   return text;
 }
 
+std::string GuideMissingText(std::string_view fileName, std::string_view workingFolder,
+                             std::string_view installedFolder) {
+  return "Cannot open the guide: \"" + std::string(fileName) + "\" is neither in \"" +
+         std::string(workingFolder) + "\" nor in \"" + std::string(installedFolder) + "\".";
+}
+
+std::string GuideNotOpenedText(std::string_view path) {
+  return "Cannot open the guide \"" + std::string(path) +
+         "\": no program to open PDF files was found.";
+}
+
 }  // namespace corvane

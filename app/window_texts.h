@@ -24,4 +24,10 @@ std::string WebLinkCaption();
 // code is above that of the full stop.
 std::string ErrorText(std::string_view message);
 
+// The guide's file is in neither folder (each given with its separator at the end).
+std::string GuideMissingText(std::string_view fileName, std::string_view workingFolder,
+                             std::string_view installedFolder);
+// The guide at `path` exists, but nothing opens it.
+std::string GuideNotOpenedText(std::string_view path);
+
 }  // namespace corvane

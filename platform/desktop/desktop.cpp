@@ -17,8 +17,8 @@ void SetClipboardText(const std::string& text) {
   QGuiApplication::clipboard()->setText(FromEngineText(text));
 }
 
-void OpenDocument(const std::string& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
+bool OpenDocument(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
 }
 
 bool OverlapsAnyScreen(int left, int top, int width, int height) {

@@ -13,10 +13,15 @@ namespace corvane::platform {
 // Replaces the clipboard's content with the text, as plain text.
 void SetClipboardText(const std::string& text);
 
-// Asks the desktop to open the file with the viewer for its type. The path goes over as a file
-// address, not through a command line, so blanks in it are safe. Does not wait and reports
-// nothing: a missing file or viewer is the desktop's to show.
-void OpenDocument(const std::string& path);
+// Asks the desktop to open the file with the viewer for its type, without waiting. The path goes
+// over as a file address, not through a command line, so blanks in it are safe. False when the
+// desktop has nothing that opens it (no launcher, or on Windows no program for the file type).
+bool OpenDocument(const std::string& path);
+
+// The folder where the installed program keeps its shared files, such as the guide, with a
+// separator at the end: the package's data folder on Linux, set by the build's install prefix
+// (/usr/share/corvane/ for the package), and the program's own folder on Windows.
+std::string InstalledDataFolder();
 
 // Whether a rectangle in desktop pixels overlaps at least one of the screens.
 bool OverlapsAnyScreen(int left, int top, int width, int height);

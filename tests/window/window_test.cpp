@@ -113,7 +113,7 @@ class WindowTest : public QObject {
   void myGridConvertsAtFourSixAndEightCharacters();
   void minimumWidthFollowsMyGridAtNextResize();
   void heightIsFixedAndWidthBounded();
-  void tabCyclesThroughTheFiveControls();
+  void tabCyclesThroughTheFiveControlsThenTheLinks();
   void controlsHaveAccessibleNamesAndDescriptions_data();
   void controlsHaveAccessibleNamesAndDescriptions();
 
@@ -595,20 +595,21 @@ void WindowTest::heightIsFixedAndWidthBounded() {
   QCOMPARE(form_->minimumHeight(), form_->maximumHeight());
 }
 
-void WindowTest::tabCyclesThroughTheFiveControls() {
+void WindowTest::tabCyclesThroughTheFiveControlsThenTheLinks() {
   StartWithList();
   QCOMPARE(QApplication::focusWidget(), form_->Edit1);
   QTest::keyClicks(form_->Edit1, QStringLiteral("VK"));
 
   QStringList forward;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 8; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     forward << QApplication::focusWidget()->objectName();
   }
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
 
-  QCOMPARE(forward, (QStringList{"Button3", "Edit2", "Button5", "CheckBox2", "Edit1"}));
-  QCOMPARE(QApplication::focusWidget(), form_->CheckBox2);
+  QCOMPARE(forward, (QStringList{"Button3", "Edit2", "Button5", "CheckBox2", "Label19", "Label27",
+                                 "Label28", "Edit1"}));
+  QCOMPARE(QApplication::focusWidget(), form_->Label28);
   QCOMPARE(form_->Edit1->text(), QStringLiteral("VK"));  // no tab typed, no lookup
   QCOMPARE(form_->Edit4->text(), QStringLiteral(" "));
 }
@@ -708,6 +709,7 @@ void WindowTest::documentLinksOpenThePdfInTheWorkingFolder() {
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
   const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
   StartWithList();
+  WriteFile(QStringLiteral("Corvane2.pdf"), "%PDF-1.4\n");
 
   QTest::mouseClick(form_->Label27, Qt::LeftButton);
   QTest::mouseClick(form_->Label28, Qt::LeftButton);
