@@ -78,12 +78,14 @@ int Commands::RunParsed() const {
   throw UsageError{"a command is needed"};
 }
 
-std::string Commands::HelpText() const {
+std::string Commands::ParsedName() const {
   for (const Entry& entry : entries_) {
-    if (entry.app->parsed()) return HelpOf(entry.app->get_name());
+    if (entry.app->parsed()) return entry.app->get_name();
   }
-  return HelpOf("");
+  return {};
 }
+
+std::string Commands::HelpText() const { return HelpOf(ParsedName()); }
 
 std::string Commands::HelpOf(const std::string& name) const {
   if (name.empty()) {

@@ -35,6 +35,8 @@ class Commands {
                 std::function<int()> run);
   // Runs the command that was parsed; a usage error when there was none.
   int RunParsed() const;
+  // The name of the command that was parsed, or an empty text.
+  std::string ParsedName() const;
   // The help of the command that was parsed, else the overview.
   std::string HelpText() const;
   // The help of the command `name`, or the overview (every command with its line) for an empty

@@ -28,8 +28,11 @@ int main(int argc, char** argv) {
       ->group("")
       ->add_option("COMMAND", helpCommand, "the command to explain");
 
-  auto usage = [](const std::string& message) {
-    std::cerr << "corvane-cli: " << message << "\nTry 'corvane-cli --help'.\n";
+  // Points to the help of the command given, if any.
+  auto usage = [&commands](const std::string& message) {
+    const std::string command = commands.ParsedName();
+    std::cerr << "corvane-cli: " << message << "\nTry 'corvane-cli "
+              << (command.empty() ? "" : command + " ") << "--help'.\n";
     return kUsage;
   };
   try {

@@ -277,13 +277,25 @@ TEST_F(CorvaneCli, GeometryCommandsPrintTheirNumbers) {
   }
 }
 
-TEST_F(CorvaneCli, WrongUsageExitsWithTwo) {
-  for (const char* arguments : {"", "frobnicate", "lookup --bogus", "grid 1", "bearing JO01 1",
-                                "rebuild --grid JO01", "lookup --dir"}) {
-    SCOPED_TRACE(arguments);
-    const Result result = Run(arguments);
+TEST_F(CorvaneCli, WrongUsageExitsWithTwoAndPointsToTheHelp) {
+  struct Case {
+    const char* arguments;
+    const char* help;  // the help the message points to
+  } cases[] = {
+      {"", "corvane-cli --help"},
+      {"frobnicate", "corvane-cli --help"},
+      {"lookup --bogus", "corvane-cli lookup --help"},
+      {"grid 1", "corvane-cli grid --help"},
+      {"bearing JO01 1", "corvane-cli bearing --help"},
+      {"rebuild --grid JO01", "corvane-cli rebuild --help"},
+      {"lookup --dir", "corvane-cli lookup --help"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result result = Run(c.arguments);
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("--help"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("\nTry '" + std::string(c.help) + "'.\n"), std::string::npos)
+        << result.err;
   }
 }
 
