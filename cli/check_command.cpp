@@ -23,8 +23,9 @@ namespace corvane::cli {
 namespace {
 
 constexpr const char* kUsageText =
-    R"(  check [--dir DIR] [--grid LOC] [--units km|mi|nmi] [--write OUT.adi] [--overwrite]
-        [--format text|tsv|csv|json] [--header] LOG.adi
+    R"(Usage: corvane-cli check [--dir DIR] [--grid LOC] [--units km|mi|nmi]
+                         [--write OUT.adi] [--overwrite] [--format text|tsv|csv|json]
+                         [--header] LOG.adi
       Checks each QSO of an ADIF log (.adi) against the entity its CALL resolves to, as
       resolve resolves it: COUNTRY (case, punctuation and blanks ignored), CONT, CQZ and
       ITUZ (as numbers). One record per QSO, in log order, with the verdict per field and
@@ -33,13 +34,15 @@ constexpr const char* kUsageText =
       the entity's position, from its MY_GRIDSQUARE or else your own locator. Then a
       summary: QSOs read, QSOs that differ, fields missing, entities worked, per band; after
       the records in text, on standard error in tsv, csv and json.
+        --dir DIR      the working folder; by default the current folder
         --write OUT    writes a copy of the log with the missing COUNTRY, CONT, CQZ, ITUZ,
                        DISTANCE (whole km) and ANT_AZ (short-path bearing) filled in, every
                        other byte kept; never over LOG itself, and only when the whole log
                        reads (through a temporary file, then renamed)
         --overwrite    in the copy, also changes present fields whose value differs
-        --grid, --units, --format and --header as for resolve.
-      Columns: call, qso, date, time, band, status (as for resolve, or error), verdict,
+)";
+constexpr const char* kColumnsText =
+    R"(      Columns: call, qso, date, time, band, status (as for resolve, or error), verdict,
       log_country, country, country_verdict, log_cont, cont, cont_verdict, log_cqz, cqz,
       cqz_verdict, log_ituz, ituz, ituz_verdict, bearing, distance, path_to (gridsquare or
       entity), error. A damaged log (a truncated field, a length that is no number or runs
@@ -184,7 +187,10 @@ int Check(const CheckOptions& options) {
 
 void AddCheckCommand(Commands& commands) {
   auto options = std::make_shared<CheckOptions>();
-  CLI::App& command = commands.Add("check", kUsageText, [options] { return Check(*options); });
+  CLI::App& command = commands.Add(
+      "check", "checks the countries and zones of an ADIF log and completes a copy of it",
+      std::string(kUsageText) + kRecordOptionsHelp + kColumnsText,
+      [options] { return Check(*options); });
   AddDirOption(command, options->dir);
   AddRecordOptions(command, options->grid, options->units, options->format, options->header);
   command.add_option("--write", options->write, "the completed copy")

@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "countrydata/country_data.h"
@@ -14,23 +15,28 @@ namespace corvane::cli {
 
 namespace {
 
-constexpr const char* kHelpHead = R"(Usage: corvane-cli COMMAND [OPTIONS] [ARGUMENTS]
+constexpr const char* kOverviewHead = R"(Usage: corvane-cli COMMAND [OPTIONS] [ARGUMENTS]
 
 Looks up amateur radio callsign prefixes in the country list of a working folder.
 
 Commands:
 )";
 
-constexpr const char* kHelpFoot = R"(
-DIR defaults to the current folder. Numbers are read and written with the decimal
-separator of your locale. Locators have 4, 6 or 8 characters (JO01, JO01AB, JO01AB23, any
-letter case); latitudes run from -90 to 90, longitudes from -180 to 180.
-
+constexpr const char* kOverviewFoot = R"(
 Options:
   --help      shows this text
   --version   shows the version
 
+'corvane-cli COMMAND --help' shows the options of a command (and its columns);
+'man corvane-cli' explains every command.
+
 Exit status: 0 on success, 1 on an error, 2 on wrong usage.
+)";
+
+// Under the help of each command.
+constexpr const char* kCommandFoot = R"(
+Numbers are read and written with the decimal separator of your locale.
+Exit status: 0 on success, 1 on an error, 2 on wrong usage. More in 'man corvane-cli'.
 )";
 
 bool InRange(char c, char low, char high) { return c >= low && c <= high; }
@@ -58,10 +64,10 @@ std::string TsvField(std::string text) {
 
 }  // namespace
 
-CLI::App& Commands::Add(const std::string& name, const std::string& usage,
-                        std::function<int()> run) {
+CLI::App& Commands::Add(const std::string& name, const std::string& summary,
+                        const std::string& help, std::function<int()> run) {
   CLI::App* command = app_.add_subcommand(name);
-  entries_.push_back({command, usage, std::move(run)});
+  entries_.push_back({command, summary, help, std::move(run)});
   return *command;
 }
 
@@ -72,10 +78,30 @@ int Commands::RunParsed() const {
   throw UsageError{"a command is needed"};
 }
 
-std::string Commands::HelpText() const {
-  std::string text = kHelpHead;
-  for (const Entry& entry : entries_) text += entry.usage;
-  return text + kHelpFoot;
+std::string Commands::ParsedName() const {
+  for (const Entry& entry : entries_) {
+    if (entry.app->parsed()) return entry.app->get_name();
+  }
+  return {};
+}
+
+std::string Commands::HelpText() const { return HelpOf(ParsedName()); }
+
+std::string Commands::HelpOf(const std::string& name) const {
+  if (name.empty()) {
+    std::size_t width = 0;
+    for (const Entry& entry : entries_) width = std::max(width, entry.app->get_name().size());
+    std::string text = kOverviewHead;
+    for (const Entry& entry : entries_) {
+      const std::string& command = entry.app->get_name();
+      text += "  " + command + std::string(width - command.size() + 3, ' ') + entry.summary + '\n';
+    }
+    return text + kOverviewFoot;
+  }
+  for (const Entry& entry : entries_) {
+    if (entry.app->get_name() == name) return entry.help + kCommandFoot;
+  }
+  throw UsageError{"no command '" + name + "'"};
 }
 
 void AddDirOption(CLI::App& command, std::optional<std::string>& dir) {
@@ -96,9 +122,18 @@ std::string WorkingFolder(const std::optional<std::string>& dir) {
   return folder;
 }
 
+std::string HowToGetACountryFile(const std::string& appDir) {
+  return "copy the sample country file " + std::string(kSampleCountryFile) + " into " + appDir +
+         ", then run corvane-cli rebuild";
+}
+
 CountryList LoadCountryListOf(const std::string& appDir) {
   const std::string listFile = appDir + kListFileName;
   if (!platform::FileExists(listFile)) {
+    if (!platform::FileExists(appDir + kCountryFileName)) {
+      throw Error("No country list in " + appDir +
+                  " and no country file to make one from: " + HowToGetACountryFile(appDir));
+    }
     throw Error("No country list in " + appDir + ": run corvane-cli rebuild first");
   }
   CountryList list;

@@ -29,17 +29,25 @@ class Commands {
  public:
   explicit Commands(CLI::App& app) : app_(app) {}
 
-  // Adds a subcommand; `usage` is its block of the help text, `run` what it does once parsed.
-  CLI::App& Add(const std::string& name, const std::string& usage, std::function<int()> run);
+  // Adds a subcommand: `summary` is its line in the overview, `help` the text that
+  // `COMMAND --help` shows, `run` what it does once parsed.
+  CLI::App& Add(const std::string& name, const std::string& summary, const std::string& help,
+                std::function<int()> run);
   // Runs the command that was parsed; a usage error when there was none.
   int RunParsed() const;
-  // The help text: the commands' blocks between the common head and foot.
+  // The name of the command that was parsed, or an empty text.
+  std::string ParsedName() const;
+  // The help of the command that was parsed, else the overview.
   std::string HelpText() const;
+  // The help of the command `name`, or the overview (every command with its line) for an empty
+  // name; a usage error for a name that is no command.
+  std::string HelpOf(const std::string& name) const;
 
  private:
   struct Entry {
     CLI::App* app;
-    std::string usage;
+    std::string summary;
+    std::string help;
     std::function<int()> run;
   };
   CLI::App& app_;
@@ -64,12 +72,33 @@ double TypedNumber(const std::string& text);
 // Accepts exactly one of the names; `what` names the kind of value in the message.
 CLI::Validator OneOf(std::vector<std::string> names, const std::string& what);
 // Adds the options of the commands that write records: --grid LOC, --units km|mi|nmi,
-// --format text|tsv|csv|json and --header.
+// --format text|tsv|csv|json and --header. kRecordOptionsHelp describes them for the help texts.
+inline constexpr const char* kRecordOptionsHelp =
+    R"(        --grid LOC     your own Maidenhead locator for bearings and distances; by default
+                       the one the window remembers
+        --units U      distances in km (the default), mi (statute miles) or nmi (nautical
+                       miles), in whole units
+        --format F     text (the default, for people, numbers in your locale), or tsv, csv
+                       (RFC 4180 quoting) or json (one object per line), for programs, with
+                       "." in numbers
+        --header       a first line of column names (tsv and csv)
+)";
 void AddRecordOptions(CLI::App& command, std::optional<std::string>& grid, std::string& units,
                       std::string& format, bool& header);
 
-// The country list of the working folder (DIR/ctylist.txt); an error that says to run rebuild
-// when there is none.
+// The sample country file that the install brings (packaging/), as the messages name it.
+#ifdef _WIN32
+inline constexpr const char* kSampleCountryFile =
+    CORVANE_SAMPLE_DIR "\\cty.plist (beside corvane-cli.exe)";
+#else
+inline constexpr const char* kSampleCountryFile = CORVANE_SAMPLE_COUNTRY_FILE;
+#endif
+// What to do when the working folder has no country file: copy the sample into it, then run
+// rebuild.
+std::string HowToGetACountryFile(const std::string& appDir);
+
+// The country list of the working folder (DIR/ctylist.txt); when there is none, an error that
+// says to run rebuild, or first how to get a country file when that is missing too.
 CountryList LoadCountryListOf(const std::string& appDir);
 // The zones of DIR/cty.plist; a file that cannot be read is reported once and gives none.
 platform::CountryFileZones LoadZonesOf(const std::string& appDir);

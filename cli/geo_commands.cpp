@@ -13,14 +13,18 @@ namespace corvane::cli {
 
 namespace {
 
-constexpr const char* kLocatorUsage = R"(  locator LOC ...
-      Prints the latitude and longitude of the south-west corner of each locator.
+constexpr const char* kLocatorUsage = R"(Usage: corvane-cli locator LOC ...
+      Prints the latitude and longitude of the south-west corner of each locator LOC: 4, 6
+      or 8 characters such as JO01, JO01AB or JO01AB23, in any letter case.
 )";
-constexpr const char* kGridUsage = R"(  grid LAT LONG
-      Prints the four-character square holding a position (north and east positive).
+constexpr const char* kGridUsage = R"(Usage: corvane-cli grid LAT LONG
+      Prints the four-character square holding a position: LAT from -90 to 90 (north
+      positive), LONG from -180 to 180 (east positive).
 )";
-constexpr const char* kBearingUsage = R"(  bearing LOC LAT LONG
-      Prints bearing (degrees) and distance (km) from locator LOC to a position.
+constexpr const char* kBearingUsage = R"(Usage: corvane-cli bearing LOC LAT LONG
+      Prints bearing (degrees) and distance (km) from locator LOC (4, 6 or 8 characters) to
+      a position: LAT from -90 to 90 (north positive), LONG from -180 to 180 (east
+      positive).
 )";
 
 int Locator(const std::vector<std::string>& locators) {
@@ -53,14 +57,16 @@ int Bearing(const std::string& grid, const std::string& lat, const std::string& 
 
 void AddGeoCommands(Commands& commands) {
   auto locators = std::make_shared<std::vector<std::string>>();
-  commands.Add("locator", kLocatorUsage, [locators] { return Locator(*locators); })
+  commands
+      .Add("locator", "the latitude and longitude of locators", kLocatorUsage,
+           [locators] { return Locator(*locators); })
       .add_option("LOC", *locators, "Maidenhead locators")
       ->required()
       ->check(LocatorCheck());
 
   auto position = std::make_shared<std::array<std::string, 3>>();  // LOC, LAT, LONG
-  CLI::App& grid =
-      commands.Add("grid", kGridUsage, [position] { return Grid((*position)[1], (*position)[2]); });
+  CLI::App& grid = commands.Add("grid", "the four-character square of a position", kGridUsage,
+                                [position] { return Grid((*position)[1], (*position)[2]); });
   grid.add_option("LAT", (*position)[1], "latitude, north positive")
       ->required()
       ->check(LatitudeCheck());
@@ -68,9 +74,9 @@ void AddGeoCommands(Commands& commands) {
       ->required()
       ->check(LongitudeCheck());
 
-  CLI::App& bearing = commands.Add("bearing", kBearingUsage, [position] {
-    return Bearing((*position)[0], (*position)[1], (*position)[2]);
-  });
+  CLI::App& bearing =
+      commands.Add("bearing", "bearing and distance from a locator to a position", kBearingUsage,
+                   [position] { return Bearing((*position)[0], (*position)[1], (*position)[2]); });
   bearing.add_option("LOC", (*position)[0], "Maidenhead locator")
       ->required()
       ->check(LocatorCheck());

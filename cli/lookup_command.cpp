@@ -19,11 +19,13 @@ namespace corvane::cli {
 
 namespace {
 
-constexpr const char* kUsageText = R"(  lookup [--dir DIR] [--grid LOC] [--place] [--tsv] [TEXT ...]
+constexpr const char* kUsageText =
+    R"(Usage: corvane-cli lookup [--dir DIR] [--grid LOC] [--place] [--tsv] [TEXT ...]
       Looks up each TEXT, or each line of standard input when no TEXT is given (with a
       prompt on a terminal), as the window does when Enter is pressed in the callsign box.
       Reads DIR/ctylist.txt and writes nothing. Every query gives one line (one block
       without --tsv), also one that fails: its error goes to standard error.
+        --dir DIR   the working folder; by default the current folder
         --grid LOC  your own Maidenhead locator (4, 6 or 8 characters) for bearing and
                     distance; by default the one the window remembers
         --place     search by country name or main prefix instead of by callsign
@@ -50,11 +52,7 @@ std::string RecordOf(const CountryList& list, const std::string& typed, bool pla
 int Lookup(const LookupOptions& options) {
   const std::string appDir = WorkingFolder(options.dir);
   const std::string listFile = appDir + kListFileName;
-  if (!platform::FileExists(listFile)) {
-    throw Error("No country list in " + appDir + ": run corvane-cli rebuild first");
-  }
-  CountryList list;
-  list.LoadFromFile(listFile);
+  const CountryList list = LoadCountryListOf(appDir);
 
   // My Grid as the window shows it: the locator given, else the one the window remembers.
   const std::string myGrid = UpperCase(
@@ -101,7 +99,8 @@ int Lookup(const LookupOptions& options) {
 
 void AddLookupCommand(Commands& commands) {
   auto options = std::make_shared<LookupOptions>();
-  CLI::App& command = commands.Add("lookup", kUsageText, [options] { return Lookup(*options); });
+  CLI::App& command = commands.Add("lookup", "looks up prefixes (or places) as the window does",
+                                   kUsageText, [options] { return Lookup(*options); });
   AddDirOption(command, options->dir);
   command.add_option("--grid", options->grid, "your own locator")->check(LocatorCheck());
   command.add_flag("--place", options->place, "search by country name or main prefix");

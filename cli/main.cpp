@@ -22,15 +22,25 @@ int main(int argc, char** argv) {
 
   bool version = false;
   app.add_flag("--version", version, "shows the version");
-  app.add_subcommand("help", "shows the help text")->group("");
+  // `corvane-cli help [COMMAND]`, as `corvane-cli [COMMAND] --help`.
+  std::string helpCommand;
+  app.add_subcommand("help", "shows the help text")
+      ->group("")
+      ->add_option("COMMAND", helpCommand, "the command to explain");
 
-  auto usage = [](const std::string& message) {
-    std::cerr << "corvane-cli: " << message << "\nTry 'corvane-cli --help'.\n";
+  // Points to the help of the command given, if any.
+  auto usage = [&commands](const std::string& message) {
+    const std::string command = commands.ParsedName();
+    std::cerr << "corvane-cli: " << message << "\nTry 'corvane-cli "
+              << (command.empty() ? "" : command + " ") << "--help'.\n";
     return kUsage;
   };
   try {
     app.parse(argc, argv);
-    if (app.got_subcommand("help")) throw CLI::CallForHelp();
+    if (app.got_subcommand("help")) {
+      std::cout << commands.HelpOf(helpCommand);
+      return kSuccess;
+    }
     if (version) {
       std::cout << "corvane-cli " << corvane::platform::GetVersionString() << '\n';
       return kSuccess;

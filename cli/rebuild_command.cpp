@@ -12,9 +12,10 @@ namespace corvane::cli {
 
 namespace {
 
-constexpr const char* kUsageText = R"(  rebuild [--dir DIR]
+constexpr const char* kUsageText = R"(Usage: corvane-cli rebuild [--dir DIR]
       Converts DIR/cty.plist into DIR/ctylist.txt, applies DIR/pfx-includes.txt and
       DIR/pfx-excludes.txt, saves the list and prints its number of entries.
+        --dir DIR   the working folder; by default the current folder
 )";
 
 // Keeps the entry count that the country data shows, to print the final one, and prints the
@@ -35,8 +36,13 @@ int Rebuild(const std::optional<std::string>& dir) {
   try {
     data.RebuildCountryList();
   } catch (const Error& error) {
-    // "File not found" and the like name no file: say which one.
+    // "File not found" and the like name no file: say which one, and how to get a country file
+    // when it is missing.
     if (error.Path().empty()) throw;
+    const std::string countryFile = appDir + kCountryFileName;
+    if (error.Path() == countryFile && !platform::FileExists(countryFile)) {
+      throw Error(error.Path() + ": " + error.what() + "; " + HowToGetACountryFile(appDir));
+    }
     throw Error(error.Path() + ": " + error.what());
   }
   std::cout << host.count << '\n';
@@ -47,7 +53,9 @@ int Rebuild(const std::optional<std::string>& dir) {
 
 void AddRebuildCommand(Commands& commands) {
   auto dir = std::make_shared<std::optional<std::string>>();
-  CLI::App& command = commands.Add("rebuild", kUsageText, [dir] { return Rebuild(*dir); });
+  CLI::App& command =
+      commands.Add("rebuild", "makes the country list ctylist.txt from the country file cty.plist",
+                   kUsageText, [dir] { return Rebuild(*dir); });
   AddDirOption(command, *dir);
 }
 

@@ -31,8 +31,8 @@ namespace corvane::cli {
 namespace {
 
 constexpr const char* kUsageText =
-    R"(  resolve [--dir DIR] [--grid LOC] [--units km|mi|nmi] [--format text|tsv|csv|json]
-          [--header] [CALL ...]
+    R"(Usage: corvane-cli resolve [--dir DIR] [--grid LOC] [--units km|mi|nmi]
+                           [--format text|tsv|csv|json] [--header] [CALL ...]
       Resolves each whole CALL, or each line of standard input when no CALL is given (with a
       prompt on a terminal), as loggers do: DL1ABC/P, VK9/W1ABC, KH6/W1ABC/M, VE1ABC/VP9.
       Reads DIR/ctylist.txt, and the zones and UTC offsets from DIR/cty.plist, which it
@@ -40,15 +40,10 @@ constexpr const char* kUsageText =
       gives exactly one record, in input order, also one that cannot be resolved (an empty
       entity and the reason) and one that fails (the error, which also goes to standard
       error, and exit status 1 at the end).
-        --grid LOC     your own Maidenhead locator for bearings and distances; by default
-                       the one the window remembers
-        --units U      distances in km (the default), mi (statute miles) or nmi (nautical
-                       miles), in whole units
-        --format F     text (the default, for people, numbers in your locale), or tsv, csv
-                       (RFC 4180 quoting) or json (one object per line), for programs, with
-                       "." in numbers
-        --header       a first line of column names (tsv and csv)
-      Columns: call, status (resolved, maritime mobile, aeronautical mobile, not
+        --dir DIR      the working folder; by default the current folder
+)";
+constexpr const char* kColumnsText =
+    R"(      Columns: call, status (resolved, maritime mobile, aeronautical mobile, not
       resolvable, error), reason, entity, main_prefix, wae_only, continent, cq_zone,
       itu_zone, utc_offset (hours), local_time (now, there), lat, long (north and east
       positive), grid, short_bearing, short_distance, long_bearing, long_distance, error.
@@ -279,7 +274,10 @@ void ResolveRecords::Fields(const Resolution& r, std::vector<Field>& fields) {
 
 void AddResolveCommand(Commands& commands) {
   auto options = std::make_shared<ResolveOptions>();
-  CLI::App& command = commands.Add("resolve", kUsageText, [options] { return Resolve(*options); });
+  CLI::App& command =
+      commands.Add("resolve", "resolves whole callsigns as loggers do, one record per call",
+                   std::string(kUsageText) + kRecordOptionsHelp + kColumnsText,
+                   [options] { return Resolve(*options); });
   AddDirOption(command, options->dir);
   AddRecordOptions(command, options->grid, options->units, options->format, options->header);
   command.add_option("CALL", options->calls, "whole callsigns");

@@ -3,7 +3,7 @@
 install(TARGETS corvane-cli RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/data/sample/cty.plist
               ${PROJECT_SOURCE_DIR}/data/sample/copyright.txt
-        DESTINATION sample)
+        DESTINATION ${CORVANE_WINDOWS_SAMPLE_DIR})
 # Windows readers expect CR LF line ends in a text file.
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/windows-readme.txt _corvane_readme)
 string(REPLACE "@VERSION@" "${PROJECT_VERSION}" _corvane_readme "${_corvane_readme}")

@@ -356,7 +356,7 @@ TEST_F(Check, OnlyRegularFilesAreRead) {
 }
 
 TEST_F(Check, HelpDescribesCheck) {
-  const Result help = Run("--help");
+  const Result help = Run("check --help");
   EXPECT_EQ(help.status, 0);
   for (const char* text : {"check [--dir DIR]", "[--write OUT.adi] [--overwrite]", "LOG.adi",
                            "same, differs, missing in log or not resolvable"}) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/cli_process.h"
+#include "cli/command_line.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -80,6 +81,9 @@ using corvane::testing::ReadAll;
 // Platform difference: the degree sign is the engine's text (platform/text_encoding.h), UTF-8
 // on Linux and the ANSI byte 0xB0 on Windows.
 const std::string kDegree(corvane::platform::kDegreeSign);
+
+// The sample country file that the messages about a missing country file name.
+const std::string kSample = corvane::cli::kSampleCountryFile;
 
 // Platform difference: the system's reasons for a plain file and a missing folder given as --dir
 // (FormatMessage's texts under Wine on Windows).
@@ -153,7 +157,8 @@ TEST_F(CorvaneCli, RebuildWithoutCountryFileFailsAndKeepsTheList) {
   Write("ctylist.txt", "JA;JA;Japan;AS;36.40;-138.38;False;\r\n");
   const Result result = Run("rebuild --dir .");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "corvane-cli: ./cty.plist: File not found\n");
+  EXPECT_EQ(result.err, "corvane-cli: ./cty.plist: File not found; copy the sample country file " +
+                            kSample + " into ./, then run corvane-cli rebuild\n");
   EXPECT_EQ(ReadAll(dir_ / "ctylist.txt"), "JA;JA;Japan;AS;36.40;-138.38;False;\r\n");
 }
 
@@ -217,11 +222,26 @@ TEST_F(CorvaneCli, PlaceSearchWritesOnlyTheResultLine) {
   EXPECT_EQ(result.out, "OC: Country: Australia, Main Prefix: VK\t\t\t\t\n\t\t\t\t\n");
 }
 
-TEST_F(CorvaneCli, LookupWithoutListSaysToRebuild) {
-  const Result result = Run("lookup JA");
-  EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("run corvane-cli rebuild"), std::string::npos) << result.err;
-  EXPECT_FALSE(fs::exists(dir_ / "ctylist.txt"));
+TEST_F(CorvaneCli, WithoutListTheMessageSaysWhatToDoNext) {
+  const std::string noCountryFile =
+      "corvane-cli: No country list in ./ and no country file to make one from: copy the sample "
+      "country file " +
+      kSample + " into ./, then run corvane-cli rebuild\n";
+  const std::string noList = "corvane-cli: No country list in ./: run corvane-cli rebuild first\n";
+  Write("log.adi", "<CALL:6>DL1ABC <EOR>\n");
+  for (const char* command :
+       {"lookup --dir . JA", "resolve --dir . DL1ABC", "check --dir . log.adi"}) {
+    SCOPED_TRACE(command);
+    fs::remove(dir_ / "cty.plist");
+    const Result empty = Run(command);
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err, noCountryFile);
+    Write("cty.plist", kCountryFile);
+    const Result unconverted = Run(command);
+    EXPECT_EQ(unconverted.status, 1);
+    EXPECT_EQ(unconverted.err, noList);
+    EXPECT_FALSE(fs::exists(dir_ / "ctylist.txt"));
+  }
 }
 
 TEST_F(CorvaneCli, LookupReportsABadPositionAndGoesOn) {
@@ -257,13 +277,25 @@ TEST_F(CorvaneCli, GeometryCommandsPrintTheirNumbers) {
   }
 }
 
-TEST_F(CorvaneCli, WrongUsageExitsWithTwo) {
-  for (const char* arguments : {"", "frobnicate", "lookup --bogus", "grid 1", "bearing JO01 1",
-                                "rebuild --grid JO01", "lookup --dir"}) {
-    SCOPED_TRACE(arguments);
-    const Result result = Run(arguments);
+TEST_F(CorvaneCli, WrongUsageExitsWithTwoAndPointsToTheHelp) {
+  struct Case {
+    const char* arguments;
+    const char* help;  // the help the message points to
+  } cases[] = {
+      {"", "corvane-cli --help"},
+      {"frobnicate", "corvane-cli --help"},
+      {"lookup --bogus", "corvane-cli lookup --help"},
+      {"grid 1", "corvane-cli grid --help"},
+      {"bearing JO01 1", "corvane-cli bearing --help"},
+      {"rebuild --grid JO01", "corvane-cli rebuild --help"},
+      {"lookup --dir", "corvane-cli lookup --help"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result result = Run(c.arguments);
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("--help"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("\nTry '" + std::string(c.help) + "'.\n"), std::string::npos)
+        << result.err;
   }
 }
 
@@ -274,12 +306,76 @@ TEST_F(CorvaneCli, NumberThatIsNoNumberIsAUsageError) {
   EXPECT_NE(result.err.find("latitude from -90 to 90"), std::string::npos) << result.err;
 }
 
-TEST_F(CorvaneCli, HelpNamesEveryCommandAndVersionIsTheBuilds) {
+// The options of the commands, each of which a command's help names only when it is its own.
+const std::vector<std::string> kCommandOptions = {"--dir",    "--grid",  "--place",
+                                                  "--tsv",    "--units", "--format",
+                                                  "--header", "--write", "--overwrite"};
+
+TEST_F(CorvaneCli, EachCommandsHelpShowsItsUsageAndOnlyItsOwnOptions) {
+  struct Case {
+    std::string command;
+    std::vector<std::string> options;  // of kCommandOptions
+    std::vector<std::string> texts;    // its arguments and columns
+  } cases[] = {
+      {"rebuild", {"--dir"}, {"pfx-includes.txt"}},
+      {"lookup", {"--dir", "--grid", "--place", "--tsv"}, {"[TEXT ...]"}},
+      {"resolve",
+       {"--dir", "--grid", "--units", "--format", "--header"},
+       {"[CALL ...]", "Columns: call, status", "The rules"}},
+      {"check",
+       {"--dir", "--grid", "--units", "--format", "--header", "--write", "--overwrite"},
+       {"LOG.adi", "Columns: call, qso"}},
+      {"locator", {}, {"LOC ...", "JO01AB23"}},
+      {"grid", {}, {"LAT LONG", "-90 to 90", "-180 to 180"}},
+      {"bearing", {}, {"LOC LAT LONG", "-90 to 90", "-180 to 180"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Result help = Run(c.command + " --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: corvane-cli " + c.command + " ", 0), 0u) << help.out;
+    for (const std::string& option : kCommandOptions) {
+      const bool own = std::find(c.options.begin(), c.options.end(), option) != c.options.end();
+      EXPECT_EQ(help.out.find(own ? option + " " : option) != std::string::npos, own) << option;
+    }
+    for (const std::string& text : c.texts) {
+      EXPECT_NE(help.out.find(text), std::string::npos) << text;
+    }
+    EXPECT_NE(help.out.find("man corvane-cli"), std::string::npos);
+    // The other ways to ask.
+    EXPECT_EQ(Run(c.command + " -h").out, help.out);
+    EXPECT_EQ(Run("help " + c.command).out, help.out);
+  }
+  const Result unknown = Run("help frobnicate");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("'frobnicate'"), std::string::npos) << unknown.err;
+}
+
+// Counts the lines of a text that begin with `start`.
+std::size_t LinesBeginningWith(const std::string& text, const std::string& start) {
+  std::size_t count = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(start, 0) == 0) ++count;
+  }
+  return count;
+}
+
+TEST_F(CorvaneCli, OverviewListsEveryCommandOnceAndVersionIsTheBuilds) {
   const Result help = Run("--help");
   EXPECT_EQ(help.status, 0);
-  for (const char* command : {"rebuild", "lookup", "locator", "grid", "bearing", "--tsv"}) {
-    EXPECT_NE(help.out.find(command), std::string::npos) << command;
+  for (const char* command :
+       {"rebuild", "lookup", "resolve", "check", "locator", "grid", "bearing"}) {
+    EXPECT_EQ(LinesBeginningWith(help.out, "  " + std::string(command) + " "), 1u) << command;
   }
+  for (const std::string& option : kCommandOptions) {
+    EXPECT_EQ(help.out.find(option), std::string::npos) << option;
+  }
+  EXPECT_NE(help.out.find("'corvane-cli COMMAND --help'"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("'man corvane-cli'"), std::string::npos) << help.out;
+  EXPECT_EQ(Run("help").out, help.out);
+  EXPECT_EQ(Run("-h").out, help.out);
   EXPECT_EQ(Run("--version").out, "corvane-cli " CORVANE_BUILD_VERSION "\n");
 }
 
@@ -420,7 +516,10 @@ TEST_F(CorvaneCli, RebuildErrorNamesTheFileThatFailed) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "corvane-cli: Cannot enter folder \"sub/\". " + kNoSuchFolder + "\n");
   fs::create_directory(dir_ / "sub");
-  EXPECT_EQ(Run("rebuild --dir sub").err, "corvane-cli: sub/cty.plist: File not found\n");
+  EXPECT_EQ(Run("rebuild --dir sub").err,
+            "corvane-cli: sub/cty.plist: File not found; copy the "
+            "sample country file " +
+                kSample + " into sub/, then run corvane-cli rebuild\n");
 }
 
 TEST_F(CorvaneCli, TsvFieldsHoldNoTabOrLineBreak) {

@@ -3,7 +3,7 @@
 #   check_zip.sh ZIP [LINUX_CORVANE_CLI]
 # The rebuild of the sample data gives the count of the Linux build (when one is given), lookup
 # finds Japan, a My Grid in the registry gives bearing and distance, and a missing country file
-# is "File not found" with exit status 1.
+# is "File not found", with the sample to copy, and exit status 1.
 set -euo pipefail
 zip=$(realpath "$1")
 linux_cli=${2:+$(realpath "$2")}
@@ -74,5 +74,8 @@ cd ../empty
 status=0
 error=$(wine "$exe" rebuild 2>&1 >/dev/null | tr -d '\r') || status=$?
 [ "$status" -eq 1 ] || fail "rebuild without cty.plist exited with $status"
-case $error in *"File not found"*) ;; *) fail "rebuild without cty.plist said '$error'" ;; esac
+case $error in
+  *"cty.plist: File not found; copy the sample country file sample\cty.plist (beside corvane-cli.exe) into "*) ;;
+  *) fail "rebuild without cty.plist said '$error'" ;;
+esac
 echo "rebuild without cty.plist: $error (exit status 1)"
