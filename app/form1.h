@@ -129,6 +129,9 @@ class TForm1 : public QWidget, public CountryDataHost {
   void RepaintCount() override;
   void RepaintWindow() override;
   void Wait(std::chrono::milliseconds duration) override;
+  void WaitingForFolder(const std::string& text, std::chrono::milliseconds waited) override;
+  // Ends what WaitingForFolder showed, after the wait.
+  void EndWaitingForFolder();
 
   FormServices services_;
   std::unique_ptr<platform::SettingsStore> settingsStore_;
@@ -139,6 +142,8 @@ class TForm1 : public QWidget, public CountryDataHost {
   double widthScale_ = 1;
   double heightScale_ = 1;
   bool activated_ = false;
+  bool closed_ = false;   // the operator closed the window
+  bool waiting_ = false;  // waiting for another run that holds the folder
 };
 
 }  // namespace corvane

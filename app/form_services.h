@@ -1,11 +1,13 @@
 #pragma once
 
 // What the window needs from outside itself and a test replaces: its message boxes, the
-// conversion's pause and the end of the application.
+// conversion's pause, the wait for another run in the folder and the end of the application.
 
 #include <QString>
 #include <chrono>
 #include <functional>
+
+#include "countrydata/country_data.h"
 
 namespace corvane {
 
@@ -18,6 +20,8 @@ struct FormServices {
   std::function<void(std::chrono::milliseconds)> Wait;
   // Ends the application's event loop without closing the window.
   std::function<void()> Quit;
+  // How long start-up and ReBuild wait for another run that holds the folder.
+  std::chrono::milliseconds FolderLockWait = kFolderLockWait;
 };
 
 // Real message boxes (error boxes titled with the application's name, "Corvane"), a real

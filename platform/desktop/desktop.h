@@ -18,7 +18,8 @@ void SetClipboardText(const std::string& text);
 // nothing: a missing file or viewer is the desktop's to show.
 void OpenDocument(const std::string& path);
 
-// Whether a rectangle in desktop pixels overlaps at least one of the screens.
+// Whether a rectangle in desktop pixels overlaps at least one of the screens; any int values,
+// also where left + width or top + height passes the integer limits.
 bool OverlapsAnyScreen(int left, int top, int width, int height);
 
 // Paints the widget now, before the call returns, while the caller keeps the GUI thread busy.

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include "app/form1.h"
 #include "app/window_texts.h"
 #include "platform/files.h"
+#include "platform/folder_lock.h"
 #include "tests/bearing_cases.h"
 
 using corvane::TForm1;
@@ -134,6 +136,11 @@ class WindowTest : public QObject {
   void corruptSettingsFileIsSetAsideAndReplaced();
   void outerGeometryIsStoredAndRestored();
   void positionOffEveryScreenGivesDefault();
+  void positionNearTheIntegerLimits_data();
+  void positionNearTheIntegerLimits();
+  void waitForAnotherRunIsShownAndTheWindowStaysResponsive();
+  void failedWaitStillLoadsTheListFile();
+  void closingDuringTheWaitEndsIt();
 
   // Shutdown.
   void exitSavesOnceAndQuits();
@@ -166,6 +173,7 @@ class WindowTest : public QObject {
   QList<qint64> waits_;
   std::function<void()> onWait_;  // what the test looks at during the conversion's pause
   int quits_ = 0;
+  std::chrono::milliseconds folderLockWait_ = corvane::kFolderLockWait;
 };
 
 void WindowTest::initTestCase() {
@@ -187,6 +195,7 @@ void WindowTest::init() {
   waits_.clear();
   onWait_ = nullptr;
   quits_ = 0;
+  folderLockWait_ = corvane::kFolderLockWait;
 }
 
 void WindowTest::cleanup() {
@@ -208,6 +217,7 @@ bool WindowTest::Start() {
     if (onWait_) onWait_();
   };
   services.Quit = [this] { ++quits_; };
+  services.FolderLockWait = folderLockWait_;
   form_ = std::make_unique<TForm1>(services);
   form_->show();
   return QTest::qWaitForWindowActive(form_.get());
@@ -924,6 +934,112 @@ void WindowTest::positionOffEveryScreenGivesDefault() {
   const QMap<QString, QString> stored = StoredSettings();
   QCOMPARE(stored.value("ZELTOX/Kelvo2Left"), QStringLiteral("180"));
   QCOMPARE(stored.value("ZELTOX/Kelvo2Top"), QStringLiteral("150"));
+}
+
+void WindowTest::positionNearTheIntegerLimits_data() {
+  QTest::addColumn<QStringList>("stored");
+  QTest::addColumn<QPoint>("opened");  // the outer top left corner
+
+  const QPoint fallback(180, 150);
+  QTest::newRow("left near the upper limit")
+      << QStringList{"Kelvo2Left=2147483100", "Kelvo2Top=150", "Kelvo2Width=520"} << fallback;
+  QTest::newRow("top near the upper limit")
+      << QStringList{"Kelvo2Left=180", "Kelvo2Top=2147483100", "Kelvo2Width=520"} << fallback;
+  QTest::newRow("both at the upper limit")
+      << QStringList{"Kelvo2Left=2147483647", "Kelvo2Top=2147483647"} << fallback;
+  QTest::newRow("left at the lower limit")
+      << QStringList{"Kelvo2Left=-2147483648", "Kelvo2Top=150", "Kelvo2Width=520"} << fallback;
+  QTest::newRow("width at the upper limit from far left")
+      << QStringList{"Kelvo2Left=-2147483000", "Kelvo2Top=150", "Kelvo2Width=2147483647"}
+      << fallback;
+  QTest::newRow("width at the lower limit")
+      << QStringList{"Kelvo2Left=40", "Kelvo2Top=30", "Kelvo2Width=-2147483648"} << QPoint(40, 30);
+  QTest::newRow("partly on the screen stays")
+      << QStringList{"Kelvo2Left=600", "Kelvo2Top=500", "Kelvo2Width=520"} << QPoint(600, 500);
+}
+
+void WindowTest::positionNearTheIntegerLimits() {
+  QFETCH(QStringList, stored);
+  QFETCH(QPoint, opened);
+  WriteSettings(stored);
+
+  QVERIFY(Start());
+
+  QCOMPARE(form_->frameGeometry().topLeft(), opened);
+  QVERIFY(form_->frameGeometry().intersects(form_->screen()->geometry()));
+}
+
+void WindowTest::waitForAnotherRunIsShownAndTheWindowStaysResponsive() {
+  WriteFile(QStringLiteral("ctylist.txt"), kRecords.join("\r\n") + "\r\n");
+  WriteSettings({QStringLiteral("Kelvo2LastFile=") + QString::fromStdString(ListFileTime())});
+  auto holder = std::make_unique<corvane::platform::FolderLock>(
+      QDir::currentPath().toStdString() + "/", std::chrono::milliseconds(0));
+  QVERIFY(holder->Held());
+  // Runs only when the window handles events while it waits; then lets it have the folder.
+  QString shown;
+  bool lookupUsable = true;
+  bool rebuildUsable = true;
+  QTimer::singleShot(1500, [&] {
+    shown = form_->Edit4->text();
+    lookupUsable = form_->Edit1->isEnabled();
+    rebuildUsable = form_->Button5->isEnabled();
+    holder.reset();
+  });
+
+  QVERIFY(Start());
+
+  QCOMPARE(shown, QStringLiteral("Another run of Corvane is working in the folder \"") +
+                      QDir::currentPath() +
+                      QStringLiteral("/\"; waiting up to 30 seconds for it to finish"));
+  QVERIFY(!lookupUsable);
+  QVERIFY(!rebuildUsable);
+  QTRY_VERIFY(!holder);
+  QCOMPARE(errors_, QStringList());
+  QCOMPARE(form_->Edit5->text(), QString::number(kRecords.size()));
+  QCOMPARE(form_->Edit4->text(), QStringLiteral(" "));
+  QVERIFY(form_->Edit1->isEnabled());
+  QVERIFY(form_->Button5->isEnabled());
+  Lookup(QStringLiteral("VK"));
+  QCOMPARE(form_->Edit4->text(), "VK: " + kAustralia);
+}
+
+void WindowTest::failedWaitStillLoadsTheListFile() {
+  const QByteArray list = kRecords.join("\r\n") + "\r\n";
+  WriteFile(QStringLiteral("ctylist.txt"), list);
+  WriteFile(QStringLiteral("pfx-excludes.txt"), "*VK\r\n");
+  WriteSettings({QStringLiteral("Kelvo2LastFile=") + QString::fromStdString(ListFileTime())});
+  const corvane::platform::FolderLock holder(QDir::currentPath().toStdString() + "/",
+                                             std::chrono::milliseconds(0));
+  folderLockWait_ = std::chrono::milliseconds(1500);
+
+  QVERIFY(Start());
+
+  QTRY_COMPARE(errors_.size(), 1);
+  QVERIFY2(errors_.front().contains(
+               QStringLiteral("Another run of Corvane is still working in it after 1500 ms")),
+           qPrintable(errors_.front()));
+  QCOMPARE(form_->Edit5->text(), QString::number(kRecords.size()));
+  QVERIFY(form_->Edit1->isEnabled());
+  Lookup(QStringLiteral("VK"));
+  QCOMPARE(form_->Edit4->text(), "VK: " + kAustralia);
+  QCOMPARE(ReadFile(QStringLiteral("ctylist.txt")), list);  // nothing changed unlocked
+}
+
+void WindowTest::closingDuringTheWaitEndsIt() {
+  WriteFile(QStringLiteral("ctylist.txt"), kRecords.join("\r\n") + "\r\n");
+  WriteSettings({QStringLiteral("Kelvo2LastFile=") + QString::fromStdString(ListFileTime())});
+  const corvane::platform::FolderLock holder(QDir::currentPath().toStdString() + "/",
+                                             std::chrono::milliseconds(0));
+  QTimer::singleShot(1300, [&] { form_->close(); });
+  QElapsedTimer clock;
+  clock.start();
+
+  Start();
+
+  QTRY_VERIFY(!form_->isVisible());
+  QVERIFY(clock.elapsed() < 10000);
+  QCOMPARE(errors_, QStringList());
+  QCOMPARE(StoredSettings().value("ZELTOX/Kelvo2Left"), QString::number(form_->x()));
 }
 
 // Shutdown -----------------------------------------------------------------------------------
