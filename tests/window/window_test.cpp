@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <random>
 
 #include "app/form1.h"
 #include "app/window_texts.h"
@@ -133,7 +134,9 @@ class WindowTest : public QObject {
   void unreadableCopyrightFileLeavesBanner();
   void settingsAreRestored();
   void unusableSettingsGiveDefaults();
+  void corruptSettingsFileIsSetAsideAndReplaced_data();
   void corruptSettingsFileIsSetAsideAndReplaced();
+  void plainSettingsFileWithCommentsIsRead();
   void outerGeometryIsStoredAndRestored();
   void positionOffEveryScreenGivesDefault();
   void positionNearTheIntegerLimits_data();
@@ -148,6 +151,8 @@ class WindowTest : public QObject {
   void failedSaveIsReportedAndWindowStillCloses();
   void closingBeforeStartUpSavesNothing();
   void errorBoxesAreTitledWithTheApplicationName();
+  void messageBoxesAreWideEnoughForTheirTitle_data();
+  void messageBoxesAreWideEnoughForTheirTitle();
 
  private:
   bool Start();
@@ -866,7 +871,9 @@ void WindowTest::unusableSettingsGiveDefaults() {
   QCOMPARE(form.Label5->text(), QString());
 }
 
-void WindowTest::corruptSettingsFileIsSetAsideAndReplaced() {
+void WindowTest::corruptSettingsFileIsSetAsideAndReplaced_data() {
+  QTest::addColumn<QByteArray>("garbage");
+
   // Bytes that no INI reader makes sense of, a line feed and a broken section among them.
   QByteArray garbage;
   quint32 seed = 12345;
@@ -875,6 +882,27 @@ void WindowTest::corruptSettingsFileIsSetAsideAndReplaced() {
     garbage += char(seed >> 16);
   }
   garbage += "\n[ZELTOX\n\xff\xfe=\x01\n";
+  QTest::newRow("a broken section") << garbage;
+  // Random bytes, which Qt's reader takes without a word.
+  for (const auto& [size, randomSeed] :
+       {std::pair{1, 7u}, {16, 11u}, {100, 13u}, {4096, 17u}, {65536, 19u}}) {
+    std::mt19937 random(randomSeed);
+    QByteArray bytes;
+    for (int i = 0; i < size; ++i) bytes += char(random() & 0xff);
+    QTest::newRow(qPrintable(QStringLiteral("%1 random bytes").arg(size))) << bytes;
+  }
+  QTest::newRow("text lines that are no settings")
+      << QByteArray("[ZELTOX]\nKelvo2Left=40\nthis is not a setting\n");
+  QTest::newRow("a comment Qt does not take") << QByteArray("# mine\n[ZELTOX]\nKelvo2Left=40\n");
+  QTest::newRow("not UTF-8") << QByteArray("[ZELTOX]\nKelvo2Location=Caf\xe9\n");
+  QTest::newRow("a NUL in a value") << QByteArray(
+      "[ZELTOX]\nKelvo2Grid=JO\x00"
+      "01\n",
+      24);
+}
+
+void WindowTest::corruptSettingsFileIsSetAsideAndReplaced() {
+  QFETCH(QByteArray, garbage);
   {
     QFile file(SettingsPath());
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -899,6 +927,22 @@ void WindowTest::corruptSettingsFileIsSetAsideAndReplaced() {
   QFile clean(SettingsPath());
   QVERIFY(clean.open(QIODevice::ReadOnly));
   QVERIFY(clean.readAll().startsWith("[ZELTOX]"));
+}
+
+void WindowTest::plainSettingsFileWithCommentsIsRead() {
+  QFile file(SettingsPath());
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(
+      "; written by hand\r\n; with comments\r\n\r\n[ZELTOX]\r\nKelvo2Left=40\r\n"
+      "  Kelvo2Top = 30\r\n\tKelvo2Location=M\xc3\xbcnchen\r\n");
+  file.close();
+
+  QVERIFY(Start());
+  QCOMPARE(form_->frameGeometry().topLeft(), QPoint(40, 30));
+  QCOMPARE(form_->Label5->text(), QString::fromUtf8("M\xc3\xbcnchen"));
+  QTest::mouseClick(form_->Button3, Qt::LeftButton);
+  QCOMPARE(errors_.join(QLatin1Char('|')), QString());
+  QVERIFY(!QFile::exists(SettingsPath() + QStringLiteral(".bad")));
 }
 
 void WindowTest::outerGeometryIsStoredAndRestored() {
@@ -1141,6 +1185,50 @@ void WindowTest::errorBoxesAreTitledWithTheApplicationName() {
 
   QCOMPARE(text, QStringLiteral("File not found."));
   QCOMPARE(title, QStringLiteral("Corvane"));
+}
+
+void WindowTest::messageBoxesAreWideEnoughForTheirTitle_data() {
+  QTest::addColumn<bool>("error");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("text");
+
+  QTest::newRow("File not found.") << true << "Corvane"
+                                   << "File not found.";
+  QTest::newRow("Weblink") << false << "Weblink"
+                           << "Link copied to clipboard, paste into browser";
+  QTest::newRow("long title, short text") << false << "A title longer than the text of the box"
+                                          << "OK.";
+}
+
+// A title bar holds, besides the title in bold, the window manager's icon and three buttons:
+// at least 160 pixels at 96 dots per inch.
+void WindowTest::messageBoxesAreWideEnoughForTheirTitle() {
+  QFETCH(bool, error);
+  QFETCH(QString, title);
+  QFETCH(QString, text);
+  const corvane::FormServices services = corvane::DesktopFormServices();
+  int width = 0;
+  int needed = 0;
+  QString shownTitle;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    shownTitle = box->windowTitle();
+    QFont bold = box->font();
+    bold.setBold(true);
+    needed = QFontMetrics(bold).horizontalAdvance(shownTitle) + 160 * box->logicalDpiX() / 96;
+    width = box->width();
+    box->accept();
+  });
+
+  if (error) {
+    services.ShowError(text);
+  } else {
+    services.ShowMessage(title, text);
+  }
+
+  QCOMPARE(shownTitle, title);
+  QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
 }
 
 QTEST_MAIN(WindowTest)
