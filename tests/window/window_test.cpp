@@ -986,9 +986,9 @@ void WindowTest::positionNearTheIntegerLimits_data() {
 
   const QPoint fallback(180, 150);
   QTest::newRow("left near the upper limit")
-      << QStringList{"Kelvo2Left=2147483100", "Kelvo2Top=150", "Kelvo2Width=520"} << fallback;
+      << QStringList{"Kelvo2Left=2147483100", "Kelvo2Top=150"} << fallback;
   QTest::newRow("top near the upper limit")
-      << QStringList{"Kelvo2Left=180", "Kelvo2Top=2147483100", "Kelvo2Width=520"} << fallback;
+      << QStringList{"Kelvo2Left=180", "Kelvo2Top=2147483100"} << fallback;
   QTest::newRow("both at the upper limit")
       << QStringList{"Kelvo2Left=2147483647", "Kelvo2Top=2147483647"} << fallback;
   QTest::newRow("left at the lower limit")
