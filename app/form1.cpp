@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QValidator>
 #include <algorithm>
 #include <optional>
@@ -374,7 +375,11 @@ void TForm1::NameControls() {
   }
 }
 
-QSize TForm1::FrameSize() const { return frameGeometry().size() - size(); }
+// A frame smaller than the window is one the window manager has not made yet: none.
+QSize TForm1::FrameSize() const {
+  const QSize frame = frameGeometry().size() - size();
+  return frame.width() < 0 || frame.height() < 0 ? QSize(0, 0) : frame;
+}
 
 void TForm1::FitOuterHeight() {
   if (!isVisible()) return;  // the frame is not known before the window is shown
@@ -382,6 +387,19 @@ void TForm1::FitOuterHeight() {
   if (minimumHeight() != clientHeight || maximumHeight() != clientHeight) {
     setFixedHeight(clientHeight);
   }
+}
+
+void TForm1::PlaceOuter(QPoint topLeft, int outerWidth) {
+  placedAt_ = topLeft;
+  placedWidth_ = outerWidth;
+  placedFrame_ = FrameSize();
+  move(topLeft);
+  resize(outerWidth - placedFrame_.width(), height());
+  FitOuterHeight();
+}
+
+void TForm1::KeepPlace() {
+  if (FrameSize() != placedFrame_) PlaceOuter(placedAt_, placedWidth_);
 }
 
 void TForm1::WireEvents() {
@@ -564,8 +582,12 @@ void TForm1::LoadSettings() {
                                    Down(kWindowHeight))) {
     topLeft = QPoint(defaults.Left, defaults.Top);
   }
-  move(topLeft);
-  resize(clientWidth, height());
+  PlaceOuter(topLeft, clientWidth + frame.width());
+  // The frame may come later than the activation that runs this: the place is checked again
+  // for the first second.
+  for (const int ms : {50, 100, 200, 400, 700, 1000}) {
+    QTimer::singleShot(ms, this, [this] { KeepPlace(); });
+  }
   Edit2->setText(Text(settings.Grid));
   SetCaption(*Label5, Text(settings.Location));
   lastFileTime_ = settings.LastFile;

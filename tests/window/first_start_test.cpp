@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,38 @@
 #include "app/form1.h"
 
 using corvane::TForm1;
+
+// Notes the window's geometry at each move and resize, shown for a start that went wrong.
+class GeometryLog : public QObject {
+ public:
+  QStringList lines;
+  QElapsedTimer clock;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+        event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) {
+      auto* w = static_cast<QWidget*>(watched);
+      const QRect f = w->frameGeometry();
+      const QRect g = w->geometry();
+      lines << QStringLiteral("%1ms ev%2 spont%7 frame %3 client %4 min %5 max %6")
+                   .arg(clock.elapsed())
+                   .arg(int(event->type()))
+                   .arg(QStringLiteral("%1x%2+%3+%4")
+                            .arg(f.width())
+                            .arg(f.height())
+                            .arg(f.x())
+                            .arg(f.y()))
+                   .arg(QStringLiteral("%1x%2+%3+%4")
+                            .arg(g.width())
+                            .arg(g.height())
+                            .arg(g.x())
+                            .arg(g.y()))
+                   .arg(w->minimumHeight())
+                   .arg(w->maximumHeight())
+                   .arg(event->spontaneous());
+    }
+    return false;
+  }
+};
 
 class FirstStartTest : public QObject {
   Q_OBJECT
@@ -43,11 +76,15 @@ void FirstStartTest::firstStartOpensAtTheDefaultPlaceAndSize() {
     services.ShowError = [&errors](const QString& text) { errors << text; };
     services.Quit = [] {};
     auto form = std::make_unique<TForm1>(services);
+    GeometryLog log;
+    log.clock.start();
+    form->installEventFilter(&log);
     form->show();
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     // What the window manager still does after the first activation is seen here too.
-    QTest::qWait(400);
+    // The window keeps its place against the window manager for its first second.
+    QTest::qWait(1200);
 
     const int down = qRound(250 * form->logicalDpiY() / 96.0);
     const int across = qRound(600 * form->maximumWidth() / 630.0);
@@ -55,7 +92,10 @@ void FirstStartTest::firstStartOpensAtTheDefaultPlaceAndSize() {
     const QRect outer = form->frameGeometry();
     qInfo("start %2d: outer %dx%d at %d,%d (client %dx%d)", start, outer.width(), outer.height(),
           outer.x(), outer.y(), form->width(), form->height());
-    if (outer != expected) ++wrong;
+    if (outer != expected) {
+      ++wrong;
+      for (const QString& line : log.lines) qInfo("  %s", qPrintable(line));
+    }
     QCOMPARE(errors, QStringList());
     QVERIFY(form->close());
     const QSettings stored(config.filePath(QStringLiteral("ZELTOX.conf")), QSettings::IniFormat);
