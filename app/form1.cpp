@@ -399,7 +399,9 @@ void TForm1::PlaceOuter(QPoint topLeft, int outerWidth) {
 }
 
 void TForm1::KeepPlace() {
-  if (FrameSize() != placedFrame_) PlaceOuter(placedAt_, placedWidth_);
+  // Also when the window manager took the place as the client area's, not the frame's.
+  const bool clientAtPlace = geometry().topLeft() == placedAt_ && pos() != placedAt_;
+  if (FrameSize() != placedFrame_ || clientAtPlace) PlaceOuter(placedAt_, placedWidth_);
 }
 
 void TForm1::WireEvents() {

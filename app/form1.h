@@ -96,9 +96,10 @@ class TForm1 : public QWidget, public CountryDataHost {
   void FitOuterHeight();
   // Places the window with its frame at `topLeft`, `outerWidth` wide.
   void PlaceOuter(QPoint topLeft, int outerWidth);
-  // Places the window again when its frame has changed since PlaceOuter: a window manager may
-  // frame the window only after it was placed (and activated), shifting it by the frame and
-  // keeping a height without it, and tells the window of no move or resize when it does.
+  // Places the window again when its frame has changed since PlaceOuter, or its client area
+  // stands where the frame belongs: a window manager may frame the window only after it was
+  // placed (and activated), shifting it by the frame and keeping a height without it, and
+  // tells the window of no move or resize when it does.
   void KeepPlace();
   void WireEvents();
   // Runs a handler; an error that leaves it is shown in a message box, and the window goes on.
