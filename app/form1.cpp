@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStyle>
+#include <QTimer>
 #include <QValidator>
 #include <algorithm>
 #include <optional>
@@ -36,6 +37,10 @@ namespace {
 const char* const kDocumentFileName = "Corvane2.pdf";
 constexpr int kWindowHeight = 250;  // with the frame, as the settings store it
 constexpr int kClientHeight = 211;  // the design's client area, before the frame is known
+
+// Thrown out of a wait for another run when the operator closed the window meanwhile: what
+// waited ends quietly.
+struct WaitAbandoned {};
 
 QString Text(const std::string& bytes) { return platform::FromEngineText(bytes); }
 std::string Bytes(const QString& text) { return platform::ToEngineText(text); }
@@ -488,7 +493,11 @@ void TForm1::NameControls() {
   for (const auto& [caption, box] : captions) caption->setBuddy(box);
 }
 
-QSize TForm1::FrameSize() const { return frameGeometry().size() - size(); }
+// A frame smaller than the window is one the window manager has not made yet: none.
+QSize TForm1::FrameSize() const {
+  const QSize frame = frameGeometry().size() - size();
+  return frame.width() < 0 || frame.height() < 0 ? QSize(0, 0) : frame;
+}
 
 void TForm1::FitOuterHeight() {
   if (!isVisible()) return;  // the frame is not known before the window is shown
@@ -496,6 +505,21 @@ void TForm1::FitOuterHeight() {
   if (minimumHeight() != clientHeight || maximumHeight() != clientHeight) {
     setFixedHeight(clientHeight);
   }
+}
+
+void TForm1::PlaceOuter(QPoint topLeft, int outerWidth) {
+  placedAt_ = topLeft;
+  placedWidth_ = outerWidth;
+  placedFrame_ = FrameSize();
+  move(topLeft);
+  resize(outerWidth - placedFrame_.width(), height());
+  FitOuterHeight();
+}
+
+void TForm1::KeepPlace() {
+  // Also when the window manager took the place as the client area's, not the frame's.
+  const bool clientAtPlace = geometry().topLeft() == placedAt_ && pos() != placedAt_;
+  if (FrameSize() != placedFrame_ || clientAtPlace) PlaceOuter(placedAt_, placedWidth_);
 }
 
 void TForm1::WireEvents() {
@@ -521,6 +545,7 @@ void TForm1::Guarded(Handler&& handler) {
     handler();
   } catch (const std::exception& error) {
     services_.ShowError(Text(ErrorText(error.what())));
+  } catch (const WaitAbandoned&) {
   }
 }
 
@@ -550,6 +575,7 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  closed_ = true;  // a wait for another run that holds the folder ends
   Guarded([this] { FormClose(); });
   event->accept();  // the window closes, and the application ends, also after an error
 }
@@ -590,13 +616,17 @@ void TForm1::FormActivate() {
   webLinkUrl_ = WebLinkUrl();
   SetCaption(*Label19, Text(WebLinkCaption()));
   countryData_ = std::make_unique<CountryData>(appDir_, *this);
+  countryData_->SetFolderLockWait(services_.FolderLockWait);
   // The start-up order: the list is created (noting the list file's time) before the settings
   // are read, and refreshed after them; the refresh takes the remembered time read with the
   // settings, so it cannot run before them.
   countryData_->CreateCountryList();
   LoadSettings();
   platform::RepaintNow(*this);
-  countryData_->RefreshCountryList(lastFileTime_);
+  {
+    const auto endWaiting = qScopeGuard([this] { EndWaitingForFolder(); });
+    countryData_->RefreshCountryList(lastFileTime_);
+  }
   Edit1->setFocus();
 }
 
@@ -659,7 +689,10 @@ void TForm1::Button3Click() {
   services_.Quit();
 }
 
-void TForm1::Button5Click() { Data().RebuildCountryList(); }
+void TForm1::Button5Click() {
+  const auto endWaiting = qScopeGuard([this] { EndWaitingForFolder(); });
+  Data().RebuildCountryList();
+}
 
 void TForm1::LoadSettings() {
   platform::Settings defaults;
@@ -667,13 +700,23 @@ void TForm1::LoadSettings() {
   defaults.Height = Down(defaults.Height);
   const platform::Settings settings = platform::ReadSettings(*settingsStore_, defaults);
   // Position and size are the window's with its frame; a window that would lie off every
-  // screen opens at the default position.
-  QRect outer(settings.Left, settings.Top, settings.Width, settings.Height);
-  if (!platform::OverlapsAnyScreen(outer.x(), outer.y(), outer.width(), Down(kWindowHeight))) {
-    outer.moveTopLeft(QPoint(defaults.Left, defaults.Top));
+  // screen, with the width it can have, opens at the default position.
+  // Any int may be stored: the sums are taken in 64 bits. The height is fixed.
+  const QSize frame = FrameSize();
+  const auto clientWidth = static_cast<int>(
+      std::clamp(static_cast<long long>(settings.Width) - frame.width(),
+                 static_cast<long long>(minimumWidth()), static_cast<long long>(maximumWidth())));
+  QPoint topLeft(settings.Left, settings.Top);
+  if (!platform::OverlapsAnyScreen(settings.Left, settings.Top, clientWidth + frame.width(),
+                                   Down(kWindowHeight))) {
+    topLeft = QPoint(defaults.Left, defaults.Top);
   }
-  move(outer.topLeft());
-  resize(QSize(outer.width(), outer.height()) - FrameSize());
+  PlaceOuter(topLeft, clientWidth + frame.width());
+  // The frame may come later than the activation that runs this: the place is checked again
+  // for the first second.
+  for (const int ms : {50, 100, 200, 400, 700, 1000}) {
+    QTimer::singleShot(ms, this, [this] { KeepPlace(); });
+  }
   Edit2->setText(Text(settings.Grid));
   SetCaption(*Label5, Text(settings.Location));
   lastFileTime_ = settings.LastFile;
@@ -739,5 +782,27 @@ void TForm1::RepaintCount() { platform::RepaintNow(*Edit5); }
 void TForm1::RepaintWindow() { platform::RepaintNow(*this); }
 
 void TForm1::Wait(std::chrono::milliseconds duration) { services_.Wait(duration); }
+
+// While another run holds the folder, the result line says so, the lookup and ReBuild wait
+// too, and the window goes on painting, moving and closing. Closing it ends the wait.
+void TForm1::WaitingForFolder(const std::string& text, std::chrono::milliseconds /*waited*/) {
+  if (!waiting_) {
+    waiting_ = true;
+    Edit4->setText(Text(text));
+    Edit4->setCursorPosition(0);
+    Edit1->setEnabled(false);
+    Button5->setEnabled(false);
+  }
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  if (closed_) throw WaitAbandoned{};
+}
+
+void TForm1::EndWaitingForFolder() {
+  if (!waiting_) return;
+  waiting_ = false;
+  Edit4->setText(QStringLiteral(" "));
+  Edit1->setEnabled(true);
+  Button5->setEnabled(true);
+}
 
 }  // namespace corvane

@@ -95,6 +95,13 @@ class TForm1 : public QWidget, public CountryDataHost {
   QSize FrameSize() const;
   // Fixes the client height so that the window with its frame is 250 high (design pixels).
   void FitOuterHeight();
+  // Places the window with its frame at `topLeft`, `outerWidth` wide.
+  void PlaceOuter(QPoint topLeft, int outerWidth);
+  // Places the window again when its frame has changed since PlaceOuter, or its client area
+  // stands where the frame belongs: a window manager may frame the window only after it was
+  // placed (and activated), shifting it by the frame and keeping a height without it, and
+  // tells the window of no move or resize when it does.
+  void KeepPlace();
   void WireEvents();
   // Runs a handler; an error that leaves it is shown in a message box, and the window goes on.
   template <typename Handler>
@@ -130,6 +137,9 @@ class TForm1 : public QWidget, public CountryDataHost {
   void RepaintCount() override;
   void RepaintWindow() override;
   void Wait(std::chrono::milliseconds duration) override;
+  void WaitingForFolder(const std::string& text, std::chrono::milliseconds waited) override;
+  // Ends what WaitingForFolder showed, after the wait.
+  void EndWaitingForFolder();
 
   FormServices services_;
   std::unique_ptr<platform::SettingsStore> settingsStore_;
@@ -140,6 +150,11 @@ class TForm1 : public QWidget, public CountryDataHost {
   double widthScale_ = 1;
   double heightScale_ = 1;
   bool activated_ = false;
+  QPoint placedAt_;       // the outer top left corner last placed (PlaceOuter)
+  int placedWidth_ = 0;   // its outer width
+  QSize placedFrame_;     // the frame's size when it was placed
+  bool closed_ = false;   // the operator closed the window
+  bool waiting_ = false;  // waiting for another run that holds the folder
 };
 
 }  // namespace corvane

@@ -1,12 +1,14 @@
 #pragma once
 
 // What the window needs from outside itself and a test replaces: its message boxes, the
-// conversion's pause and the end of the application.
+// conversion's pause, the wait for another run in the folder and the end of the application.
 
 #include <QString>
 #include <chrono>
 #include <functional>
 #include <string>
+
+#include "countrydata/country_data.h"
 
 namespace corvane {
 
@@ -28,6 +30,8 @@ struct FormServices {
   std::function<bool(const std::string& path)> OpenDocument = DesktopOpenDocument;
   // The folder of the installed guide, with a separator at the end.
   std::function<std::string()> InstalledDataFolder = DesktopInstalledDataFolder;
+  // How long start-up and ReBuild wait for another run that holds the folder.
+  std::chrono::milliseconds FolderLockWait = kFolderLockWait;
 };
 
 // Real message boxes (error boxes titled with the application's name, "Corvane"), a real

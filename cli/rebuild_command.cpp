@@ -19,14 +19,23 @@ constexpr const char* kUsageText = R"(Usage: corvane-cli rebuild [--dir DIR]
 )";
 
 // Keeps the entry count that the country data shows, to print the final one, and prints the
-// warnings about lines of its files.
+// warnings about lines of its files and that it waits for another run.
 class RebuildHost : public CountryDataHost {
  public:
   void SetCountText(const std::string& text) override { count = text; }
   void Warn(const std::string& path, int line, const std::string& text) override {
     ReportError(path + ":" + std::to_string(line) + ": warning: " + text);
   }
+  // Once, at the first word of a wait for another run.
+  void WaitingForFolder(const std::string& text, std::chrono::milliseconds /*waited*/) override {
+    if (toldWaiting_) return;
+    toldWaiting_ = true;
+    ReportError(text);
+  }
   std::string count;
+
+ private:
+  bool toldWaiting_ = false;
 };
 
 int Rebuild(const std::optional<std::string>& dir) {

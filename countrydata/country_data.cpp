@@ -1,17 +1,11 @@
 #include "countrydata/country_data.h"
 
+#include <optional>
+
+#include "platform/error.h"
 #include "platform/files.h"
-#include "platform/folder_lock.h"
 
 namespace corvane {
-
-namespace {
-
-// How long a run waits for another run in the same folder to finish: a conversion of the full
-// country file takes a few seconds with its pause, more on a slow or busy machine.
-constexpr std::chrono::seconds kFolderLockWait{30};
-
-}  // namespace
 
 CountryData::CountryData(std::string appDir, CountryDataHost& host,
                          const platform::Collator& collator)
@@ -29,8 +23,28 @@ void CountryData::CreateCountryList() {
   if (platform::FileExists(listFile)) listFileTime_ = platform::FileTimeOfDay(listFile);
 }
 
+platform::FolderLockWaiting CountryData::Waiting() {
+  return [this](std::chrono::milliseconds waited, std::chrono::milliseconds limit) {
+    host_->WaitingForFolder(platform::FolderLockWaitingText(appDir_, limit), waited);
+  };
+}
+
 void CountryData::RefreshCountryList(const std::string& rememberedFileTime) {
-  const platform::FolderLock lock(appDir_, kFolderLockWait);
+  std::optional<platform::FolderLock> lock;
+  try {
+    lock.emplace(appDir_, folderLockWait_, Waiting());
+  } catch (const Error&) {
+    // Unlocked, this run changes nothing; the list file is only ever replaced whole, so what
+    // it holds can still be looked up in. The lock's error is the one to report.
+    try {
+      const std::string listFile = PathOf(kListFileName);
+      if (platform::FileExists(listFile)) list_.LoadFromFile(listFile);
+    } catch (const Error&) {
+      list_.Clear();
+    }
+    ShowCount();
+    throw;
+  }
   RemoveStaleTemporaries();
   if (listFileTime_ != rememberedFileTime) ConvertCountryFile();
   LoadCorrectAndSave();
@@ -39,7 +53,7 @@ void CountryData::RefreshCountryList(const std::string& rememberedFileTime) {
 }
 
 void CountryData::RebuildCountryList() {
-  const platform::FolderLock lock(appDir_, kFolderLockWait);
+  const platform::FolderLock lock(appDir_, folderLockWait_, Waiting());
   RemoveStaleTemporaries();
   // The conversion empties the list itself, and keeps it when the country file is unusable.
   ConvertCountryFile();

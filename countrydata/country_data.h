@@ -4,6 +4,7 @@
 #include <string>
 
 #include "countrydata/country_list.h"
+#include "platform/folder_lock.h"
 
 namespace corvane {
 
@@ -13,6 +14,11 @@ inline constexpr const char* kListFileName = "ctylist.txt";
 inline constexpr const char* kDumpFileName = "dat.txt";
 inline constexpr const char* kIncludeFileName = "pfx-includes.txt";
 inline constexpr const char* kExcludeFileName = "pfx-excludes.txt";
+
+// How long a run waits for another run in the same folder to finish, unless told otherwise: a
+// conversion of the full country file takes a few seconds with its pause, more on a slow or busy
+// machine.
+inline constexpr std::chrono::milliseconds kFolderLockWait{30000};
 
 // What the country data shows while it works, implemented by its caller: the window writes the
 // entry count box and repaints, the command line prints. Every member does nothing by default.
@@ -29,6 +35,11 @@ class CountryDataHost {
   virtual void Wait(std::chrono::milliseconds /*duration*/) {}
   // Notes a line of a file that is used as it stands but is likely a mistake (1-based line).
   virtual void Warn(const std::string& /*path*/, int /*line*/, const std::string& /*text*/) {}
+  // Told while another run holds the folder's lock and this run waits for it: once the wait
+  // has lasted a second, then every few hundredths of a second until the lock is taken or the
+  // wait ends. `text` says that the run waits and why, for the operator.
+  virtual void WaitingForFolder(const std::string& /*text*/, std::chrono::milliseconds /*waited*/) {
+  }
 };
 
 // The country list with the files it is made from, in one working folder (`AppDir`).
@@ -38,6 +49,8 @@ class CountryData {
               const platform::Collator& collator = platform::Collator::UserDefault());
 
   const std::string& AppDir() const { return appDir_; }
+  // How long refresh and rebuild wait for another run in the folder (kFolderLockWait).
+  void SetFolderLockWait(std::chrono::milliseconds wait) { folderLockWait_ = wait; }
   const CountryList& List() const { return list_; }
   CountryList& List() { return list_; }
 
@@ -52,6 +65,9 @@ class CountryData {
   // corrections, saves and shows the count. Like the rebuild, it holds the folder's lock
   // (platform::FolderLock) for its whole run, so that another run in the folder waits for it and
   // then works on the list it left; it removes the temporary files that a killed run left.
+  // When the lock cannot be taken (another run held it for the whole wait, or the lock file
+  // cannot be used), the refresh changes no file: it loads the list file as it stands, shows
+  // the count, and throws the lock's Error.
   void RefreshCountryList(const std::string& rememberedFileTime);
   // The ReBuild command: always converts, then loads, corrects, saves and shows the count.
   void RebuildCountryList();
@@ -72,12 +88,14 @@ class CountryData {
   void ShowCount();
   void LoadCorrectAndSave();
   void RemoveStaleTemporaries() const;
+  platform::FolderLockWaiting Waiting();
 
   std::string appDir_;
   CountryDataHost* host_;
   const platform::Collator* collator_;
   CountryList list_;
   std::string listFileTime_;
+  std::chrono::milliseconds folderLockWait_ = kFolderLockWait;
 };
 
 }  // namespace corvane

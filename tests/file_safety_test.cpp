@@ -7,8 +7,10 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -156,6 +158,164 @@ TEST_F(FileSafety, FolderThatCannotHoldALockFileIsNotLocked) {
   const platform::FolderLock lock(AppDir() + "missing/", std::chrono::milliseconds(0));
   EXPECT_FALSE(lock.Held());
 }
+
+TEST_F(FileSafety, WaitIsToldAfterASecondAndThenAtEveryRetry) {
+  std::thread holder;
+  {
+    auto lock = std::make_unique<platform::FolderLock>(AppDir(), std::chrono::milliseconds(0));
+    holder = std::thread([lock = std::move(lock)]() mutable {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1400));
+      lock.reset();
+    });
+  }
+  std::vector<std::chrono::milliseconds> told;
+  const platform::FolderLock second(
+      AppDir(), std::chrono::seconds(20),
+      [&](std::chrono::milliseconds waited, std::chrono::milliseconds limit) {
+        EXPECT_EQ(limit, std::chrono::seconds(20));
+        told.push_back(waited);
+      });
+  holder.join();
+  EXPECT_TRUE(second.Held());
+  ASSERT_GE(told.size(), 2u);
+  EXPECT_GE(told.front(), std::chrono::milliseconds(1000));
+  EXPECT_LT(told.front(), std::chrono::milliseconds(1400));
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+  EXPECT_EQ(platform::FolderLockWaitingText("/data/", std::chrono::seconds(30)),
+            "Another run of Corvane is working in the folder \"/data/\"; waiting up to 30 "
+            "seconds for it to finish");
+}
+
+TEST_F(FileSafety, ShortWaitIsNotTold) {
+  std::thread holder;
+  {
+    auto lock = std::make_unique<platform::FolderLock>(AppDir(), std::chrono::milliseconds(0));
+    holder = std::thread([lock = std::move(lock)]() mutable {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      lock.reset();
+    });
+  }
+  int told = 0;
+  const platform::FolderLock second(AppDir(), std::chrono::seconds(20),
+                                    [&](auto, auto) { ++told; });
+  holder.join();
+  EXPECT_EQ(told, 0);
+}
+
+TEST_F(FileSafety, RefreshThatCannotLockChangesNothingAndLoadsTheListAsItStands) {
+  Write("ctylist.txt", ListFileOf({kJapan, kUsa, kK0}));
+  Write("pfx-excludes.txt", "*K\r\n");
+  const platform::FolderLock holder(AppDir(), std::chrono::milliseconds(0));
+  data_.SetFolderLockWait(std::chrono::milliseconds(200));
+  data_.CreateCountryList();
+  EXPECT_EQ(ErrorOf([&] { data_.RefreshCountryList(data_.ListFileTime()); }),
+            "Cannot lock the folder \"" + AppDir() +
+                "\". Another run of Corvane is still working in it after 200 ms; try again "
+                "when it has finished");
+  EXPECT_EQ(LinesOf(data_.List()), (Lines{kJapan, kUsa, kK0})) << "no exclude pass";
+  EXPECT_EQ(host_.countTexts.back(), "3");
+  EXPECT_EQ(Read("ctylist.txt"), ListFileOf({kJapan, kUsa, kK0}));
+}
+
+TEST_F(FileSafety, LockFileThatIsNoRegularFileIsNamedAndNothingChanges) {
+  const std::string lockFile = PathOf(".corvane.lock").string();
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    std::string what;
+  } cases[] = {
+      {"a folder", [&] { MakeFolder(".corvane.lock"); }, "is a folder, not a regular file"},
+#ifndef _WIN32  // a symbolic link needs a privilege on Windows
+      {"a link to a regular file",
+       [&] {
+         Write("elsewhere", "");
+         fs::create_symlink(PathOf("elsewhere"), lockFile);
+       },
+       "is a symbolic link, not a regular file"},
+      {"a dangling link", [&] { fs::create_symlink(PathOf("nowhere"), lockFile); },
+       "is a symbolic link, not a regular file"},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lockFile.c_str(), 0644), 0); },
+       "is a FIFO, not a regular file"},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(lockFile);
+    Write("ctylist.txt", ListFileOf({kJapan, kUsa}));
+    Write("cty.plist", CountryFile());
+    c.make();
+    const std::string expected =
+        "Cannot lock the folder \"" + AppDir() + "\". The lock file \"" + lockFile + "\" " + c.what;
+    EXPECT_EQ(ErrorOf([&] { data_.RebuildCountryList(); }), expected);
+    EXPECT_EQ(Read("ctylist.txt"), ListFileOf({kJapan, kUsa}));
+    data_.CreateCountryList();
+    EXPECT_EQ(ErrorOf([&] { data_.RefreshCountryList(data_.ListFileTime()); }), expected);
+    EXPECT_EQ(LinesOf(data_.List()), (Lines{kJapan, kUsa})) << "the list as it stands";
+    EXPECT_EQ(Read("ctylist.txt"), ListFileOf({kJapan, kUsa}));
+  }
+}
+
+#ifndef _WIN32  // POSIX modes, umask and users
+TEST_F(FileSafety, LockFileIsMadeReadableByEveryoneWhateverTheUmask) {
+  const mode_t previous = ::umask(077);
+  { const platform::FolderLock lock(AppDir(), std::chrono::milliseconds(0)); }
+  ::umask(previous);
+  EXPECT_EQ(ModeOf(PathOf(".corvane.lock")), 0644u);
+}
+
+// Runs the country data runner as the user "nobody", for what only another user than the lock
+// file's owner meets.
+std::unique_ptr<testing::Process> StartRunnerAsNobody(const std::string& folder,
+                                                      const char* command, const fs::path& error) {
+  testing::ProcessSetup setup;
+  setup.program = "/usr/bin/setpriv";
+  setup.arguments = {
+      "--reuid=65534", "--regid=65534", "--clear-groups", "--", CORVANE_COUNTRY_DATA_RUNNER,
+      folder,          command};
+  setup.error = error;
+  return std::make_unique<testing::Process>(setup);
+}
+
+TEST_F(FileSafety, RunThatCannotOpenTheLockFileChangesNothing) {
+  if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) {
+    GTEST_SKIP() << "needs root, to run the other user's process through setpriv";
+  }
+  // A folder the other user may change, with a lock file that only root may open (made by a
+  // root run with umask 077), as a root run that holds the lock would leave it.
+  fs::permissions(folder_, fs::perms::all);
+  Write("cty.plist", CountryFile());
+  Write("ctylist.txt", ListFileOf({kJapan}));
+  Write("pfx-excludes.txt", "*K\r\n");
+  for (const char* name : {"cty.plist", "ctylist.txt", "pfx-excludes.txt"}) {
+    fs::permissions(PathOf(name), fs::perms::all);
+  }
+  Write(".corvane.lock", "");
+  fs::permissions(PathOf(".corvane.lock"), fs::perms::owner_read | fs::perms::owner_write);
+  const fs::path error = folder_.parent_path() / (folder_.filename().string() + ".err");
+  for (const char* command : {"rebuild", "refresh"}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(StartRunnerAsNobody(folder_.string(), command, error)->Wait(), 1);
+    EXPECT_EQ(testing::ReadBytes(error),
+              "Cannot lock the folder \"" + AppDir() + "\". The lock file \"" +
+                  PathOf(".corvane.lock").string() + "\" cannot be opened: Permission denied\n");
+    EXPECT_EQ(Read("ctylist.txt"), ListFileOf({kJapan}));
+  }
+  fs::remove(error);
+
+  // A lock file that the other user may only read locks all the same: that run waits for the
+  // holder and then works on the list it left.
+  fs::permissions(PathOf(".corvane.lock"), fs::perms::owner_read | fs::perms::owner_write |
+                                               fs::perms::group_read | fs::perms::others_read);
+  auto holder = std::make_unique<platform::FolderLock>(AppDir(), std::chrono::milliseconds(0));
+  const auto other = StartRunnerAsNobody(folder_.string(), "rebuild", error);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Read("ctylist.txt"), ListFileOf({kJapan})) << "the other run waits";
+  holder.reset();
+  EXPECT_EQ(other->Wait(), 0) << testing::ReadBytes(error);
+  EXPECT_EQ(Read("ctylist.txt"), ListFileOf({kJapan, kK0, kHawaii}));
+  fs::remove(error);
+}
+#endif
 
 // ---- Temporary files ----
 

@@ -22,9 +22,16 @@ bool OpenDocument(const std::string& path) {
 }
 
 bool OverlapsAnyScreen(int left, int top, int width, int height) {
-  const QRect area(left, top, width, height);
+  if (width <= 0 || height <= 0) return false;
+  // In 64 bits: near the integer limits a QRect's right or bottom edge would overflow and
+  // wrap round onto the screen.
+  using Wide = long long;
+  const Wide right = Wide{left} + width;
+  const Wide bottom = Wide{top} + height;
   return std::ranges::any_of(QGuiApplication::screens(), [&](const QScreen* screen) {
-    return screen->geometry().intersects(area);
+    const QRect place = screen->geometry();
+    return left < Wide{place.x()} + place.width() && right > place.x() &&
+           top < Wide{place.y()} + place.height() && bottom > place.y();
   });
 }
 

@@ -23,7 +23,8 @@ bool OpenDocument(const std::string& path);
 // (/usr/share/corvane/ for the package), and the program's own folder on Windows.
 std::string InstalledDataFolder();
 
-// Whether a rectangle in desktop pixels overlaps at least one of the screens.
+// Whether a rectangle in desktop pixels overlaps at least one of the screens; any int values,
+// also where left + width or top + height passes the integer limits.
 bool OverlapsAnyScreen(int left, int top, int width, int height);
 
 // Paints the widget now, before the call returns, while the caller keeps the GUI thread busy.

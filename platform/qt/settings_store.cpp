@@ -1,8 +1,10 @@
 #include "platform/qt/settings_store.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include "platform/error.h"
@@ -14,16 +16,22 @@ namespace {
 
 constexpr const char* kSection = "ZELTOX";
 
-std::unique_ptr<QSettings> OpenStore() {
+// The INI file's path; the registry key on Windows.
+QString StorePath() {
 #ifdef _WIN32
-  return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software"),
-                                     QSettings::NativeFormat);
+  return QStringLiteral("HKEY_CURRENT_USER\\Software");
 #else
   // GenericConfigLocation is $XDG_CONFIG_HOME, else ~/.config.
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  return std::make_unique<QSettings>(
-      folder + QStringLiteral("/") + QLatin1String(kSection) + QStringLiteral(".conf"),
-      QSettings::IniFormat);
+  return folder + QStringLiteral("/") + QLatin1String(kSection) + QStringLiteral(".conf");
+#endif
+}
+
+std::unique_ptr<QSettings> OpenStore() {
+#ifdef _WIN32
+  return std::make_unique<QSettings>(StorePath(), QSettings::NativeFormat);
+#else
+  return std::make_unique<QSettings>(StorePath(), QSettings::IniFormat);
 #endif
 }
 
@@ -31,15 +39,71 @@ QString Key(const std::string& name) {
   return QLatin1String(kSection) + QLatin1Char('/') + FromEngineText(name);
 }
 
+#ifndef _WIN32
+// A settings file larger than this is not one the tool wrote: seven short values.
+constexpr qint64 kMaxSettingsFileSize = 1 << 20;
+
+// Whether every line is a section header, a key=value, a comment (";", as Qt's INI format has
+// them) or blank, in UTF-8 without control characters other than tabs: what the tool writes and
+// a person edits. Anything else is no settings file, however Qt's lenient reader would take it.
+bool IsPlainIniText(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(bytes);
+  if (utf8.hasError()) return false;
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  for (QString line : text.split(QLatin1Char('\n'))) {
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    for (const QChar character : line) {
+      if (character.category() == QChar::Other_Control && character != QLatin1Char('\t')) {
+        return false;
+      }
+    }
+    line = line.trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
+    if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) continue;
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals <= 0 || line.left(equals).trimmed().isEmpty()) return false;
+  }
+  return true;
+}
+
+// Whether the settings file is there but is no plain INI text (see IsPlainIniText). Files that
+// are not regular files are left to the reader.
+bool UnreadableFile(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists() || !info.isFile()) return false;
+  if (info.size() > kMaxSettingsFileSize) return true;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;  // the reader reports what it can
+  const QByteArray bytes = file.read(kMaxSettingsFileSize + 1);
+  return bytes.size() > kMaxSettingsFileSize || !IsPlainIniText(bytes);
+}
+#endif
+
 }  // namespace
 
-// QSettings reads the file as it opens it; what it cannot parse leaves a FormatError.
-SettingsStore::SettingsStore()
-    : settings_(OpenStore()), unreadable_(settings_->status() == QSettings::FormatError) {}
+// QSettings reads the file as it opens it; what it cannot parse leaves a FormatError. Its
+// reader takes nearly any bytes, so a file that is no plain INI text is found unreadable here
+// first. An unreadable file is not kept open: its values are not read, and nothing is written
+// into it.
+SettingsStore::SettingsStore() : unreadable_(false) {
+#ifndef _WIN32
+  if (UnreadableFile(StorePath())) {
+    unreadable_ = true;
+    return;
+  }
+#endif
+  settings_ = OpenStore();
+  if (settings_->status() == QSettings::FormatError) {
+    unreadable_ = true;
+    settings_.reset();
+  }
+}
 
 SettingsStore::~SettingsStore() = default;
 
 std::string SettingsStore::ReadString(const std::string& name, const std::string& fallback) const {
+  if (!settings_) return fallback;
   const QVariant value = settings_->value(Key(name));
   if (!value.isValid()) return fallback;
   // An INI value written by hand with unquoted commas reads back as a list of its parts.
@@ -51,6 +115,7 @@ std::string SettingsStore::ReadString(const std::string& name, const std::string
 }
 
 int SettingsStore::ReadInteger(const std::string& name, int fallback) const {
+  if (!settings_) return fallback;
   const QVariant value = settings_->value(Key(name));
   if (!value.isValid()) return fallback;
   bool ok = false;
@@ -67,13 +132,18 @@ void SettingsStore::WriteInteger(const std::string& name, int value) {
 }
 
 void SettingsStore::Write(const std::string& name, const std::string& value) {
-  settings_->setValue(Key(name), FromEngineText(value));
+  if (settings_) settings_->setValue(Key(name), FromEngineText(value));
   written_[name] = value;
 }
 
 void SettingsStore::Flush() {
   if (unreadable_) ReplaceUnreadableFile();
   settings_->sync();
+  if (settings_->status() == QSettings::FormatError) {
+    // Qt reads the file again as it writes, and may find it unreadable only then.
+    ReplaceUnreadableFile();
+    settings_->sync();
+  }
   if (settings_->status() != QSettings::NoError) {
     throw Error("Cannot write the settings to \"" + Location() + "\"");
   }
@@ -82,7 +152,7 @@ void SettingsStore::Flush() {
 // QSettings would write its values into the unparsed rest of the file and report the read
 // error as a write error; the file is kept as "<file>.bad" and a fresh one holds the values.
 void SettingsStore::ReplaceUnreadableFile() {
-  const QString path = settings_->fileName();
+  const QString path = StorePath();
   const QString keptPath = path + QStringLiteral(".bad");
   QFile::remove(keptPath);  // an older unreadable file; the newer one is kept
   if (!QFile::rename(path, keptPath)) {
@@ -99,7 +169,7 @@ std::string SettingsStore::Location() const {
 #ifdef _WIN32
   return std::string("HKEY_CURRENT_USER\\Software\\") + kSection;
 #else
-  return ToEngineText(settings_->fileName());
+  return ToEngineText(StorePath());
 #endif
 }
 

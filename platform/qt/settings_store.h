@@ -42,8 +42,8 @@ class SettingsStore {
   void Write(const std::string& name, const std::string& value);
   void ReplaceUnreadableFile();
 
-  std::unique_ptr<QSettings> settings_;
-  bool unreadable_;                             // the file was there but could not be parsed
+  std::unique_ptr<QSettings> settings_;         // none while an unreadable file is in its place
+  bool unreadable_;                             // the file was there but could not be read
   std::map<std::string, std::string> written_;  // every value written, for a fresh file
 };
 

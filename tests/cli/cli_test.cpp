@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/cli_process.h"
 #include "cli/command_line.h"
+#include "platform/folder_lock.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -151,6 +154,37 @@ TEST_F(CorvaneCli, RebuildConvertsCorrectsAndPrintsTheFinalCount) {
             "JA;JA;Japan;AS;36.40;-138.38;False;\r\n"
             "VK9XX;VK9X;Christmas Island;OC;-10.48;-105.63;True;\r\n"
             "ZZ1;ZZ1;Example Land;EU;45.5;-9.25;False;\r\n");
+}
+
+TEST_F(CorvaneCli, RebuildSaysOnceThatItWaitsForAnotherRun) {
+  Write("cty.plist", kCountryFile);
+  const struct {
+    const char* name;
+    int heldMs;
+    std::string err;
+  } cases[] = {
+      {"held for half a second: nothing said", 500, ""},
+      {"held for two seconds: said after the first", 2000,
+       "corvane-cli: Another run of Corvane is working in the folder \"./\"; waiting up to 30 "
+       "seconds for it to finish\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::thread holder;
+    {
+      auto lock = std::make_unique<corvane::platform::FolderLock>(dir_.string() + "/",
+                                                                  std::chrono::milliseconds(0));
+      holder = std::thread([lock = std::move(lock), ms = c.heldMs]() mutable {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        lock.reset();
+      });
+    }
+    const Result result = Run("rebuild --dir .");
+    holder.join();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "3\n");
+    EXPECT_EQ(corvane::testing::CliLines(result.err), c.err);
+  }
 }
 
 TEST_F(CorvaneCli, RebuildWithoutCountryFileFailsAndKeepsTheList) {

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,10 +22,12 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <random>
 
 #include "app/form1.h"
 #include "app/window_texts.h"
 #include "platform/files.h"
+#include "platform/folder_lock.h"
 #include "tests/bearing_cases.h"
 
 using corvane::TForm1;
@@ -131,9 +134,16 @@ class WindowTest : public QObject {
   void unreadableCopyrightFileLeavesBanner();
   void settingsAreRestored();
   void unusableSettingsGiveDefaults();
+  void corruptSettingsFileIsSetAsideAndReplaced_data();
   void corruptSettingsFileIsSetAsideAndReplaced();
+  void plainSettingsFileWithCommentsIsRead();
   void outerGeometryIsStoredAndRestored();
   void positionOffEveryScreenGivesDefault();
+  void positionNearTheIntegerLimits_data();
+  void positionNearTheIntegerLimits();
+  void waitForAnotherRunIsShownAndTheWindowStaysResponsive();
+  void failedWaitStillLoadsTheListFile();
+  void closingDuringTheWaitEndsIt();
 
   // Shutdown.
   void exitSavesOnceAndQuits();
@@ -141,6 +151,8 @@ class WindowTest : public QObject {
   void failedSaveIsReportedAndWindowStillCloses();
   void closingBeforeStartUpSavesNothing();
   void errorBoxesAreTitledWithTheApplicationName();
+  void messageBoxesAreWideEnoughForTheirTitle_data();
+  void messageBoxesAreWideEnoughForTheirTitle();
 
  private:
   bool Start();
@@ -166,6 +178,7 @@ class WindowTest : public QObject {
   QList<qint64> waits_;
   std::function<void()> onWait_;  // what the test looks at during the conversion's pause
   int quits_ = 0;
+  std::chrono::milliseconds folderLockWait_ = corvane::kFolderLockWait;
 };
 
 void WindowTest::initTestCase() {
@@ -187,6 +200,7 @@ void WindowTest::init() {
   waits_.clear();
   onWait_ = nullptr;
   quits_ = 0;
+  folderLockWait_ = corvane::kFolderLockWait;
 }
 
 void WindowTest::cleanup() {
@@ -208,6 +222,7 @@ bool WindowTest::Start() {
     if (onWait_) onWait_();
   };
   services.Quit = [this] { ++quits_; };
+  services.FolderLockWait = folderLockWait_;
   form_ = std::make_unique<TForm1>(services);
   form_->show();
   return QTest::qWaitForWindowActive(form_.get());
@@ -858,7 +873,9 @@ void WindowTest::unusableSettingsGiveDefaults() {
   QCOMPARE(form.Label5->text(), QString());
 }
 
-void WindowTest::corruptSettingsFileIsSetAsideAndReplaced() {
+void WindowTest::corruptSettingsFileIsSetAsideAndReplaced_data() {
+  QTest::addColumn<QByteArray>("garbage");
+
   // Bytes that no INI reader makes sense of, a line feed and a broken section among them.
   QByteArray garbage;
   quint32 seed = 12345;
@@ -867,6 +884,27 @@ void WindowTest::corruptSettingsFileIsSetAsideAndReplaced() {
     garbage += char(seed >> 16);
   }
   garbage += "\n[ZELTOX\n\xff\xfe=\x01\n";
+  QTest::newRow("a broken section") << garbage;
+  // Random bytes, which Qt's reader takes without a word.
+  for (const auto& [size, randomSeed] :
+       {std::pair{1, 7u}, {16, 11u}, {100, 13u}, {4096, 17u}, {65536, 19u}}) {
+    std::mt19937 random(randomSeed);
+    QByteArray bytes;
+    for (int i = 0; i < size; ++i) bytes += char(random() & 0xff);
+    QTest::newRow(qPrintable(QStringLiteral("%1 random bytes").arg(size))) << bytes;
+  }
+  QTest::newRow("text lines that are no settings")
+      << QByteArray("[ZELTOX]\nKelvo2Left=40\nthis is not a setting\n");
+  QTest::newRow("a comment Qt does not take") << QByteArray("# mine\n[ZELTOX]\nKelvo2Left=40\n");
+  QTest::newRow("not UTF-8") << QByteArray("[ZELTOX]\nKelvo2Location=Caf\xe9\n");
+  QTest::newRow("a NUL in a value") << QByteArray(
+      "[ZELTOX]\nKelvo2Grid=JO\x00"
+      "01\n",
+      24);
+}
+
+void WindowTest::corruptSettingsFileIsSetAsideAndReplaced() {
+  QFETCH(QByteArray, garbage);
   {
     QFile file(SettingsPath());
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -891,6 +929,22 @@ void WindowTest::corruptSettingsFileIsSetAsideAndReplaced() {
   QFile clean(SettingsPath());
   QVERIFY(clean.open(QIODevice::ReadOnly));
   QVERIFY(clean.readAll().startsWith("[ZELTOX]"));
+}
+
+void WindowTest::plainSettingsFileWithCommentsIsRead() {
+  QFile file(SettingsPath());
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(
+      "; written by hand\r\n; with comments\r\n\r\n[ZELTOX]\r\nKelvo2Left=40\r\n"
+      "  Kelvo2Top = 30\r\n\tKelvo2Location=M\xc3\xbcnchen\r\n");
+  file.close();
+
+  QVERIFY(Start());
+  QCOMPARE(form_->frameGeometry().topLeft(), QPoint(40, 30));
+  QCOMPARE(form_->Label5->text(), QString::fromUtf8("M\xc3\xbcnchen"));
+  QTest::mouseClick(form_->Button3, Qt::LeftButton);
+  QCOMPARE(errors_.join(QLatin1Char('|')), QString());
+  QVERIFY(!QFile::exists(SettingsPath() + QStringLiteral(".bad")));
 }
 
 void WindowTest::outerGeometryIsStoredAndRestored() {
@@ -926,6 +980,112 @@ void WindowTest::positionOffEveryScreenGivesDefault() {
   const QMap<QString, QString> stored = StoredSettings();
   QCOMPARE(stored.value("ZELTOX/Kelvo2Left"), QStringLiteral("180"));
   QCOMPARE(stored.value("ZELTOX/Kelvo2Top"), QStringLiteral("150"));
+}
+
+void WindowTest::positionNearTheIntegerLimits_data() {
+  QTest::addColumn<QStringList>("stored");
+  QTest::addColumn<QPoint>("opened");  // the outer top left corner
+
+  const QPoint fallback(180, 150);
+  QTest::newRow("left near the upper limit")
+      << QStringList{"Kelvo2Left=2147483100", "Kelvo2Top=150"} << fallback;
+  QTest::newRow("top near the upper limit")
+      << QStringList{"Kelvo2Left=180", "Kelvo2Top=2147483100"} << fallback;
+  QTest::newRow("both at the upper limit")
+      << QStringList{"Kelvo2Left=2147483647", "Kelvo2Top=2147483647"} << fallback;
+  QTest::newRow("left at the lower limit")
+      << QStringList{"Kelvo2Left=-2147483648", "Kelvo2Top=150", "Kelvo2Width=520"} << fallback;
+  QTest::newRow("width at the upper limit from far left")
+      << QStringList{"Kelvo2Left=-2147483000", "Kelvo2Top=150", "Kelvo2Width=2147483647"}
+      << fallback;
+  QTest::newRow("width at the lower limit")
+      << QStringList{"Kelvo2Left=40", "Kelvo2Top=30", "Kelvo2Width=-2147483648"} << QPoint(40, 30);
+  QTest::newRow("partly on the screen stays")
+      << QStringList{"Kelvo2Left=600", "Kelvo2Top=500", "Kelvo2Width=520"} << QPoint(600, 500);
+}
+
+void WindowTest::positionNearTheIntegerLimits() {
+  QFETCH(QStringList, stored);
+  QFETCH(QPoint, opened);
+  WriteSettings(stored);
+
+  QVERIFY(Start());
+
+  QCOMPARE(form_->frameGeometry().topLeft(), opened);
+  QVERIFY(form_->frameGeometry().intersects(form_->screen()->geometry()));
+}
+
+void WindowTest::waitForAnotherRunIsShownAndTheWindowStaysResponsive() {
+  WriteFile(QStringLiteral("ctylist.txt"), kRecords.join("\r\n") + "\r\n");
+  WriteSettings({QStringLiteral("Kelvo2LastFile=") + QString::fromStdString(ListFileTime())});
+  auto holder = std::make_unique<corvane::platform::FolderLock>(
+      QDir::currentPath().toStdString() + "/", std::chrono::milliseconds(0));
+  QVERIFY(holder->Held());
+  // Runs only when the window handles events while it waits; then lets it have the folder.
+  QString shown;
+  bool lookupUsable = true;
+  bool rebuildUsable = true;
+  QTimer::singleShot(1500, [&] {
+    shown = form_->Edit4->text();
+    lookupUsable = form_->Edit1->isEnabled();
+    rebuildUsable = form_->Button5->isEnabled();
+    holder.reset();
+  });
+
+  QVERIFY(Start());
+
+  QCOMPARE(shown, QStringLiteral("Another run of Corvane is working in the folder \"") +
+                      QDir::currentPath() +
+                      QStringLiteral("/\"; waiting up to 30 seconds for it to finish"));
+  QVERIFY(!lookupUsable);
+  QVERIFY(!rebuildUsable);
+  QTRY_VERIFY(!holder);
+  QCOMPARE(errors_, QStringList());
+  QCOMPARE(form_->Edit5->text(), QString::number(kRecords.size()));
+  QCOMPARE(form_->Edit4->text(), QStringLiteral(" "));
+  QVERIFY(form_->Edit1->isEnabled());
+  QVERIFY(form_->Button5->isEnabled());
+  Lookup(QStringLiteral("VK"));
+  QCOMPARE(form_->Edit4->text(), "VK: " + kAustralia);
+}
+
+void WindowTest::failedWaitStillLoadsTheListFile() {
+  const QByteArray list = kRecords.join("\r\n") + "\r\n";
+  WriteFile(QStringLiteral("ctylist.txt"), list);
+  WriteFile(QStringLiteral("pfx-excludes.txt"), "*VK\r\n");
+  WriteSettings({QStringLiteral("Kelvo2LastFile=") + QString::fromStdString(ListFileTime())});
+  const corvane::platform::FolderLock holder(QDir::currentPath().toStdString() + "/",
+                                             std::chrono::milliseconds(0));
+  folderLockWait_ = std::chrono::milliseconds(1500);
+
+  QVERIFY(Start());
+
+  QTRY_COMPARE(errors_.size(), 1);
+  QVERIFY2(errors_.front().contains(
+               QStringLiteral("Another run of Corvane is still working in it after 1500 ms")),
+           qPrintable(errors_.front()));
+  QCOMPARE(form_->Edit5->text(), QString::number(kRecords.size()));
+  QVERIFY(form_->Edit1->isEnabled());
+  Lookup(QStringLiteral("VK"));
+  QCOMPARE(form_->Edit4->text(), "VK: " + kAustralia);
+  QCOMPARE(ReadFile(QStringLiteral("ctylist.txt")), list);  // nothing changed unlocked
+}
+
+void WindowTest::closingDuringTheWaitEndsIt() {
+  WriteFile(QStringLiteral("ctylist.txt"), kRecords.join("\r\n") + "\r\n");
+  WriteSettings({QStringLiteral("Kelvo2LastFile=") + QString::fromStdString(ListFileTime())});
+  const corvane::platform::FolderLock holder(QDir::currentPath().toStdString() + "/",
+                                             std::chrono::milliseconds(0));
+  QTimer::singleShot(1300, [&] { form_->close(); });
+  QElapsedTimer clock;
+  clock.start();
+
+  Start();
+
+  QTRY_VERIFY(!form_->isVisible());
+  QVERIFY(clock.elapsed() < 10000);
+  QCOMPARE(errors_, QStringList());
+  QCOMPARE(StoredSettings().value("ZELTOX/Kelvo2Left"), QString::number(form_->x()));
 }
 
 // Shutdown -----------------------------------------------------------------------------------
@@ -1027,6 +1187,50 @@ void WindowTest::errorBoxesAreTitledWithTheApplicationName() {
 
   QCOMPARE(text, QStringLiteral("File not found."));
   QCOMPARE(title, QStringLiteral("Corvane"));
+}
+
+void WindowTest::messageBoxesAreWideEnoughForTheirTitle_data() {
+  QTest::addColumn<bool>("error");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("text");
+
+  QTest::newRow("File not found.") << true << "Corvane"
+                                   << "File not found.";
+  QTest::newRow("Weblink") << false << "Weblink"
+                           << "Link copied to clipboard, paste into browser";
+  QTest::newRow("long title, short text") << false << "A title longer than the text of the box"
+                                          << "OK.";
+}
+
+// A title bar holds, besides the title in bold, the window manager's icon and three buttons:
+// at least 160 pixels at 96 dots per inch.
+void WindowTest::messageBoxesAreWideEnoughForTheirTitle() {
+  QFETCH(bool, error);
+  QFETCH(QString, title);
+  QFETCH(QString, text);
+  const corvane::FormServices services = corvane::DesktopFormServices();
+  int width = 0;
+  int needed = 0;
+  QString shownTitle;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    shownTitle = box->windowTitle();
+    QFont bold = box->font();
+    bold.setBold(true);
+    needed = QFontMetrics(bold).horizontalAdvance(shownTitle) + 160 * box->logicalDpiX() / 96;
+    width = box->width();
+    box->accept();
+  });
+
+  if (error) {
+    services.ShowError(text);
+  } else {
+    services.ShowMessage(title, text);
+  }
+
+  QCOMPARE(shownTitle, title);
+  QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
 }
 
 QTEST_MAIN(WindowTest)
