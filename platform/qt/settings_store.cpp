@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/qt/text_conversion.h"
 
 namespace corvane::platform {
@@ -14,17 +15,36 @@ namespace {
 
 constexpr const char* kSection = "ZELTOX";
 
+#ifndef _WIN32
+// The INI file: GenericConfigLocation is $XDG_CONFIG_HOME, else ~/.config.
+QString StoreFile() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return folder + QStringLiteral("/") + QLatin1String(kSection) + QStringLiteral(".conf");
+}
+#endif
+
 std::unique_ptr<QSettings> OpenStore() {
 #ifdef _WIN32
   return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software"),
                                      QSettings::NativeFormat);
 #else
-  // GenericConfigLocation is $XDG_CONFIG_HOME, else ~/.config.
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  return std::make_unique<QSettings>(
-      folder + QStringLiteral("/") + QLatin1String(kSection) + QStringLiteral(".conf"),
-      QSettings::IniFormat);
+  return std::make_unique<QSettings>(StoreFile(), QSettings::IniFormat);
 #endif
+}
+
+// The store, unless its file is there but no regular file that can be read: QSettings would
+// wait on a FIFO for a writer, and read a device without end. InputFile decides, as it does for
+// every file the tool reads, without waiting.
+std::unique_ptr<QSettings> OpenReadableStore() {
+#ifndef _WIN32
+  const std::string file = ToEngineText(StoreFile());
+  try {
+    InputFile check(file, ReadErrors::Reason);
+  } catch (const Error&) {
+    if (FileExists(file)) return nullptr;
+  }
+#endif
+  return OpenStore();
 }
 
 QString Key(const std::string& name) {
@@ -35,11 +55,13 @@ QString Key(const std::string& name) {
 
 // QSettings reads the file as it opens it; what it cannot parse leaves a FormatError.
 SettingsStore::SettingsStore()
-    : settings_(OpenStore()), unreadable_(settings_->status() == QSettings::FormatError) {}
+    : settings_(OpenReadableStore()),
+      unreadable_(settings_ == nullptr || settings_->status() == QSettings::FormatError) {}
 
 SettingsStore::~SettingsStore() = default;
 
 std::string SettingsStore::ReadString(const std::string& name, const std::string& fallback) const {
+  if (settings_ == nullptr) return fallback;
   const QVariant value = settings_->value(Key(name));
   if (!value.isValid()) return fallback;
   // An INI value written by hand with unquoted commas reads back as a list of its parts.
@@ -51,6 +73,7 @@ std::string SettingsStore::ReadString(const std::string& name, const std::string
 }
 
 int SettingsStore::ReadInteger(const std::string& name, int fallback) const {
+  if (settings_ == nullptr) return fallback;
   const QVariant value = settings_->value(Key(name));
   if (!value.isValid()) return fallback;
   bool ok = false;
@@ -67,7 +90,7 @@ void SettingsStore::WriteInteger(const std::string& name, int value) {
 }
 
 void SettingsStore::Write(const std::string& name, const std::string& value) {
-  settings_->setValue(Key(name), FromEngineText(value));
+  if (settings_ != nullptr) settings_->setValue(Key(name), FromEngineText(value));
   written_[name] = value;
 }
 
@@ -82,7 +105,11 @@ void SettingsStore::Flush() {
 // QSettings would write its values into the unparsed rest of the file and report the read
 // error as a write error; the file is kept as "<file>.bad" and a fresh one holds the values.
 void SettingsStore::ReplaceUnreadableFile() {
+#ifdef _WIN32
   const QString path = settings_->fileName();
+#else
+  const QString path = StoreFile();
+#endif
   const QString keptPath = path + QStringLiteral(".bad");
   QFile::remove(keptPath);  // an older unreadable file; the newer one is kept
   if (!QFile::rename(path, keptPath)) {
@@ -99,7 +126,7 @@ std::string SettingsStore::Location() const {
 #ifdef _WIN32
   return std::string("HKEY_CURRENT_USER\\Software\\") + kSection;
 #else
-  return ToEngineText(settings_->fileName());
+  return ToEngineText(StoreFile());
 #endif
 }
 

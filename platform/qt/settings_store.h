@@ -31,7 +31,9 @@ class SettingsStore {
   void WriteInteger(const std::string& name, int value);
 
   // Writes what is pending. A settings file that could not be read when the store was opened
-  // is first kept beside it as "<file>.bad", and a fresh file holds the values written since.
+  // (one that does not parse, or is no regular file: a FIFO, a device, a folder; its values then
+  // read as missing) is first kept beside it as "<file>.bad", and a fresh file holds the values
+  // written since.
   // Throws Error "Cannot write the settings to "<place>"" when writing fails.
   void Flush();
 
@@ -42,8 +44,8 @@ class SettingsStore {
   void Write(const std::string& name, const std::string& value);
   void ReplaceUnreadableFile();
 
-  std::unique_ptr<QSettings> settings_;
-  bool unreadable_;                             // the file was there but could not be parsed
+  std::unique_ptr<QSettings> settings_;         // empty while the file is no regular file
+  bool unreadable_;                             // the file was there but could not be read
   std::map<std::string, std::string> written_;  // every value written, for a fresh file
 };
 
