@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "cli/cli_process.h"
-#include "platform/text_encoding.h"
 
 namespace {
 
@@ -79,9 +78,9 @@ constexpr const char* kCountryFile = R"(<?xml version="1.0" encoding="UTF-8"?>
 using Result = corvane::testing::CliResult;
 using corvane::testing::ReadAll;
 
-// Platform difference: the degree sign is the engine's text (platform/text_encoding.h), UTF-8
-// on Linux and the ANSI byte 0xB0 on Windows.
-const std::string kDegree(corvane::platform::kDegreeSign);
+// The degree sign as files and pipes get it: UTF-8, on Windows too, where the engine's text
+// holds the ANSI byte 0xB0 (platform/text_encoding.h).
+const std::string kDegree = "\xC2\xB0";
 
 // Platform difference: the system's reasons for a plain file and a missing folder given as --dir
 // (FormatMessage's texts under Wine on Windows).
@@ -174,6 +173,17 @@ TEST_F(CorvaneCli, LookupPrintsTheWindowsBoxesAsTabSeparatedLines) {
                 kDegree + " / 168" + kDegree +
                 "\t7295 KM\n"
                 "XX: , Main Pfx: , Continent: \t\t\t\t\n");
+}
+
+TEST_F(CorvaneCli, APipeGetsTheDegreeSignAsUtf8) {
+  Write("cty.plist", kCountryFile);
+  ASSERT_EQ(Run("rebuild").status, 0);
+  corvane::testing::ProcessSetup setup = corvane::testing::CliSetup(dir_, "lookup --grid qg62 vk");
+  setup.pipeOutput = true;
+  corvane::testing::Process process(setup);
+  EXPECT_EQ(process.Wait(), 0) << process.Failure();
+  EXPECT_NE(process.Output().find("186\xC2\xB0 / 6\xC2\xB0"), std::string::npos)
+      << process.Output();
 }
 
 TEST_F(CorvaneCli, LookupWithoutUsableGridGivesNoBearing) {
