@@ -363,13 +363,23 @@ TEST_F(ResolverZones, ALineOrTextLongerThanOneMiBIsRefusedNotHeld) {
       p::Header() + p::Entry("JA", p::Integer("CQZone", "25")) + "\t<key>ZZ</key>\n\t<dict>\n";
   const std::size_t lineNumber =
       static_cast<std::size_t>(std::count(start.begin(), start.end(), '\n')) + 1;
-  // A property of ZZ that no column needs, on a line of `length` bytes before its line end.
-  auto withLine = [&](std::size_t length) {
-    const std::string head = "<key>Comment</key><string>";
-    const std::string tail = "</string>";
-    return start + head + std::string(length - head.size() - tail.size(), 'y') + tail +
-           "\n\t</dict>\n" + p::Footer();
+  // A line of `length` bytes of short properties of ZZ that no column needs. (Under Wine,
+  // XmlLite takes many minutes over a single text of 1 MiB, so no text here is long.)
+  auto lineOf = [](std::size_t length) {
+    const std::string property = "<key>Note</key><string>y</string>";
+    std::string line;
+    while (line.size() + property.size() <= length) line += property;
+    return line.append(length - line.size(), ' ');
   };
+  auto withLine = [&](std::size_t length) {
+    return start + lineOf(length) + "\n\t</dict>\n" + p::Footer();
+  };
+  // A key whose text grows past 1 MiB in short lines, in pieces between comments.
+  std::string longKey = start + "<key>";
+  while (longKey.size() <= start.size() + platform::kMaxLineLength) {
+    longKey += "xxxxxxxxxxxxxxx<!---->\n";
+  }
+  longKey += "</key><dict/>\n\t</dict>\n" + p::Footer();
   const struct {
     const char* name;
     std::string file;
@@ -378,18 +388,9 @@ TEST_F(ResolverZones, ALineOrTextLongerThanOneMiBIsRefusedNotHeld) {
       {"a line of 1 MiB", withLine(platform::kMaxLineLength), ""},
       {"a longer line", withLine(platform::kMaxLineLength + 1),
        "Line " + std::to_string(lineNumber) + " is longer than 1 MiB"},
-      {"a longer line without a line end", start + std::string(8 * platform::kMaxLineLength, ' '),
+      {"a longer line without a line end", start + lineOf(8 * platform::kMaxLineLength),
        "Line " + std::to_string(lineNumber) + " is longer than 1 MiB"},
-      // Over many short lines: the text a key gathers is bound too.
-      {"a longer key",
-       start + "<key>" +
-           [] {
-             std::string key;
-             while (key.size() <= platform::kMaxLineLength) key += "xxxxxxxxxxxxxxx\n";
-             return key;
-           }() +
-           "</key><dict/>" + p::Footer(),
-       "longer than 1 MiB"},
+      {"a longer key", longKey, "longer than 1 MiB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -461,7 +462,7 @@ TEST_F(KeptZones, AnEditedCopyIsReadPast) {
   const std::string good = ReadBytes(copy);
   // A value changed by hand, the lines and their count as they were.
   std::string edited = good;
-  edited.replace(edited.find("\nJA\t25\t"), 6, "\nJA\t26\t");
+  edited.replace(edited.find("\nJA\t25\t"), 7, "\nJA\t26\t");
   WriteBytes(copy, edited);
   EXPECT_EQ(Kept().ByKey.at("JA").CqZone, 25);
   EXPECT_EQ(ReadBytes(copy), good);
