@@ -237,8 +237,8 @@ CountryFileZones ReadCountryFileZones(const std::string& path) {
     } else if (node == XmlNodeType_Text || node == XmlNodeType_CDATA ||
                node == XmlNodeType_Whitespace) {
       const wchar_t* value = nullptr;
-      UINT length = 0;
-      xml->GetValue(&value, &length);
+      xml->GetValue(&value, nullptr);
+      const std::size_t length = std::wcslen(value);
       if (text.size() + length > kMaxLineLength) {
         damage = "a text longer than 1 MiB";
       } else {

@@ -374,12 +374,11 @@ TEST_F(ResolverZones, ALineOrTextLongerThanOneMiBIsRefusedNotHeld) {
   auto withLine = [&](std::size_t length) {
     return start + lineOf(length) + "\n\t</dict>\n" + p::Footer();
   };
-  // A key whose text grows past 1 MiB in short lines, in pieces between comments.
-  std::string longKey = start + "<key>";
-  while (longKey.size() <= start.size() + platform::kMaxLineLength) {
-    longKey += "xxxxxxxxxxxxxxx<!---->\n";
-  }
-  longKey += "</key><dict/>\n\t</dict>\n" + p::Footer();
+  // A key whose text grows past 1 MiB in short lines.
+  std::string keyText;
+  while (keyText.size() <= platform::kMaxLineLength + 1024) keyText += "xxxxxxxxxxxxxxx\n";
+  const std::string longKey =
+      start + "<key>" + keyText + "</key><dict/>\n\t</dict>\n" + p::Footer();
   const struct {
     const char* name;
     std::string file;

@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/error.h"
 #include "platform/files.h"
@@ -32,16 +34,22 @@ std::unique_ptr<QSettings> OpenStore() {
 #endif
 }
 
-// The store, unless its file is there but no regular file that can be read: QSettings would
-// wait on a FIFO for a writer, and read a device without end. InputFile decides, as it does for
-// every file the tool reads, without waiting.
+// The store, unless its file is there but is no regular file: QSettings would wait on a FIFO
+// for a writer, and read a device without end. InputFile decides, as it does for every file the
+// tool reads, without waiting; a folder or a file that may not be read is left to QSettings,
+// which fails on it at once (and then cannot write the settings either).
 std::unique_ptr<QSettings> OpenReadableStore() {
 #ifndef _WIN32
   const std::string file = ToEngineText(StoreFile());
   try {
     InputFile check(file, ReadErrors::Reason);
   } catch (const Error&) {
-    if (FileExists(file)) return nullptr;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
+      return nullptr;
+    }
   }
 #endif
   return OpenStore();

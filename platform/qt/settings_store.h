@@ -31,9 +31,9 @@ class SettingsStore {
   void WriteInteger(const std::string& name, int value);
 
   // Writes what is pending. A settings file that could not be read when the store was opened
-  // (one that does not parse, or is no regular file: a FIFO, a device, a folder; its values then
-  // read as missing) is first kept beside it as "<file>.bad", and a fresh file holds the values
-  // written since.
+  // (one that does not parse, or a FIFO or a device, never waited on, whose values read as
+  // missing) is first kept beside it as "<file>.bad", and a fresh file holds the values written
+  // since.
   // Throws Error "Cannot write the settings to "<place>"" when writing fails.
   void Flush();
 
