@@ -480,8 +480,12 @@ TEST_F(KeptZones, ACountryFileThatChangedIsReadAgain) {
 }
 
 TEST_F(KeptZones, ACountryFileRewrittenInPlaceWithItsTimeSetBackIsReadAgain) {
+  // A time in whole seconds, which every way of setting a file's time keeps exactly.
+  const auto before = std::filesystem::last_write_time(PathOf(kCountryFileName));
+  const auto written = std::filesystem::file_time_type(
+      std::chrono::floor<std::chrono::seconds>(before.time_since_epoch()) - std::chrono::hours(1));
+  std::filesystem::last_write_time(PathOf(kCountryFileName), written);
   ASSERT_EQ(Kept().ByKey.at("JA").CqZone, 25);
-  const auto written = std::filesystem::last_write_time(PathOf(kCountryFileName));
   // The same file (same number), the same size, and the time of the old content.
   std::string text = Read(kCountryFileName);
   text.replace(text.find(">25<"), 4, ">27<");
