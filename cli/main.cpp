@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
   using namespace corvane::cli;
-  corvane::platform::UseEngineTextOnConsole();
+  corvane::platform::UseEngineTextOnStandardStreams();
   CLI::App app("corvane-cli", "corvane-cli");
   app.set_help_flag("-h,--help", "shows the help text");
   app.require_subcommand(0, 1);

@@ -7,12 +7,11 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/line_bound.h"
 
 namespace corvane {
 
-// The longest line the tool reads from any of its files, 1 MiB: a longer one is not a line of a
-// text file of this kind, and holding it would take memory without bound.
-inline constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
+using platform::kMaxLineLength;
 
 // Throws Error "Line <n> of "<path>" is longer than 1 MiB".
 [[noreturn]] void ThrowLineTooLong(const std::string& path, std::size_t lineNumber);

@@ -1,13 +1,16 @@
 #pragma once
 
-// The console as the edge where the engine's texts (platform/text_encoding.h) meet the user.
+// The console and the standard streams as the edge where the engine's texts
+// (platform/text_encoding.h) meet the user and other programs.
 
 namespace corvane::platform {
 
-// Lets a console show and take the engine's texts. Windows: a console's code pages are set to
-// the ANSI code page for the run and set back at its end (files and pipes get the bytes as they
-// are). Linux: nothing to do, the terminal reads UTF-8.
-void UseEngineTextOnConsole();
+// Lets the standard streams carry the engine's texts. Windows: what std::cout and std::cerr are
+// given, in the ANSI code page, reaches a console as UTF-16 (WriteConsoleW), whatever the
+// console's code page, and a file or pipe as UTF-8; a console's input code page is set to the
+// ANSI code page for the run, so that typed texts arrive as the engine's, and set back at its
+// end. Linux: nothing to do, the engine's texts are UTF-8 already.
+void UseEngineTextOnStandardStreams();
 
 // True when standard input is a terminal (a console on Windows), where a command prompts.
 bool StandardInputIsTerminal();

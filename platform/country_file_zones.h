@@ -35,7 +35,9 @@ struct CountryFileZones {
 };
 
 // Reads the zones of every entry of a country file (the XML property list "cty.plist") with an
-// XML reader. A missing or malformed file gives no zones and says why in Problem.
+// XML reader. A missing or malformed file gives no zones and says why in Problem; so does one
+// that is no regular file (a FIFO, a device: never waited on), one with a line longer than
+// kMaxLineLength, and one whose key or value text is longer than that (platform/line_bound.h).
 CountryFileZones ReadCountryFileZones(const std::string& path);
 
 // The same zones, kept between runs: reading the XML country file costs a run far more than the
@@ -44,7 +46,8 @@ CountryFileZones ReadCountryFileZones(const std::string& path);
 // is used only while it names that file's current identity (path, size, times of change, file
 // number). Otherwise the file is read with ReadCountryFileZones and the copy written anew, for
 // the next run; then the copies of country files that no longer exist are removed. A copy that
-// is missing, stale or damaged is read past; one that cannot be written only costs time. An
+// is missing, stale, damaged or edited (its checksum no longer fits), or larger than 16 MiB, is
+// read past; one that cannot be written, or would be larger than 16 MiB, only costs time. An
 // empty `cacheFolder` keeps no copy.
 CountryFileZones ReadCountryFileZonesKept(const std::string& path, const std::string& cacheFolder);
 

@@ -1,10 +1,7 @@
 #include <expat.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -13,6 +10,8 @@
 
 #include "platform/country_file_zones.h"
 #include "platform/error.h"
+#include "platform/files.h"
+#include "platform/line_bound.h"
 #include "platform/numbers.h"
 
 namespace corvane::platform {
@@ -88,9 +87,12 @@ class ZonesReader {
   // the blanks between elements, to no one.
   static void OnCharacters(void* data, const XML_Char* text, int length) {
     auto& reader = *static_cast<ZonesReader*>(data);
-    if (reader.depth_ == reader.textDepth_) {
-      reader.buffer_.append(text, static_cast<std::size_t>(length));
+    if (reader.depth_ != reader.textDepth_) return;
+    if (reader.buffer_.size() + static_cast<std::size_t>(length) > kMaxLineLength) {
+      reader.Stop("A text is longer than 1 MiB");
+      return;
     }
+    reader.buffer_.append(text, static_cast<std::size_t>(length));
   }
 
   // Whether the element just started is a child element inside a key's text.
@@ -212,11 +214,13 @@ class ZonesReader {
 
 CountryFileZones ReadCountryFileZones(const std::string& path) {
   CountryFileZones out;
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             &std::fclose);
   const std::string context = "Cannot read zones from \"" + path + "\". ";
-  if (!file) {
-    out.Problem = context + std::strerror(errno);
+  // Only a regular file: a FIFO or a device would make the reading wait or never end.
+  std::unique_ptr<InputFile> file;
+  try {
+    file = std::make_unique<InputFile>(path, ReadErrors::Reason);
+  } catch (const Error& error) {
+    out.Problem = context + error.what();
     return out;
   }
   const std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr),
@@ -232,17 +236,26 @@ CountryFileZones ReadCountryFileZones(const std::string& path) {
       },
       [](void* data, const XML_Char* /*name*/) { static_cast<ZonesReader*>(data)->End(); });
 
-  // The file in large pieces, each handed to the reader as it comes.
+  // The file in large pieces, each handed to the reader as it comes; an empty piece ends it.
+  // The reader would gather a line without end, so the lines are bound as rebuild binds them.
   std::vector<char> buffer(std::size_t{1} << 18);
+  LineBound lines;
   bool ok = true;
   for (;;) {
-    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
-    if (std::ferror(file.get()) != 0) {
+    std::size_t got = 0;
+    try {
+      got = file->Read(buffer.data(), buffer.size());
+    } catch (const Error& error) {
       out.ByKey.clear();
-      out.Problem = context + std::strerror(errno);
+      out.Problem = context + error.what();
       return out;
     }
-    const bool last = got < buffer.size();
+    if (!lines.Take(std::string_view(buffer.data(), got))) {
+      out.ByKey.clear();
+      out.Problem = context + LineTooLongText(lines.LineNumber());
+      return out;
+    }
+    const bool last = got == 0;
     if (XML_Parse(parser.get(), buffer.data(), static_cast<int>(got), last ? 1 : 0) !=
         XML_STATUS_OK) {
       ok = reader.Finished() && reader.Problem().empty();

@@ -1,13 +1,16 @@
 // The country file's zones kept between runs in the user's cache folder, as a small text file:
 //
-//   corvane zones 1
+//   corvane zones 2
 //   <the country file's full path>
 //   <its version, as IdentityOf gives it>
 //   <key> TAB <CQ zone> TAB <ITU zone> TAB <UTC offset>     one line per entry, empty if none
-//   end <the number of entry lines>
+//   end <the number of entry lines> <checksum>
 //
-// The last line shows that the copy was written whole; anything unexpected makes it unused.
+// The last line shows that the copy was written whole, and its checksum (FNV-1a of every byte
+// before that line, in hex) that nothing in it changed since; anything unexpected makes it
+// unused.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -18,22 +21,28 @@
 #include "platform/country_file_zones.h"
 #include "platform/error.h"
 #include "platform/files.h"
-#include "platform/whole_file.h"
 
 namespace corvane::platform {
 
 namespace {
 
-constexpr std::string_view kFirstLine = "corvane zones 1";
+constexpr std::string_view kFirstLine = "corvane zones 2";
 
-// The copy's file name: FNV-1a of the full path, in hex, so that each country file has its own.
-std::string KeptName(const std::string& fullPath) {
+// The largest copy that is written or read: the full country file's is about 0.5 MB, and a copy
+// many times that size would cost every run more than reading the country file.
+constexpr std::size_t kMaxKeptSize = std::size_t{16} << 20;
+
+// FNV-1a of the bytes, as 16 hex digits.
+std::string HashText(std::string_view bytes) {
   std::uint64_t hash = 14695981039346656037ULL;
-  for (const char c : fullPath) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-  char name[48];
-  std::snprintf(name, sizeof name, "zones-%016llx.txt", static_cast<unsigned long long>(hash));
-  return name;
+  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  char text[24];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
 }
+
+// The copy's file name, from the full path, so that each country file has its own.
+std::string KeptName(const std::string& fullPath) { return "zones-" + HashText(fullPath) + ".txt"; }
 
 // Takes the next line off `text`, without its "\n"; false when no whole line is left.
 bool NextLine(std::string_view& text, std::string_view& line) {
@@ -71,33 +80,53 @@ void WriteNumber(std::string& out, const std::optional<Number>& number) {
   if (ec == std::errc{}) out.append(text, end);
 }
 
-// The zones of a kept copy that names this identity; empty when it does not, or is damaged.
-std::optional<CountryFileZones> ReadKept(const std::string& path, const FileIdentity& identity) {
-  std::string content;
+// The first bytes of a file, up to `limit` and one more, so that a longer file shows as such;
+// empty when it cannot be read.
+std::optional<std::string> ReadStart(const std::string& path, std::size_t limit) {
+  std::string bytes;
   try {
-    content = ReadWholeFile(path);
+    InputFile file(path, ReadErrors::Reason);
+    for (std::size_t got = 1; got != 0 && bytes.size() <= limit;) {
+      const std::size_t had = bytes.size();
+      bytes.resize(std::min(had + (std::size_t{1} << 20), limit + 1));
+      got = file.Read(bytes.data() + had, bytes.size() - had);
+      bytes.resize(had + got);
+    }
   } catch (const Error&) {
     return std::nullopt;
   }
-  std::string_view text = content;
+  return bytes;
+}
+
+// The zones of a kept copy that names this identity; empty when it does not, or is damaged.
+std::optional<CountryFileZones> ReadKept(const std::string& path, const FileIdentity& identity) {
+  const std::optional<std::string> content = ReadStart(path, kMaxKeptSize);
+  if (!content || content->size() < 2 || content->size() > kMaxKeptSize ||
+      !content->ends_with('\n')) {
+    return std::nullopt;
+  }
+  // The last line first: "end <count> <checksum>", the checksum of every byte before it.
+  const std::size_t lastLine = content->rfind('\n', content->size() - 2) + 1;
+  std::string_view body = std::string_view(*content).substr(0, lastLine);
+  std::string_view end = std::string_view(*content).substr(lastLine);
+  end.remove_suffix(1);
+  std::size_t stated = 0;
+  if (!end.starts_with("end ")) return std::nullopt;
+  end.remove_prefix(4);
+  const auto [afterCount, ec] = std::from_chars(end.data(), end.data() + end.size(), stated);
+  if (ec != std::errc{} ||
+      end.substr(static_cast<std::size_t>(afterCount - end.data())) != " " + HashText(body)) {
+    return std::nullopt;
+  }
+
   std::string_view line;
-  if (!NextLine(text, line) || line != kFirstLine || !NextLine(text, line) ||
-      line != identity.FullPath || !NextLine(text, line) || line != identity.Version) {
+  if (!NextLine(body, line) || line != kFirstLine || !NextLine(body, line) ||
+      line != identity.FullPath || !NextLine(body, line) || line != identity.Version) {
     return std::nullopt;
   }
   CountryFileZones zones;
   std::size_t count = 0;
-  while (NextLine(text, line)) {
-    if (line.starts_with("end ")) {
-      std::size_t stated = 0;
-      const std::string_view number = line.substr(4);
-      const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), stated);
-      if (ec != std::errc{} || end != number.data() + number.size() || stated != count ||
-          !text.empty()) {
-        return std::nullopt;
-      }
-      return zones;
-    }
+  while (NextLine(body, line)) {
     const std::string_view key = NextField(line);
     EntryZones entry;
     if (!ReadNumber(NextField(line), entry.CqZone) || !ReadNumber(NextField(line), entry.ItuZone) ||
@@ -109,7 +138,8 @@ std::optional<CountryFileZones> ReadKept(const std::string& path, const FileIden
     zones.ByKey.try_emplace(std::string(key), entry);
     ++count;
   }
-  return std::nullopt;  // no "end" line: written in part
+  if (count != stated) return std::nullopt;  // a line lost
+  return zones;
 }
 
 // The copy's text; empty when a key or the path cannot be written in its lines.
@@ -121,7 +151,7 @@ std::string KeptText(const FileIdentity& identity, const CountryFileZones& zones
   std::string out =
       std::string(kFirstLine) + '\n' + identity.FullPath + '\n' + identity.Version + '\n';
   for (const auto& [key, entry] : zones.ByKey) {
-    if (!fits(key, "\t\n\r") || key.starts_with("end ")) return {};
+    if (!fits(key, "\t\n\r")) return {};
     out += key;
     out += '\t';
     WriteNumber(out, entry.CqZone);
@@ -131,7 +161,7 @@ std::string KeptText(const FileIdentity& identity, const CountryFileZones& zones
     WriteNumber(out, entry.UtcOffset);
     out += '\n';
   }
-  return out + "end " + std::to_string(zones.ByKey.size()) + '\n';
+  return out + "end " + std::to_string(zones.ByKey.size()) + ' ' + HashText(out) + '\n';
 }
 
 // Removes the copies in the folder, besides `kept`, whose country file no longer exists: nothing
@@ -178,7 +208,7 @@ CountryFileZones ReadCountryFileZonesKept(const std::string& path, const std::st
     return zones;
   }
   const std::string text = KeptText(*before, zones);
-  if (text.empty() || !MakeFolders(cacheFolder)) return zones;
+  if (text.empty() || text.size() > kMaxKeptSize || !MakeFolders(cacheFolder)) return zones;
   try {
     ReplaceFileContent(kept, text, Durability::Unsynced);
   } catch (const Error&) {

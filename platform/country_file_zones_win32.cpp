@@ -1,5 +1,4 @@
 #include <objidl.h>
-#include <shlwapi.h>
 #include <windows.h>
 #include <xmllite.h>
 
@@ -7,10 +6,15 @@
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/country_file_zones.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/line_bound.h"
 #include "platform/win32_text.h"
 
 namespace corvane::platform {
@@ -72,6 +76,57 @@ void SetProperty(EntryZones& zones, const std::wstring& property, const std::wst
   }
 }
 
+// The country file as XmlLite reads it: through InputFile, which takes only a regular file, with
+// its lines bound as rebuild binds them, since the reader would gather a line without end. The
+// stream outlives the reader that holds it; the counts only satisfy COM.
+class FileStream final : public ISequentialStream {
+ public:
+  explicit FileStream(const std::string& path) : file_(path, ReadErrors::Reason) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
+    if (IsEqualIID(id, __uuidof(IUnknown)) || IsEqualIID(id, __uuidof(ISequentialStream))) {
+      *out = static_cast<ISequentialStream*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override { return --references_; }
+
+  HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
+    std::size_t got = 0;
+    try {
+      got = file_.Read(static_cast<char*>(buffer), size);
+      if (!lines_.Take(std::string_view(static_cast<const char*>(buffer), got))) {
+        problem_ = LineTooLongText(lines_.LineNumber());
+      }
+    } catch (const Error& error) {
+      problem_ = error.what();
+    }
+    if (read != nullptr) *read = static_cast<ULONG>(got);
+    if (!problem_.empty()) {
+      if (read != nullptr) *read = 0;
+      return E_FAIL;
+    }
+    return got < size ? S_FALSE : S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Write(const void* /*buffer*/, ULONG /*size*/,
+                                  ULONG* /*written*/) override {
+    return STG_E_ACCESSDENIED;
+  }
+
+  // Why reading stopped, when the file or its bounds stopped it; empty otherwise.
+  const std::string& Problem() const { return problem_; }
+
+ private:
+  InputFile file_;
+  LineBound lines_;
+  ULONG references_ = 1;
+  std::string problem_;
+};
+
 std::string SystemText(HRESULT result) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
@@ -94,11 +149,11 @@ std::string SystemText(HRESULT result) {
 CountryFileZones ReadCountryFileZones(const std::string& path) {
   CountryFileZones out;
   const std::string problem = "Cannot read zones from \"" + path + "\". ";
-  ComPtr<IStream> stream;
-  HRESULT result =
-      SHCreateStreamOnFileW(Wide(path).c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, stream.Out());
-  if (FAILED(result)) {
-    out.Problem = problem + SystemText(result);
+  std::unique_ptr<FileStream> stream;
+  try {
+    stream = std::make_unique<FileStream>(path);
+  } catch (const Error& error) {
+    out.Problem = problem + error.what();
     return out;
   }
   // XmlLite comes with Windows as xmllite.dll; MinGW has no import library for it.
@@ -112,11 +167,11 @@ CountryFileZones ReadCountryFileZones(const std::string& path) {
     return out;
   }
   ComPtr<IXmlReader> xml;
-  result = create(__uuidof(IXmlReader), reinterpret_cast<void**>(xml.Out()), nullptr);
+  HRESULT result = create(__uuidof(IXmlReader), reinterpret_cast<void**>(xml.Out()), nullptr);
   // The plist's DOCTYPE names an external DTD; it is read, never fetched (no resolver is set).
   if (SUCCEEDED(result))
     result = xml->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Parse);
-  if (SUCCEEDED(result)) result = xml->SetInput(stream.Get());
+  if (SUCCEEDED(result)) result = xml->SetInput(stream.get());
 
   // The open elements, outermost first: <plist> is depth 0, the outer <dict> 1, an entry's
   // <key> and <dict> 2, its properties 3. A text may come in pieces (around a comment): it is
@@ -183,7 +238,12 @@ CountryFileZones ReadCountryFileZones(const std::string& path) {
                node == XmlNodeType_Whitespace) {
       const wchar_t* value = nullptr;
       xml->GetValue(&value, nullptr);
-      text += value;
+      const std::size_t length = std::wcslen(value);
+      if (text.size() + length > kMaxLineLength) {
+        damage = "a text longer than 1 MiB";
+      } else {
+        text.append(value, length);
+      }
     } else if (node == XmlNodeType_EndElement) {
       const std::wstring element = open.back();
       open.pop_back();
@@ -201,6 +261,9 @@ CountryFileZones ReadCountryFileZones(const std::string& path) {
   if (SUCCEEDED(result) && !foundDict) {
     out.ByKey.clear();
     out.Problem = problem + "No property list dictionary";
+  } else if (FAILED(result) && !stream->Problem().empty()) {
+    out.ByKey.clear();
+    out.Problem = problem + stream->Problem();
   } else if (FAILED(result)) {
     UINT line = 0;
     if (xml.Get() != nullptr) xml->GetLineNumber(&line);

@@ -19,12 +19,15 @@ enum class ReadErrors {
   TextFile,
   // The list file: "Cannot open file "<path>". <the system's reason>".
   ListFile,
+  // The system's reason alone, for a caller that names the file in its own words.
+  Reason,
 };
 
 // A regular file open for reading, read in blocks. Errors are thrown as Error, worded by
 // ReadErrors; those worded for a text file carry the path as Error::Path. Anything else of that
 // name (a FIFO, a device such as /dev/zero, a socket, also through a link) is refused with "Cannot
-// open file "<path>". It is a <kind>, not a regular file", without waiting for a writer of a FIFO.
+// open file "<path>". It is a <kind>, not a regular file" (with ReadErrors::Reason only "It is a
+// <kind>, not a regular file"), without waiting for a writer of a FIFO.
 class InputFile {
  public:
   InputFile(const std::string& path, ReadErrors errors);
@@ -37,6 +40,7 @@ class InputFile {
 
  private:
   [[noreturn]] void Fail(int error) const;
+  [[noreturn]] void FailNotRegular(const char* kind) const;
 
 #ifdef _WIN32
   void* handle_ = nullptr;  // a HANDLE
@@ -93,7 +97,9 @@ struct FileIdentity {
   std::string FullPath;  // absolute, links resolved (Windows: the full path name)
   // Changes whenever the content may have: the size, the times of the last change and the
   // file's number (Linux: size, mtime and ctime in nanoseconds, device and inode; Windows: size,
-  // last write time, volume serial number and file index).
+  // last write time, change time (FILE_BASIC_INFO.ChangeTime), volume serial number and file
+  // index). The change times cannot be set back, so a file rewritten in place at the same size
+  // with its write time set back still shows as changed.
   std::string Version;
 };
 // The identity of an existing file; empty when it cannot be found or read.

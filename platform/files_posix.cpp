@@ -32,8 +32,8 @@ const char* KindOf(mode_t mode) {
   return "special file";
 }
 
-std::string NotRegular(mode_t mode) {
-  return std::string("It is a ") + KindOf(mode) + ", not a regular file";
+std::string NotRegular(const char* kind) {
+  return std::string("It is a ") + kind + ", not a regular file";
 }
 
 // Splits a path into its folder (with "/", or "./") and its file name.
@@ -61,11 +61,13 @@ InputFile::InputFile(const std::string& path, ReadErrors errors) : path_(path), 
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ < 0) Fail(errno);
   struct stat info {};
-  if (::fstat(fd_, &info) != 0) Fail(errno);
-  if (S_ISDIR(info.st_mode)) Fail(EISDIR);
-  if (!S_ISREG(info.st_mode)) {
-    throw Error("Cannot open file \"" + path_ + "\". " + NotRegular(info.st_mode));
-  }
+  const int error = ::fstat(fd_, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  if (error == 0 && S_ISREG(info.st_mode)) return;
+  // A constructor that throws leaves no object whose destructor would close the file.
+  ::close(fd_);
+  fd_ = -1;
+  if (error != 0) Fail(error);
+  FailNotRegular(KindOf(info.st_mode));
 }
 
 InputFile::~InputFile() {
@@ -80,7 +82,13 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
   }
 }
 
+void InputFile::FailNotRegular(const char* kind) const {
+  if (errors_ == ReadErrors::Reason) throw Error(NotRegular(kind));
+  throw Error("Cannot open file \"" + path_ + "\". " + NotRegular(kind));
+}
+
 void InputFile::Fail(int error) const {
+  if (errors_ == ReadErrors::Reason) throw Error(SystemReason(error));
   if (errors_ == ReadErrors::ListFile) {
     throw Error("Cannot open file \"" + path_ + "\". " + SystemReason(error));
   }
@@ -113,7 +121,7 @@ void ReplaceFileContent(const std::string& path, std::string_view bytes, Durabil
       keptMode = present.st_mode & 07777;
       keepMode = true;
     } else if (!S_ISLNK(present.st_mode)) {
-      throw Error(prefix + NotRegular(present.st_mode));
+      throw Error(prefix + NotRegular(KindOf(present.st_mode)));
     }
   }
 

@@ -53,12 +53,14 @@ InputFile::InputFile(const std::string& path, ReadErrors errors) : path_(path), 
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) Fail(static_cast<int>(GetLastError()));
-  handle_ = handle;
   const DWORD type = GetFileType(handle);
-  if (type != FILE_TYPE_DISK) {
-    throw Error("Cannot open file \"" + path_ + "\". It is a " + KindOf(type) +
-                ", not a regular file");
+  if (type == FILE_TYPE_DISK) {
+    handle_ = handle;
+    return;
   }
+  // A constructor that throws leaves no object whose destructor would close the file.
+  CloseHandle(handle);
+  FailNotRegular(KindOf(type));
 }
 
 InputFile::~InputFile() {
@@ -72,7 +74,14 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
   return got;
 }
 
+void InputFile::FailNotRegular(const char* kind) const {
+  const std::string reason = std::string("It is a ") + kind + ", not a regular file";
+  if (errors_ == ReadErrors::Reason) throw Error(reason);
+  throw Error("Cannot open file \"" + path_ + "\". " + reason);
+}
+
 void InputFile::Fail(int error) const {
+  if (errors_ == ReadErrors::Reason) throw Error(SystemReason(static_cast<DWORD>(error)));
   if (errors_ == ReadErrors::ListFile) {
     throw Error("Cannot open file \"" + path_ + "\". " + SystemReason(static_cast<DWORD>(error)));
   }
@@ -211,7 +220,11 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info{};
-  const bool known = GetFileInformationByHandle(file, &info) != 0;
+  // The change time, unlike the last write time, cannot be set back by a program: it tells a
+  // file rewritten in place whose write time was set back to the old one's.
+  FILE_BASIC_INFO basic{};
+  const bool known = GetFileInformationByHandle(file, &info) != 0 &&
+                     GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) != 0;
   CloseHandle(file);
   if (!known) return std::nullopt;
   auto number = [](DWORD high, DWORD low) {
@@ -220,7 +233,8 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
   return FileIdentity{Narrow(full), number(info.nFileSizeHigh, info.nFileSizeLow) + ' ' +
                                         number(info.ftLastWriteTime.dwHighDateTime,
                                                info.ftLastWriteTime.dwLowDateTime) +
-                                        ' ' + std::to_string(info.dwVolumeSerialNumber) + ' ' +
+                                        ' ' + std::to_string(basic.ChangeTime.QuadPart) + ' ' +
+                                        std::to_string(info.dwVolumeSerialNumber) + ' ' +
                                         number(info.nFileIndexHigh, info.nFileIndexLow)};
 }
 

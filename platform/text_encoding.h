@@ -8,7 +8,8 @@
 // Windows: the ANSI code page, one byte per character, as the files and the system use it; the
 // degree sign and the copyright sign are the bytes 0xB0 and 0xA9. platform/ converts at the
 // system's edges: file names become wide paths (MultiByteToWideChar with CP_ACP), collation and
-// the registry take UTF-16, and a console is switched to the ANSI code page (platform/console.h).
+// the registry take UTF-16, and the standard output and error carry the texts to a console as
+// UTF-16 and to a file or pipe as UTF-8 (platform/console.h).
 //
 // The engine never converts: it compares, cuts and joins bytes, so every test on a text is byte
 // for byte. The window and the other Qt code convert at their edge with FromEngineText and

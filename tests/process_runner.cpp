@@ -4,11 +4,20 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
 extern char** environ;
 #endif
+
+#include <cstdio>
+#include <string>
+#include <utility>
 
 namespace corvane::testing {
 
@@ -45,6 +54,18 @@ std::wstring Wide(const std::string& text) {
   return wide;
 }
 
+// "error 2 (The system cannot find the file specified.)": GetLastError's code and its text.
+std::string ErrorText(DWORD error) {
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message(text != nullptr ? text : "", length);
+  if (text != nullptr) LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+  return "error " + std::to_string(error) + " (" + message + ")";
+}
+
 HANDLE OpenInherited(const std::filesystem::path& path, bool write) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   return CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
@@ -54,7 +75,7 @@ HANDLE OpenInherited(const std::filesystem::path& path, bool write) {
 
 }  // namespace
 
-Process::Process(const ProcessSetup& setup) {
+Process::Process(const ProcessSetup& setup) : timeout_(setup.timeout) {
   std::wstring commandLine = Quoted(setup.program.wstring());
   for (const std::string& argument : setup.arguments) commandLine += L" " + Quoted(Wide(argument));
   for (const auto& [name, value] : setup.environment) {
@@ -63,22 +84,60 @@ Process::Process(const ProcessSetup& setup) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput =
-      setup.input.empty() ? GetStdHandle(STD_INPUT_HANDLE) : OpenInherited(setup.input, false);
-  startup.hStdOutput =
-      setup.output.empty() ? GetStdHandle(STD_OUTPUT_HANDLE) : OpenInherited(setup.output, true);
-  startup.hStdError =
-      setup.error.empty() ? GetStdHandle(STD_ERROR_HANDLE) : OpenInherited(setup.error, true);
+  auto open = [this](const std::filesystem::path& path, bool write, DWORD standard) {
+    if (path.empty()) return GetStdHandle(standard);
+    const HANDLE handle = OpenInherited(path, write);
+    if (handle == INVALID_HANDLE_VALUE && failure_.empty()) {
+      failure_ = "CreateFileW of " + path.string() + " failed: " + ErrorText(GetLastError());
+    }
+    return handle;
+  };
+  startup.hStdInput = open(setup.input, false, STD_INPUT_HANDLE);
+  HANDLE pipeWrite = nullptr;
+  if (setup.pipeOutput) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE pipeRead = nullptr;
+    if (CreatePipe(&pipeRead, &pipeWrite, &inherit, 0)) {
+      SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT,
+                           0);  // only the writing end is the child's
+      pipe_ = pipeRead;
+    } else {
+      failure_ = "CreatePipe failed: " + ErrorText(GetLastError());
+    }
+    startup.hStdOutput = pipeWrite;
+  } else {
+    startup.hStdOutput = open(setup.output, true, STD_OUTPUT_HANDLE);
+  }
+  startup.hStdError = open(setup.error, true, STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
   const std::wstring folder = setup.folder.wstring();
-  if (CreateProcessW(setup.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                     folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+  if (!failure_.empty()) {
+    // Not started: a program without its files would only fail in a less telling way.
+  } else if (CreateProcessW(setup.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                            nullptr, folder.empty() ? nullptr : folder.c_str(), &startup,
+                            &process)) {
     CloseHandle(process.hThread);
     handle_ = process.hProcess;
+  } else {
+    failure_ = "CreateProcessW failed: " + ErrorText(GetLastError());
   }
-  if (!setup.input.empty()) CloseHandle(startup.hStdInput);
-  if (!setup.output.empty()) CloseHandle(startup.hStdOutput);
-  if (!setup.error.empty()) CloseHandle(startup.hStdError);
+  const std::filesystem::path none;
+  for (const auto& [path, handle] :
+       {std::pair{&setup.input, startup.hStdInput},
+        std::pair{setup.pipeOutput ? &none : &setup.output, startup.hStdOutput},
+        std::pair{&setup.error, startup.hStdError}}) {
+    if (!path->empty() && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+  if (pipeWrite != nullptr) CloseHandle(pipeWrite);  // the child's now: its end ends the output
+  if (pipe_ != nullptr) {
+    reader_ = std::thread([this] {
+      char buffer[4096];
+      DWORD got = 0;
+      while (ReadFile(pipe_, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        output_.append(buffer, got);
+      }
+    });
+  }
   for (const auto& entry : setup.environment) {
     SetEnvironmentVariableW(Wide(entry.first).c_str(), nullptr);
   }
@@ -87,27 +146,60 @@ Process::Process(const ProcessSetup& setup) {
 int Process::Wait() {
   if (waited_) return status_;
   waited_ = true;
-  if (handle_ == nullptr) return status_;
+  WaitForExit();
+  if (reader_.joinable()) reader_.join();
+  if (pipe_ != nullptr) CloseHandle(pipe_);
+  pipe_ = nullptr;
+  return status_;
+}
+
+void Process::WaitForExit() {
+  if (handle_ == nullptr) return;
+  const DWORD limit = timeout_.count() == 0 ? INFINITE : static_cast<DWORD>(timeout_.count());
+  DWORD waited = WaitForSingleObject(handle_, limit);
+  if (waited == WAIT_TIMEOUT) {
+    TerminateProcess(handle_, 1);
+    WaitForSingleObject(handle_, INFINITE);
+    failure_ = "killed after the timeout of " + std::to_string(timeout_.count()) + " ms";
+  } else if (waited != WAIT_OBJECT_0) {
+    failure_ = "WaitForSingleObject failed: " + ErrorText(GetLastError());
+  }
   DWORD code = 0;
-  if (WaitForSingleObject(handle_, INFINITE) == WAIT_OBJECT_0 &&
-      GetExitCodeProcess(handle_, &code)) {
+  if (!failure_.empty()) {
+    // Killed, or not waited for: no status of its own.
+  } else if (!GetExitCodeProcess(handle_, &code)) {
+    failure_ = "GetExitCodeProcess failed: " + ErrorText(GetLastError());
+  } else {
     status_ = static_cast<int>(code);
+    // An exception or a status of the system (0xC0000005 and the like) rather than an exit code.
+    if (code >= 0x80000000u) {
+      char text[64];
+      std::snprintf(text, sizeof text, "ended with the code 0x%08lX",
+                    static_cast<unsigned long>(code));
+      failure_ = text;
+    }
   }
   CloseHandle(handle_);
   handle_ = nullptr;
-  return status_;
 }
 
 #else
 
-Process::Process(const ProcessSetup& setup) {
+Process::Process(const ProcessSetup& setup) : timeout_(setup.timeout) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!setup.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, setup.folder.c_str());
   if (!setup.input.empty()) {
     posix_spawn_file_actions_addopen(&actions, 0, setup.input.c_str(), O_RDONLY, 0);
   }
-  if (!setup.output.empty()) {
+  int pipeEnds[2] = {-1, -1};
+  if (setup.pipeOutput) {
+    if (::pipe2(pipeEnds, O_CLOEXEC) == 0) {
+      posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    } else {
+      failure_ = std::string("pipe2 failed: ") + std::strerror(errno);
+    }
+  } else if (!setup.output.empty()) {
     posix_spawn_file_actions_addopen(&actions, 1, setup.output.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
@@ -133,19 +225,70 @@ Process::Process(const ProcessSetup& setup) {
   argv.push_back(nullptr);
 
   pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+  const int error = failure_.empty() ? posix_spawn(&pid, program.c_str(), &actions, nullptr,
+                                                   argv.data(), envp.data())
+                                     : 0;
+  if (!failure_.empty()) {
+    // Not started.
+  } else if (error == 0) {
     pid_ = pid;
+  } else {
+    failure_ = std::string("posix_spawn failed: ") + std::strerror(error);
   }
   posix_spawn_file_actions_destroy(&actions);
+  if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);  // the child's now: its end ends the output
+  pipe_ = pipeEnds[0];
+  if (pipe_ >= 0) {
+    reader_ = std::thread([this] {
+      char buffer[4096];
+      for (;;) {
+        const ssize_t got = ::read(pipe_, buffer, sizeof buffer);
+        if (got > 0) {
+          output_.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+          break;
+        }
+      }
+    });
+  }
 }
 
 int Process::Wait() {
   if (waited_) return status_;
   waited_ = true;
-  if (pid_ <= 0) return status_;
-  int raw = 0;
-  if (::waitpid(pid_, &raw, 0) == pid_ && WIFEXITED(raw)) status_ = WEXITSTATUS(raw);
+  WaitForExit();
+  if (reader_.joinable()) reader_.join();
+  if (pipe_ >= 0) ::close(pipe_);
+  pipe_ = -1;
   return status_;
+}
+
+void Process::WaitForExit() {
+  if (pid_ <= 0) return;
+  int raw = 0;
+  pid_t waited = 0;
+  if (timeout_.count() == 0) {
+    waited = ::waitpid(pid_, &raw, 0);
+  } else {
+    // Looked at every few milliseconds until the deadline, then killed.
+    const auto deadline = std::chrono::steady_clock::now() + timeout_;
+    while ((waited = ::waitpid(pid_, &raw, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (waited == 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &raw, 0);
+      failure_ = "killed after the timeout of " + std::to_string(timeout_.count()) + " ms";
+      return;
+    }
+  }
+  if (waited == pid_ && WIFEXITED(raw)) {
+    status_ = WEXITSTATUS(raw);
+  } else {
+    failure_ = waited == pid_ ? "ended by a signal"
+                              : std::string("waitpid failed: ") + std::strerror(errno);
+  }
 }
 
 #endif

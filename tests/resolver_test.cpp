@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "platform/country_file_zones.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/line_bound.h"
 #include "test_support.h"
 
 namespace corvane {
@@ -353,6 +356,57 @@ TEST_F(ResolverZones, AMissingOrBrokenFileGivesNoneAndSaysWhy) {
   EXPECT_NE(platform::ReadCountryFileZones(path).Problem, "");
 }
 
+TEST_F(ResolverZones, ALineOrTextLongerThanOneMiBIsRefusedNotHeld) {
+  namespace p = testing::plist;
+  const std::string path = PathOf(kCountryFileName).string();
+  const std::string start =
+      p::Header() + p::Entry("JA", p::Integer("CQZone", "25")) + "\t<key>ZZ</key>\n\t<dict>\n";
+  const std::size_t lineNumber =
+      static_cast<std::size_t>(std::count(start.begin(), start.end(), '\n')) + 1;
+  // A line of `length` bytes of short properties of ZZ that no column needs. (Under Wine,
+  // XmlLite takes many minutes over a single text of 1 MiB, so no text here is long.)
+  auto lineOf = [](std::size_t length) {
+    const std::string property = "<key>Note</key><string>y</string>";
+    std::string line;
+    while (line.size() + property.size() <= length) line += property;
+    return line.append(length - line.size(), ' ');
+  };
+  auto withLine = [&](std::size_t length) {
+    return start + lineOf(length) + "\n\t</dict>\n" + p::Footer();
+  };
+  // A key whose text grows past 1 MiB in short lines.
+  std::string keyText;
+  while (keyText.size() <= platform::kMaxLineLength + 1024) keyText += "xxxxxxxxxxxxxxx\n";
+  const std::string longKey =
+      start + "<key>" + keyText + "</key><dict/>\n\t</dict>\n" + p::Footer();
+  const struct {
+    const char* name;
+    std::string file;
+    std::string problem;  // what Problem holds after "Cannot read zones from "<path>". "
+  } cases[] = {
+      {"a line of 1 MiB", withLine(platform::kMaxLineLength), ""},
+      {"a longer line", withLine(platform::kMaxLineLength + 1),
+       "Line " + std::to_string(lineNumber) + " is longer than 1 MiB"},
+      {"a longer line without a line end", start + lineOf(8 * platform::kMaxLineLength),
+       "Line " + std::to_string(lineNumber) + " is longer than 1 MiB"},
+      {"a longer key", longKey, "longer than 1 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(kCountryFileName, c.file);
+    const platform::CountryFileZones zones = platform::ReadCountryFileZones(path);
+    if (c.problem.empty()) {
+      EXPECT_EQ(zones.Problem, "");
+      EXPECT_EQ(zones.ByKey.at("JA").CqZone, 25);
+    } else {
+      EXPECT_TRUE(zones.ByKey.empty());
+      const std::string context = "Cannot read zones from \"" + path + "\". ";
+      EXPECT_TRUE(zones.Problem.starts_with(context)) << zones.Problem;
+      EXPECT_NE(zones.Problem.find(c.problem, context.size()), std::string::npos) << zones.Problem;
+    }
+  }
+}
+
 // ---- Zones kept between runs ----
 
 class KeptZones : public WorkFolderTest {
@@ -385,17 +439,32 @@ TEST_F(KeptZones, ASecondRunReadsTheKeptCopy) {
   ASSERT_EQ(first.Problem, "");
   EXPECT_EQ(first.ByKey.at("JA").CqZone, 25);
   EXPECT_EQ(first.ByKey.at("JA").UtcOffset, -3.5);
-  // A copy that says 26 where the country file says 25 shows which of the two was read.
   const std::filesystem::path copy = KeptCopy();
-  std::string text = ReadBytes(copy);
-  ASSERT_NE(text.find("JA\t25\t45\t-3.5\n"), std::string::npos) << text;
-  text.replace(text.find("JA\t25"), 5, "JA\t26");
-  WriteBytes(copy, text);
+  ASSERT_NE(ReadBytes(copy).find("\nJA\t25\t45\t-3.5\n"), std::string::npos);
+  // A copy that is read past is written anew (see ADamagedCopyIsReadPastAndWrittenAnew), as a
+  // new file in its place: the same file, unchanged, shows that the second run used it.
+  const std::optional<platform::FileIdentity> written = platform::IdentityOf(copy.string());
+  ASSERT_TRUE(written.has_value());
   const platform::CountryFileZones second = Kept();
   EXPECT_EQ(second.Problem, "");
-  EXPECT_EQ(second.ByKey.at("JA").CqZone, 26);
+  EXPECT_EQ(second.ByKey.at("JA").CqZone, 25);
   EXPECT_EQ(second.ByKey.at("JA").ItuZone, 45);
   EXPECT_EQ(second.ByKey.at("JA").UtcOffset, -3.5);
+  const std::optional<platform::FileIdentity> read = platform::IdentityOf(copy.string());
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->Version, written->Version);
+}
+
+TEST_F(KeptZones, AnEditedCopyIsReadPast) {
+  ASSERT_EQ(Kept().ByKey.at("JA").CqZone, 25);
+  const std::filesystem::path copy = KeptCopy();
+  const std::string good = ReadBytes(copy);
+  // A value changed by hand, the lines and their count as they were.
+  std::string edited = good;
+  edited.replace(edited.find("\nJA\t25\t"), 7, "\nJA\t26\t");
+  WriteBytes(copy, edited);
+  EXPECT_EQ(Kept().ByKey.at("JA").CqZone, 25);
+  EXPECT_EQ(ReadBytes(copy), good);
 }
 
 TEST_F(KeptZones, ACountryFileThatChangedIsReadAgain) {
@@ -407,6 +476,25 @@ TEST_F(KeptZones, ACountryFileThatChangedIsReadAgain) {
   EXPECT_EQ(Kept().ByKey.at("JA").CqZone, 27);
   // And the copy now names the new file: a third run reads it, not the old zones.
   EXPECT_NE(ReadBytes(KeptCopy()).find("JA\t27\t"), std::string::npos);
+  EXPECT_EQ(Kept().ByKey.at("JA").CqZone, 27);
+}
+
+TEST_F(KeptZones, ACountryFileRewrittenInPlaceWithItsTimeSetBackIsReadAgain) {
+  // A time in whole seconds, which every way of setting a file's time keeps exactly.
+  const auto before = std::filesystem::last_write_time(PathOf(kCountryFileName));
+  const auto written = std::filesystem::file_time_type(
+      std::chrono::floor<std::chrono::seconds>(before.time_since_epoch()) - std::chrono::hours(1));
+  std::filesystem::last_write_time(PathOf(kCountryFileName), written);
+  ASSERT_EQ(Kept().ByKey.at("JA").CqZone, 25);
+  // The same file (same number), the same size, and the time of the old content.
+  std::string text = Read(kCountryFileName);
+  text.replace(text.find(">25<"), 4, ">27<");
+  {
+    std::fstream file(PathOf(kCountryFileName), std::ios::in | std::ios::out | std::ios::binary);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  std::filesystem::last_write_time(PathOf(kCountryFileName), written);
+  ASSERT_EQ(Read(kCountryFileName), text);
   EXPECT_EQ(Kept().ByKey.at("JA").CqZone, 27);
 }
 
@@ -427,7 +515,7 @@ TEST_F(KeptZones, ADamagedCopyIsReadPastAndWrittenAnew) {
       replaced("\t-3.5", "\t-3.5\t1"),    // a field too many
       replaced("\t-3.5", "\tnan"),        // an offset the XML reader cannot give
       replaced("\t-3.5", "\t-24.5"),
-      replaced("corvane zones 1", "corvane zones 2"),
+      replaced("corvane zones 2", "corvane zones 1"),
       good + "JA\t1\t1\t1\n",  // after the end
       "",
   };
@@ -472,8 +560,8 @@ TEST_F(KeptZones, CopiesOfCountryFilesThatAreGoneAreRemovedWhenACopyIsWritten) {
   ASSERT_EQ(Kept().ByKey.at("JA").CqZone, 25);
   ASSERT_EQ(platform::NamesIn(Cache()).size(), 2u);
   // Files in the cache folder that are no copy, or no copy of this kind, stay.
-  Write("cache/zones-0000000000000000.txt", "corvane zones 2\n" + other + "\n");
-  Write("cache/notes.txt", "corvane zones 1\n" + other + "\n");
+  Write("cache/zones-0000000000000000.txt", "corvane zones 1\n" + other + "\n");
+  Write("cache/notes.txt", "corvane zones 2\n" + other + "\n");
   std::filesystem::remove(other);
 
   // Reading a kept copy writes nothing and removes nothing.
@@ -488,6 +576,23 @@ TEST_F(KeptZones, CopiesOfCountryFilesThatAreGoneAreRemovedWhenACopyIsWritten) {
   EXPECT_EQ(names[0], "notes.txt");
   EXPECT_EQ(names[1], "zones-0000000000000000.txt");
   EXPECT_NE(ReadBytes(PathOf("cache") / names[2]).find("\nJA\t26\t45\t-3.5\n"), std::string::npos);
+}
+
+TEST_F(KeptZones, ACopyLargerThanTheBoundIsNotWritten) {
+  namespace p = testing::plist;
+  // 17 keys of nearly 1 MiB each make a copy of 17 MB; the bound is 16 MiB.
+  std::vector<std::string> entries{JapanWithZone("25")};
+  for (char c = 'A'; c < 'A' + 17; ++c) {
+    entries.push_back(p::Entry(std::string(1000000, c), p::Integer("CQZone", "1")));
+  }
+  std::string file = p::Header();
+  for (const std::string& entry : entries) file += entry;
+  Write(kCountryFileName, file + p::Footer());
+  const platform::CountryFileZones zones = Kept();
+  EXPECT_EQ(zones.Problem, "");
+  EXPECT_EQ(zones.ByKey.size(), 18u);
+  EXPECT_EQ(zones.ByKey.at("JA").CqZone, 25);
+  EXPECT_TRUE(std::filesystem::is_empty(PathOf("cache")));
 }
 
 TEST_F(KeptZones, AMissingCacheFolderIsMade) {

@@ -6,8 +6,11 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringList>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/qt/text_conversion.h"
 
 namespace corvane::platform {
@@ -33,6 +36,27 @@ std::unique_ptr<QSettings> OpenStore() {
 #else
   return std::make_unique<QSettings>(StorePath(), QSettings::IniFormat);
 #endif
+}
+
+// The store, unless its file is there but is no regular file: QSettings would wait on a FIFO
+// for a writer, and read a device without end. InputFile decides, as it does for every file the
+// tool reads, without waiting; a folder or a file that may not be read is left to QSettings,
+// which fails on it at once (and then cannot write the settings either).
+std::unique_ptr<QSettings> OpenReadableStore() {
+#ifndef _WIN32
+  const std::string file = ToEngineText(StorePath());
+  try {
+    InputFile check(file, ReadErrors::Reason);
+  } catch (const Error&) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
+      return nullptr;
+    }
+  }
+#endif
+  return OpenStore();
 }
 
 QString Key(const std::string& name) {
@@ -93,8 +117,8 @@ SettingsStore::SettingsStore() : unreadable_(false) {
     return;
   }
 #endif
-  settings_ = OpenStore();
-  if (settings_->status() == QSettings::FormatError) {
+  settings_ = OpenReadableStore();
+  if (settings_ == nullptr || settings_->status() == QSettings::FormatError) {
     unreadable_ = true;
     settings_.reset();
   }

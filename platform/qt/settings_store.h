@@ -31,7 +31,9 @@ class SettingsStore {
   void WriteInteger(const std::string& name, int value);
 
   // Writes what is pending. A settings file that could not be read when the store was opened
-  // is first kept beside it as "<file>.bad", and a fresh file holds the values written since.
+  // (one that does not parse, or a FIFO or a device, never waited on, whose values read as
+  // missing) is first kept beside it as "<file>.bad", and a fresh file holds the values written
+  // since.
   // Throws Error "Cannot write the settings to "<place>"" when writing fails.
   void Flush();
 

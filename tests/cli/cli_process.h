@@ -7,6 +7,9 @@
 #include <windows.h>
 #endif
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -78,11 +81,15 @@ inline std::string CliLines(const std::string& text) { return text; }
 inline void ForgetCliStoredGrid() {}  // XDG_CONFIG_HOME points into the fixture folder
 #endif
 
-// Runs corvane-cli in `folder` with a plain "C" locale, the settings of that folder and `input`
-// as standard input (not a terminal). The arguments are split as a shell would, but no shell
-// runs.
-inline CliResult RunCli(const std::filesystem::path& folder, const std::string& arguments,
-                        const std::string& input = "") {
+// How long a run of corvane-cli may take before it counts as hung: far longer than any run of
+// the tests takes, also under Wine on a loaded machine.
+inline constexpr std::chrono::seconds kCliTimeout{120};
+
+// How corvane-cli is run in `folder`: with a plain "C" locale, the settings and kept zones of
+// that folder, and `input` as standard input (not a terminal); standard output and error go to
+// files in the folder. The arguments are split as a shell would, but no shell runs.
+inline ProcessSetup CliSetup(const std::filesystem::path& folder, const std::string& arguments,
+                             const std::string& input = "") {
   std::ofstream(folder / ".stdin", std::ios::binary) << input;
   ProcessSetup setup;
   setup.program = CORVANE_CLI;
@@ -97,7 +104,22 @@ inline CliResult RunCli(const std::filesystem::path& folder, const std::string& 
   setup.input = folder / ".stdin";
   setup.output = folder / ".stdout";
   setup.error = folder / ".stderr";
-  const int status = Process(setup).Wait();
+  setup.timeout = kCliTimeout;
+  return setup;
+}
+
+// Runs corvane-cli as CliSetup says. A run that cannot be started, or that is killed after
+// `timeout`, fails the test with the reason and gives the status -1.
+inline CliResult RunCli(const std::filesystem::path& folder, const std::string& arguments,
+                        const std::string& input = "",
+                        std::chrono::milliseconds timeout = kCliTimeout) {
+  ProcessSetup setup = CliSetup(folder, arguments, input);
+  setup.timeout = timeout;
+  Process process(setup);
+  const int status = process.Wait();
+  if (!process.Failure().empty()) {
+    ADD_FAILURE() << "corvane-cli " << arguments << ": " << process.Failure();
+  }
   return {status, CliLines(ReadAll(folder / ".stdout")), CliLines(ReadAll(folder / ".stderr"))};
 }
 

@@ -2,12 +2,14 @@
 // working folder, judged by its output and exit status.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -81,9 +83,9 @@ constexpr const char* kCountryFile = R"(<?xml version="1.0" encoding="UTF-8"?>
 using Result = corvane::testing::CliResult;
 using corvane::testing::ReadAll;
 
-// Platform difference: the degree sign is the engine's text (platform/text_encoding.h), UTF-8
-// on Linux and the ANSI byte 0xB0 on Windows.
-const std::string kDegree(corvane::platform::kDegreeSign);
+// The degree sign as files and pipes get it: UTF-8, on Windows too, where the engine's text
+// holds the ANSI byte 0xB0 (platform/text_encoding.h).
+const std::string kDegree = "\xC2\xB0";
 
 // The sample country file that the messages about a missing country file name.
 const std::string kSample = corvane::cli::kSampleCountryFile;
@@ -211,6 +213,17 @@ TEST_F(CorvaneCli, LookupPrintsTheWindowsBoxesAsTabSeparatedLines) {
                 kDegree + " / 168" + kDegree +
                 "\t7295 KM\n"
                 "XX: , Main Pfx: , Continent: \t\t\t\t\n");
+}
+
+TEST_F(CorvaneCli, APipeGetsTheDegreeSignAsUtf8) {
+  Write("cty.plist", kCountryFile);
+  ASSERT_EQ(Run("rebuild").status, 0);
+  corvane::testing::ProcessSetup setup = corvane::testing::CliSetup(dir_, "lookup --grid qg62 vk");
+  setup.pipeOutput = true;
+  corvane::testing::Process process(setup);
+  EXPECT_EQ(process.Wait(), 0) << process.Failure();
+  EXPECT_NE(process.Output().find("186\xC2\xB0 / 6\xC2\xB0"), std::string::npos)
+      << process.Output();
 }
 
 TEST_F(CorvaneCli, LookupWithoutUsableGridGivesNoBearing) {
@@ -538,6 +551,62 @@ TEST_F(CorvaneCli, FolderThatCannotBeEnteredIsReportedAsSuch) {
   EXPECT_EQ(rebuild.err, "corvane-cli: Cannot enter folder \"inner/\". Permission denied\n");
 }
 
+// A FIFO waits for a writer when it is opened, and a device such as /dev/zero never ends: the
+// country file and the settings file are refused as the other files are, never waited on. A
+// run that waits fails the test when its timeout kills it.
+TEST_F(CorvaneCli, FilesThatAreNoRegularFilesAreRefusedNotWaitedOn) {
+  Write("cty.plist", kCountryFile);
+  ASSERT_EQ(Run("rebuild").status, 0);
+  Write("log.adi", "<CALL:6>JA1ABC <QSO_DATE:8>20240315 <TIME_ON:4>1200 <EOR>\n");
+  const std::string japan =
+      "JA: Japan, Main Pfx: JA, Continent: AS, Approx Grid PM96\t36.4\t138.38\t\t\n";
+  const std::string zonesFifo =
+      "corvane-cli: Cannot read zones from \"./cty.plist\". It is a FIFO, not a regular file; "
+      "zones and UTC offsets are left empty.\n";
+  const struct {
+    const char* name;
+    const char* file;
+    const char* device;  // linked to as the file; none: the file is a FIFO
+    const char* command;
+    std::string err;
+  } cases[] = {
+      {"country file as FIFO: resolve", "cty.plist", nullptr, "resolve --dir . --format tsv JA1ABC",
+       zonesFifo},
+      {"country file as FIFO: check", "cty.plist", nullptr, "check --dir . --format tsv log.adi",
+       zonesFifo},
+      {"settings file as FIFO: lookup", "ZELTOX.conf", nullptr, "lookup --tsv JA", ""},
+      {"settings file as FIFO: resolve", "ZELTOX.conf", nullptr, "resolve --format tsv JA1ABC", ""},
+      {"settings file linked to /dev/zero: lookup", "ZELTOX.conf", "/dev/zero", "lookup --tsv JA",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / ".cache");
+    fs::remove(dir_ / "cty.plist");
+    fs::remove(dir_ / "ZELTOX.conf");
+    if (std::string(c.file) != "cty.plist") Write("cty.plist", kCountryFile);
+    if (c.device == nullptr) {
+      ASSERT_EQ(::mkfifo((dir_ / c.file).c_str(), 0600), 0);
+    } else {
+      fs::create_symlink(c.device, dir_ / c.file);
+    }
+    const Result result = corvane::testing::RunCli(dir_, c.command, "", std::chrono::seconds(20));
+    EXPECT_NE(result.status, -1);
+    if (std::string(c.command).starts_with("lookup")) {
+      EXPECT_EQ(result.out, japan);
+    }
+    if (std::string(c.command).starts_with("resolve")) {
+      EXPECT_TRUE(result.out.starts_with("JA1ABC\tresolved\t")) << result.out;
+    }
+    if (std::string(c.command).starts_with("check")) {
+      EXPECT_TRUE(result.out.starts_with("JA1ABC\t1\t")) << result.out;
+      // The summary follows on standard error.
+      EXPECT_TRUE(result.err.starts_with(c.err)) << result.err;
+    } else {
+      EXPECT_EQ(result.err, c.err);
+    }
+  }
+}
 #endif
 
 TEST_F(CorvaneCli, RebuildErrorNamesTheFileThatFailed) {
