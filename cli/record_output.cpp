@@ -1,6 +1,8 @@
 #include "cli/record_output.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -95,6 +97,35 @@ std::string Line(const std::vector<std::string>& texts, char separator, Quote qu
 
 }  // namespace
 
+std::string Readable(std::string text) {
+  const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+  if (std::find_if(text.begin(), text.end(), control) == text.end()) return text;
+  std::string shown;
+  for (const char c : text) {
+    if (!control(c)) {
+      shown += c;
+      continue;
+    }
+    switch (c) {
+      case '\n':
+        shown += "\\n";
+        break;
+      case '\r':
+        shown += "\\r";
+        break;
+      case '\t':
+        shown += "\\t";
+        break;
+      default: {
+        char code[8];
+        std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
+        shown += code;
+      }
+    }
+  }
+  return shown;
+}
+
 std::optional<RecordFormat> RecordFormatNamed(std::string_view name) {
   if (name == "text") return RecordFormat::Text;
   if (name == "tsv") return RecordFormat::Tsv;
@@ -129,7 +160,7 @@ void RecordWriter::Append(std::string& out, const std::vector<Field>& fields, st
       // A block: the first column's value on a line of its own, then a line for each further
       // column that has a value.
       for (std::size_t i = from; i < to; ++i) {
-        const std::string text = FieldText(field(i), textSeparator_, "yes", "no");
+        const std::string text = Readable(FieldText(field(i), textSeparator_, "yes", "no"));
         if (i == 0) {
           out += text + '\n';
         } else if (!text.empty()) {

@@ -56,14 +56,6 @@ std::optional<std::string> Value(const adif::Qso& qso, std::string_view name) {
   return std::string(field->Value);
 }
 
-// The centre of a locator's square (4 characters) or subsquare (6 or 8: the seventh and eighth
-// are not read by GridToLatLong).
-std::pair<double, double> Centre(std::string_view grid) {
-  const GridPosition corner = GridToLatLong(grid, '.');
-  if (grid.size() == 4) return {corner.Lat + 0.5, corner.Long + 1.0};
-  return {corner.Lat + 1.0 / 48, corner.Long + 1.0 / 24};
-}
-
 // Whether the log's value agrees with the resolver's, for each compared field in turn.
 bool Agrees(std::size_t field, std::string_view inLog, std::string_view resolved) {
   switch (field) {
@@ -173,7 +165,8 @@ QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const Chec
   const std::optional<std::string> gridsquare = Value(qso, "GRIDSQUARE");
   std::optional<std::pair<double, double>> target;
   if (gridsquare && IsLocator(Trimmed(*gridsquare))) {
-    target = Centre(UpperCased(Trimmed(*gridsquare)));
+    const LatLong centre = LocatorCentre(UpperCased(Trimmed(*gridsquare)));
+    target = {centre.Lat, centre.Long};
     check.PathTo = Target::Gridsquare;
   } else if (resolved && resolution.Lat && resolution.Long) {
     target = {*resolution.Lat, *resolution.Long};

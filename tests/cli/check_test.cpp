@@ -7,6 +7,7 @@
 #endif
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -128,8 +129,8 @@ TEST_F(Check, ReportAndCompletedCopyInFull) {
             "  cqz_verdict: missing in log\n"
             "  ituz: 28\n"
             "  ituz_verdict: missing in log\n"
-            "  bearing: 86\n"
-            "  distance: 698\n"
+            "  bearing: 92\n"
+            "  distance: 627\n"
             "  path_to: entity\n"
             "JA1XYZ\n"
             "  qso: 2\n"
@@ -146,8 +147,8 @@ TEST_F(Check, ReportAndCompletedCopyInFull) {
             "  cqz_verdict: missing in log\n"
             "  ituz: 45\n"
             "  ituz_verdict: missing in log\n"
-            "  bearing: 30\n"
-            "  distance: 9663\n"
+            "  bearing: 31\n"
+            "  distance: 9579\n"
             "  path_to: gridsquare\n"
             "K1ABC/MM\n"
             "  qso: 3\n"
@@ -179,8 +180,8 @@ TEST_F(Check, ReportAndCompletedCopyInFull) {
             "  log_ituz: 027\n"
             "  ituz: 27\n"
             "  ituz_verdict: same\n"
-            "  bearing: 309\n"
-            "  distance: 89\n"
+            "  bearing: 271\n"
+            "  distance: 139\n"
             "  path_to: gridsquare\n"
             "W1AW\n"
             "  qso: 5\n"
@@ -205,12 +206,12 @@ TEST_F(Check, ReportAndCompletedCopyInFull) {
             "Log of G4XYZ\r\n"
             "<adif_ver:5>3.1.4 <programid:4>Test <EOH>\r\n"
             "<call:6>DL1ABC <qso_date:8>20240315 <time_on:4>1200 <band:3>20m <country:7>Germany "
-            "<APP_TEST_X:3>a<b <CONT:2>EU <CQZ:2>14 <ITUZ:2>28 <DISTANCE:3>698 <ANT_AZ:2>86 "
+            "<APP_TEST_X:3>a<b <CONT:2>EU <CQZ:2>14 <ITUZ:2>28 <DISTANCE:3>627 <ANT_AZ:2>92 "
             "<eor>\r\n"
             "(worked on the beach)\r\n"
             "<CALL:6>JA1XYZ <QSO_DATE:8>20240315 <TIME_ON:4>1215 <BAND:3>20M <GRIDSQUARE:6>PM95tq "
             "<MY_GRIDSQUARE:4>IO91 <COUNTRY:5>Japan <CONT:2>AS <CQZ:2>25 <ITUZ:2>45 "
-            "<DISTANCE:4>9663 <ANT_AZ:2>30 <EOR>\r\n"
+            "<DISTANCE:4>9579 <ANT_AZ:2>31 <EOR>\r\n"
             "<CALL:8>K1ABC/MM <QSO_DATE:8>20240316 <TIME_ON:4>0800 <BAND:3>40m <EOR>\r\n"
             "<CALL:7>G4ABC/P <QSO_DATE:8>20240316 <TIME_ON:4>0815 <BAND:3>40m <COUNTRY:7>ENGLAND "
             "<CONT:2>eu <CQZ:2>14 <ITUZ:3>027 <GRIDSQUARE:4>IO91 <DISTANCE:2>89 <ANT_AZ:3>309 "
@@ -235,7 +236,7 @@ TEST_F(Check, ProgramsGetOneRecordPerQsoAndTheSummaryOnStandardError) {
   EXPECT_EQ(records[1],
             "DL1ABC\t1\t20240315\t1200\t20m\tresolved\tdiffers\tGermany\tFed. Rep. of "
             "Germany\tdiffers\t\tEU\tmissing in log\t\t14\tmissing in log\t\t28\tmissing in "
-            "log\t86\t698\tentity\t");
+            "log\t92\t627\tentity\t");
   EXPECT_EQ(tsv.err,
             "summary: QSOs read: 5\nsummary: QSOs that differ: 1\nsummary: fields missing: 7\n"
             "summary: entities worked: 3: England; Fed. Rep. of Germany; Japan\n"
@@ -250,7 +251,7 @@ TEST_F(Check, ProgramsGetOneRecordPerQsoAndTheSummaryOnStandardError) {
   }
   ASSERT_EQ(objects.size(), 5u);
   EXPECT_EQ(objects[1]["qso"], 2);
-  EXPECT_EQ(objects[1]["distance"], 6004);  // 9663 km in statute miles
+  EXPECT_EQ(objects[1]["distance"], 5952);  // 9579 km in statute miles
   EXPECT_TRUE(objects[1]["log_country"].is_null());
   EXPECT_EQ(objects[2]["status"], "maritime mobile");
   EXPECT_EQ(objects[3]["verdict"], "same");
@@ -259,16 +260,16 @@ TEST_F(Check, ProgramsGetOneRecordPerQsoAndTheSummaryOnStandardError) {
 
 TEST_F(Check, OverwriteChangesOnlyTheFieldsThatDiffer) {
   Write("log.adi",
-        "<CALL:6>DL1ABC <COUNTRY:7>Germany <CONT:2>EU <CQZ:2>15 <ITUZ:3>028 <ANT_AZ:2>86 "
+        "<CALL:6>DL1ABC <COUNTRY:7>Germany <CONT:2>EU <CQZ:2>15 <ITUZ:3>028 <ANT_AZ:2>92 "
         "<EOR>\n"
         "<CALL:6>DL2ABC <COUNTRY:18>FED REP OF GERMANY <cqz:1>5 <EOR>\n");
   const Result result = Run("check --grid JO01 --overwrite --write copy.adi log.adi");
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadAll(dir_ / "copy.adi"),
             "<CALL:6>DL1ABC <COUNTRY:20>Fed. Rep. of Germany <CONT:2>EU <CQZ:2>14 <ITUZ:3>028 "
-            "<ANT_AZ:2>86 <DISTANCE:3>698 <EOR>\n"
+            "<ANT_AZ:2>92 <DISTANCE:3>627 <EOR>\n"
             "<CALL:6>DL2ABC <COUNTRY:18>FED REP OF GERMANY <cqz:2>14 <CONT:2>EU <ITUZ:2>28 "
-            "<DISTANCE:3>698 <ANT_AZ:2>86 <EOR>\n");
+            "<DISTANCE:3>627 <ANT_AZ:2>92 <EOR>\n");
 }
 
 TEST_F(Check, WritingALogThatNeedsNothingGivesTheSameBytes) {
@@ -341,6 +342,22 @@ TEST_F(Check, DamagedLogReportsTheQsosBeforeAndWritesNothing) {
     EXPECT_NE(result.err.find("; no copy written\n"), std::string::npos) << result.err;
     EXPECT_EQ(OtherFiles(), std::vector<std::string>());
   }
+}
+
+TEST_F(Check, TextReportShowsLineBreaksInFieldsAsEscapes) {
+  // A CALL and a BAND holding line breaks: each would otherwise fake lines of the report.
+  Write("log.adi", "<CALL:14>DL1ABC\r\nFAKE 1 <BAND:11>20m\nSummary <EOR>\n");
+  const Result result = Run("check log.adi");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(result.out.starts_with("DL1ABC\\r\\nFAKE 1\n  qso: 1\n")) << result.out;
+  EXPECT_NE(result.out.find("\n  band: 20m\\nSummary\n"), std::string::npos) << result.out;
+  std::istringstream lines(result.out);
+  int summaries = 0;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_FALSE(line.starts_with("FAKE")) << result.out;
+    summaries += line == "Summary" ? 1 : 0;
+  }
+  EXPECT_EQ(summaries, 1) << result.out;
 }
 
 TEST_F(Check, OnlyRegularFilesAreRead) {

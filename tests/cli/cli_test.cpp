@@ -370,7 +370,9 @@ TEST_F(CorvaneCli, TypedInputAtTheLimitsIsTaken) {
     const char* arguments;
     const char* out;
   } cases[] = {
-      {"grid 90 180", "SS00\n"},
+      {"grid 90 180", "RR99\n"},  // the last square, which locator reads back
+      {"grid 90 -180", "AR09\n"},
+      {"grid -- -90 180", "RA90\n"},
       {"grid -- -90 -180", "AA00\n"},
       {"locator rr99xx99 AA00aa00", "89.9583333333333\t179.916666666667\n-90\t-180\n"},
       {"bearing fn31pr -90 -180", "180\t14632\n"},
