@@ -25,7 +25,12 @@ class RebuildHost : public CountryDataHost {
   void Warn(const std::string& path, int line, const std::string& text) override {
     ReportError(path + ":" + std::to_string(line) + ": warning: " + text);
   }
+  void ListShrank(std::size_t before, std::size_t after) override {
+    shrank = "warning: the new list holds " + std::to_string(after) + " entries, the list it " +
+             "replaced " + std::to_string(before) + "; check the country file";
+  }
   std::string count;
+  std::string shrank;
 };
 
 int Rebuild(const std::optional<std::string>& dir) {
@@ -40,6 +45,7 @@ int Rebuild(const std::optional<std::string>& dir) {
     throw Error(error.Path() + ": " + error.what());
   }
   std::cout << host.count << '\n';
+  if (!host.shrank.empty()) ReportError(appDir + kListFileName + ": " + host.shrank);
   return kSuccess;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include "countrydata/country_list.h"
@@ -29,6 +30,8 @@ class CountryDataHost {
   virtual void Wait(std::chrono::milliseconds /*duration*/) {}
   // Notes a line of a file that is used as it stands but is likely a mistake (1-based line).
   virtual void Warn(const std::string& /*path*/, int /*line*/, const std::string& /*text*/) {}
+  // Notes that a rebuild saved a list of less than half the entries of the list it replaced.
+  virtual void ListShrank(std::size_t /*before*/, std::size_t /*after*/) {}
 };
 
 // The country list with the files it is made from, in one working folder (`AppDir`).
@@ -72,6 +75,7 @@ class CountryData {
   void ShowCount();
   void LoadCorrectAndSave();
   void RemoveStaleTemporaries() const;
+  std::size_t EntriesInListFile() const;
 
   std::string appDir_;
   CountryDataHost* host_;

@@ -149,6 +149,39 @@ TEST_F(CorvaneCli, RebuildConvertsCorrectsAndPrintsTheFinalCount) {
             "ZZ1;ZZ1;Example Land;EU;45.5;-9.25;False;\r\n");
 }
 
+TEST_F(CorvaneCli, RebuildWarnsWhenTheNewListHoldsLessThanHalfTheOld) {
+  // The country file gives 2 entries; the list replaced held `before`.
+  struct Case {
+    const char* name;
+    int before;
+    bool warns;
+  };
+  const Case cases[] = {
+      {"no list before", -1, false},
+      {"twice as many before", 4, false},
+      {"more than twice as many before", 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("cty.plist", kCountryFile);
+    Write("pfx-excludes.txt", "*VK;\n");
+    fs::remove(dir_ / "ctylist.txt");
+    std::string list;
+    for (int i = 0; i < c.before; ++i) {
+      list += "K" + std::to_string(i) + ";K;United States;NA;37.53;91.67;False;\r\n";
+    }
+    if (c.before >= 0) Write("ctylist.txt", list);
+    const Result result = Run("rebuild --dir .");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "2\n");
+    EXPECT_EQ(result.err, c.warns ? "corvane-cli: ./ctylist.txt: warning: the new list holds 2 "
+                                    "entries, the list it replaced 5; check the country file\n"
+                                  : "");
+    // Replaced all the same: the operator asked for it.
+    EXPECT_EQ(ReadAll(dir_ / "ctylist.txt").find("United States"), std::string::npos);
+  }
+}
+
 TEST_F(CorvaneCli, RebuildWithoutCountryFileFailsAndKeepsTheList) {
   Write("ctylist.txt", "JA;JA;Japan;AS;36.40;-138.38;False;\r\n");
   const Result result = Run("rebuild --dir .");
