@@ -77,6 +77,20 @@ bool SameCountry(std::string_view a, std::string_view b);
 // Checks one QSO against the resolution of its CALL.
 QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const CheckOptions& options);
 
+// Checks the QSOs of one run as CheckQso does, with what does not change done once: the
+// operator's locator is read once, and the paths to each entity's position computed once.
+class Checker {
+ public:
+  explicit Checker(CheckOptions options);
+  // Checks one QSO into `check`, whose storage is reused.
+  void Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck& check);
+
+ private:
+  CheckOptions options_;
+  std::optional<PathFinder> mine_;  // from the operator's locator
+  std::map<std::pair<double, double>, Paths> toEntities_;
+};
+
 // What the report ends with.
 struct Summary {
   std::size_t QsosRead = 0;

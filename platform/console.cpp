@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #ifdef _WIN32
@@ -43,6 +44,12 @@ void UseEngineTextOnConsole() {
 void UseEngineTextOnConsole() {}
 #endif
 
+void IgnoreBrokenPipe() {
+#ifndef _WIN32
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
 bool StandardInputIsTerminal() {
 #ifdef _WIN32
   return _isatty(_fileno(stdin)) != 0;
@@ -61,7 +68,8 @@ bool StandardOutputIsTerminal() {
 
 std::size_t ReadStandardInput(char* buffer, std::size_t size) {
 #ifdef _WIN32
-  const int got = _read(_fileno(stdin), buffer, static_cast<unsigned>(size < (1u << 30) ? size : (1u << 30)));
+  const int got =
+      _read(_fileno(stdin), buffer, static_cast<unsigned>(size < (1u << 30) ? size : (1u << 30)));
   return got > 0 ? static_cast<std::size_t>(got) : 0;
 #else
   for (;;) {

@@ -11,6 +11,10 @@ namespace corvane::platform {
 // are). Linux: nothing to do, the terminal reads UTF-8.
 void UseEngineTextOnConsole();
 
+// Lets a write to a closed pipe fail as an error of its own instead of ending the run (Linux:
+// SIGPIPE ignored; Windows has no such signal).
+void IgnoreBrokenPipe();
+
 // True when standard input is a terminal (a console on Windows), where a command prompts.
 bool StandardInputIsTerminal();
 // True when standard output is a terminal (a console on Windows).
