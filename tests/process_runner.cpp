@@ -4,6 +4,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -137,6 +138,10 @@ Process::Process(const ProcessSetup& setup) {
     pid_ = pid;
   }
   posix_spawn_file_actions_destroy(&actions);
+}
+
+void Process::Signal(int signal) {
+  if (pid_ > 0 && !waited_) ::kill(pid_, signal);
 }
 
 int Process::Wait() {

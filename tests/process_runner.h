@@ -29,6 +29,10 @@ class Process {
 
   // The exit status, or -1 when the program could not be started or did not exit normally.
   int Wait();
+#ifndef _WIN32
+  // Sends the running program a signal.
+  void Signal(int signal);
+#endif
 
  private:
 #ifdef _WIN32

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <csignal>
 #endif
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -359,6 +363,151 @@ TEST_F(Check, TextReportShowsLineBreaksInFieldsAsEscapes) {
   }
   EXPECT_EQ(summaries, 1) << result.out;
 }
+
+TEST_F(Check, HeaderTextWithAngleBracketsIsHeaderTextAndHeaderErrorsSayHeader) {
+  Write("log.adi", "Exported by <MyLog>\n<PROGRAMID:2>Me <EOH>\n<CALL:6>DL1ABC <EOR>\n");
+  const Result good = Run("check --format tsv log.adi");
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_TRUE(good.out.starts_with("DL1ABC\t1\t")) << good.out;
+
+  Write("log.adi", "Log\n<ADIF_VER:50>3.1.4 <EOH>\n");
+  const Result bad = Run("check --format tsv --write copy.adi log.adi");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out,
+            "\t\t\t\t\terror\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\theader, byte offset 4: the field "
+            "ADIF_VER (length 50) runs past the end of the file\n");
+  EXPECT_NE(bad.err.find("corvane-cli: log.adi: header, byte offset 4: "), std::string::npos)
+      << bad.err;
+  EXPECT_EQ(OtherFiles(), std::vector<std::string>());
+}
+
+#ifndef _WIN32  // FIFOs, links and signals made by the test itself
+TEST_F(Check, AnOutThatIsNoRegularFileIsWrittenStraightNeverReplaced) {
+  Write("log.adi", "<CALL:6>DL1ABC <EOR>\n");
+  const std::string copy =
+      "<CALL:6>DL1ABC <COUNTRY:20>Fed. Rep. of Germany <CONT:2>EU <CQZ:2>14 "
+      "<ITUZ:2>28 <EOR>\n";
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  fs::create_symlink(dir_ / "fifo", dir_ / "link");
+  for (const char* out : {"fifo", "link"}) {
+    SCOPED_TRACE(out);
+    // The reading end held open first, so that the program's open does not wait.
+    const int reader = ::open((dir_ / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const Result result = Run(std::string("check --write ") + out + " log.adi");
+    EXPECT_EQ(result.status, 0) << result.err;
+    char buffer[4096];
+    const ssize_t got = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), copy);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir_ / "fifo")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_ / "link")));
+  }
+  // "-": the copy on standard output, the report on standard error.
+  const Result out = Run("check --write - log.adi");
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(out.out, copy);
+  EXPECT_TRUE(out.err.starts_with("DL1ABC\n  qso: 1\n")) << out.err;
+  EXPECT_FALSE(fs::exists(dir_ / "-"));
+}
+
+TEST_F(Check, AClosedStandardOutputCutsTheReportButNotTheCopy) {
+  std::string log;
+  for (int i = 0; i < 2000; ++i) log += "<CALL:6>DL1ABC <EOR>\n";
+  Write("log.adi", log);
+  ASSERT_EQ(::mkfifo((dir_ / "out").c_str(), 0600), 0);
+  const int reader = ::open((dir_ / "out").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  corvane::testing::ProcessSetup setup;
+  setup.program = CORVANE_CLI;
+  setup.arguments = {"check", "--write", "copy.adi", "log.adi"};
+  setup.folder = dir_;
+  setup.environment = {{"LC_ALL", "C"},
+                       {"XDG_CONFIG_HOME", dir_.string()},
+                       {"XDG_CACHE_HOME", (dir_ / ".cache").string()}};
+  setup.input = "/dev/null";
+  setup.output = dir_ / "out";
+  setup.error = dir_ / ".stderr";
+  corvane::testing::Process process(setup);
+  // The program has its end open once it runs: closing the only reader closes its output.
+  ::close(reader);
+  EXPECT_EQ(process.Wait(), 3);
+  EXPECT_EQ(ReadAll(dir_ / ".stderr"), "");
+  const std::string copy = ReadAll(dir_ / "copy.adi");
+  EXPECT_EQ(std::count(copy.begin(), copy.end(), '\n'), 2000);
+  EXPECT_TRUE(
+      copy.ends_with("<CALL:6>DL1ABC <COUNTRY:20>Fed. Rep. of Germany <CONT:2>EU "
+                     "<CQZ:2>14 <ITUZ:2>28 <EOR>\n"));
+}
+
+TEST_F(Check, AnInterruptedRunLeavesNoTemporary) {
+  std::string log;
+  for (int i = 0; i < 300000; ++i) log += "<CALL:6>DL1ABC <GRIDSQUARE:4>JO62 <EOR>\n";
+  Write("log.adi", log);
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    corvane::testing::ProcessSetup setup;
+    setup.program = CORVANE_CLI;
+    setup.arguments = {"check", "--grid", "JO01", "--write", "copy.adi", "log.adi"};
+    setup.folder = dir_;
+    setup.environment = {{"LC_ALL", "C"},
+                         {"XDG_CONFIG_HOME", dir_.string()},
+                         {"XDG_CACHE_HOME", (dir_ / ".cache").string()}};
+    setup.input = "/dev/null";
+    setup.output = "/dev/null";
+    setup.error = dir_ / ".stderr";
+    corvane::testing::Process process(setup);
+    // Waits until the copy's temporary is there, then interrupts.
+    bool seen = false;
+    for (int i = 0; i < 6000 && !seen; ++i) {
+      for (const std::string& name : OtherFiles()) seen = seen || name.starts_with("copy.adi.tmp-");
+      if (!seen) ::usleep(10000);
+    }
+    ASSERT_TRUE(seen);
+    process.Signal(signal);
+    EXPECT_EQ(process.Wait(), -1);  // ended by the signal
+    EXPECT_EQ(OtherFiles(), std::vector<std::string>());
+  }
+}
+
+TEST_F(Check, TemporariesOfEarlierRunsAreRemovedAtTheNextWrite) {
+  Write("log.adi", "<CALL:6>DL1ABC <EOR>\n");
+  const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto hourAhead = fs::file_time_type::clock::now() + std::chrono::hours(1);
+  struct Case {
+    const char* name;
+    fs::file_time_type changed;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"copy.adi.tmp-0123456789", hourAgo, true},
+      {"copy.adi.tmp-abcdefghij", hourAhead, false},  // another run's, still being written
+      {"other.adi.tmp-0123456789", hourAgo, false},   // another file's
+      {"copy.adi.tmp-notours", hourAgo, false},       // not of our naming
+  };
+  for (const Case& c : cases) {
+    Write(c.name, "old");
+    fs::last_write_time(dir_ / c.name, c.changed);
+  }
+  EXPECT_EQ(Run("check --write copy.adi log.adi").status, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fs::exists(dir_ / c.name), !c.removed);
+  }
+
+  // The same for the kept zones: a temporary of the kept copy goes when the copy is written anew.
+  fs::path kept;
+  for (const auto& entry : fs::directory_iterator(dir_ / ".cache" / "corvane")) kept = entry.path();
+  ASSERT_TRUE(kept.filename().string().starts_with("zones-")) << kept;
+  const fs::path stale = kept.string() + ".tmp-0123456789";
+  std::ofstream(stale) << "corvane zones 1\n";
+  fs::last_write_time(stale, hourAgo);
+  Write("cty.plist", CountryFile() + "\n");  // another version: its zones are kept anew
+  EXPECT_EQ(Run("check log.adi").status, 0);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(kept));
+}
+#endif
 
 TEST_F(Check, OnlyRegularFilesAreRead) {
 #ifndef _WIN32  // Windows has no FIFO in a folder
