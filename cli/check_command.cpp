@@ -37,7 +37,8 @@ constexpr const char* kUsageText =
         --write OUT    writes a copy of the log with the missing COUNTRY, CONT, CQZ, ITUZ,
                        DISTANCE (whole km) and ANT_AZ (short-path bearing) filled in, every
                        other byte kept; never over LOG itself, and only when the whole log
-                       reads (through a temporary file, then renamed)
+                       reads (through a temporary file, then renamed); "-" or a device or
+                       FIFO gets it straight, the report then going to standard error
         --overwrite    in the copy, also changes present fields whose value differs
         --grid, --units, --format and --header as for resolve.
       Columns: call, qso, date, time, band, status (as for resolve, or error), verdict,
@@ -46,6 +47,8 @@ constexpr const char* kUsageText =
       entity), error. A damaged log (a truncated field, a length that is no number or runs
       past the end, a field without a name, a missing <EOR> at the end) gives the QSOs
       before it, one error record with the byte offset and the QSO number, and exit status 1.
+      A closed standard output cuts the report quietly; the copy is still completed, and
+      the exit status is 3.
 )";
 
 const std::vector<std::string> kColumns = {
