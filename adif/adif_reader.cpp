@@ -69,8 +69,8 @@ void Reader::TextInHeader(std::size_t offset, std::size_t resume, const std::str
 
 void Reader::CheckSize(std::size_t end) {
   if (source_ && end - keep_ > kMaxQsoBytes) {
-    Fail(keep_, std::string(InHeader() ? "the header" : "the QSO") + " is longer than the limit of " +
-                    std::to_string(kMaxQsoBytes) + " bytes");
+    Fail(keep_, std::string(InHeader() ? "the header" : "the QSO") +
+                    " is longer than the limit of " + std::to_string(kMaxQsoBytes) + " bytes");
   }
 }
 

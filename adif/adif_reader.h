@@ -126,10 +126,10 @@ class Reader {
   std::string buffer_;     // the bytes held, when reading from a source
   std::string_view view_;  // the bytes held: from base_ on
   std::size_t base_ = 0;
-  bool ended_ = false;     // the source has no more
-  std::size_t keep_ = 0;   // bytes before this are passed on or part of a QSO given back
+  bool ended_ = false;    // the source has no more
+  std::size_t keep_ = 0;  // bytes before this are passed on or part of a QSO given back
   std::size_t pos_ = 0;
-  std::size_t read_ = 0;   // QSOs read so far
+  std::size_t read_ = 0;  // QSOs read so far
   bool done_ = false;
   bool started_ = false;
   bool beginsWithText_ = false;

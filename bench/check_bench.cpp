@@ -13,14 +13,15 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "adif/adif_reader.h"
 #include "adif/adif_writer.h"
 #include "bench/bench_support.h"
+#include "cli/check_command.h"
 #include "cli/record_output.h"
 #include "cli/resolve_command.h"
 #include "countrydata/country_data.h"
@@ -131,6 +132,7 @@ void CheckAndWrite(benchmark::State& state) {
                              '.');
     adif::Qso qso;
     logcheck::QsoCheck check;
+    std::vector<cli::Field> fields;
     changed = 0;
     while (reader.Next(qso)) {
       const adif::Field* call = qso.Find("CALL");
@@ -146,23 +148,7 @@ void CheckAndWrite(benchmark::State& state) {
       }
       checker.Check(qso, *r, check);
       summary.Add(check, *r);
-      std::vector<cli::Field> fields = {check.Call,
-                                        static_cast<long long>(check.Number),
-                                        check.Date,
-                                        check.Time,
-                                        check.Band,
-                                        std::string(StatusText(r->Status)),
-                                        std::string(logcheck::VerdictText(check.Overall))};
-      for (const logcheck::FieldCheck& field : check.Fields) {
-        fields.push_back(field.InLog ? cli::Field(*field.InLog) : cli::Field());
-        fields.emplace_back(field.Resolved);
-        fields.emplace_back(std::string(logcheck::VerdictText(field.Result)));
-      }
-      if (check.Path) {
-        fields.emplace_back(check.Path->ShortBearing);
-        fields.emplace_back(std::round(check.Path->ShortDistance));
-        fields.emplace_back(std::string("entity"));
-      }
+      cli::CheckRecordFields(check, *r, DistanceUnit::Kilometres, fields);
       writer.Write(fields);
       copy.Add(qso, check.Changes);
       changed += check.Changes.Set.size();

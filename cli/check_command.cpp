@@ -1,5 +1,7 @@
 // corvane-cli check: an ADIF log's entities and zones against the resolver, and a completed copy.
 
+#include "cli/check_command.h"
+
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -69,31 +71,6 @@ struct CheckOptions {
   bool header = false;
   std::string log;
 };
-
-Field Text(const std::optional<std::string>& value) { return value ? Field(*value) : Field(); }
-
-// The fields of one checked QSO.
-std::vector<Field> Record(const logcheck::QsoCheck& check, const Resolution& r, DistanceUnit unit) {
-  std::vector<Field> fields = {check.Call,
-                               static_cast<long long>(check.Number),
-                               check.Date,
-                               check.Time,
-                               check.Band,
-                               std::string(StatusText(r.Status)),
-                               std::string(logcheck::VerdictText(check.Overall))};
-  for (const logcheck::FieldCheck& field : check.Fields) {
-    fields.push_back(Text(field.InLog));
-    fields.push_back(field.Resolved);
-    fields.emplace_back(std::string(logcheck::VerdictText(field.Result)));
-  }
-  if (check.Path) {
-    fields.emplace_back(check.Path->ShortBearing);
-    fields.emplace_back(std::round(ConvertDistance(check.Path->ShortDistance, unit)));
-    fields.emplace_back(
-        std::string(check.PathTo == logcheck::Target::Gridsquare ? "gridsquare" : "entity"));
-  }
-  return fields;
-}
 
 // The resolution of each call, with the entries' descriptions kept: a log meets the same few
 // hundred entities again and again.
@@ -169,6 +146,7 @@ int Check(const CheckOptions& options) {
   logcheck::Summary summary;
   adif::Qso qso;
   logcheck::QsoCheck check;
+  std::vector<Field> record;
   int status = kSuccess;
   std::string failure;
   for (;;) {
@@ -197,7 +175,8 @@ int Check(const CheckOptions& options) {
       const Resolution& resolution = resolutions.Of(call);
       checker.Check(qso, resolution, check);
       summary.Add(check, resolution);
-      report(Record(check, resolution, unit));
+      CheckRecordFields(check, resolution, unit, record);
+      report(record);
     } catch (const Error& problem) {
       // A QSO whose entity's data is damaged: its record says so, the others go on.
       std::vector<Field> fields = {std::string(call), static_cast<long long>(qso.Number),
@@ -240,6 +219,35 @@ int Check(const CheckOptions& options) {
 }
 
 }  // namespace
+
+void CheckRecordFields(const logcheck::QsoCheck& check, const Resolution& r, DistanceUnit unit,
+                       std::vector<Field>& fields) {
+  fields.resize(check.Path ? 23 : 19);
+  SetText(fields[0], check.Call);
+  fields[1] = static_cast<long long>(check.Number);
+  SetText(fields[2], check.Date);
+  SetText(fields[3], check.Time);
+  SetText(fields[4], check.Band);
+  SetText(fields[5], StatusText(r.Status));
+  SetText(fields[6], logcheck::VerdictText(check.Overall));
+  std::size_t i = 7;
+  for (const logcheck::FieldCheck& field : check.Fields) {
+    if (field.InLog) {
+      SetText(fields[i], *field.InLog);
+    } else {
+      fields[i] = Field();
+    }
+    SetText(fields[i + 1], field.Resolved);
+    SetText(fields[i + 2], logcheck::VerdictText(field.Result));
+    i += 3;
+  }
+  if (check.Path) {
+    fields[19] = check.Path->ShortBearing;
+    fields[20] = std::round(ConvertDistance(check.Path->ShortDistance, unit));
+    SetText(fields[21], check.PathTo == logcheck::Target::Gridsquare ? "gridsquare" : "entity");
+    fields[22] = Field();
+  }
+}
 
 void AddCheckCommand(Commands& commands) {
   auto options = std::make_shared<CheckOptions>();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <stdexcept>
@@ -96,6 +96,14 @@ std::string Line(const std::vector<std::string>& texts, char separator, Quote qu
 }
 
 }  // namespace
+
+void SetText(Field& field, std::string_view text) {
+  if (auto* held = std::get_if<std::string>(&field)) {
+    held->assign(text);
+  } else {
+    field.emplace<std::string>(text);
+  }
+}
 
 std::string Readable(std::string text) {
   const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };

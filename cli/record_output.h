@@ -40,6 +40,9 @@ std::string Readable(std::string text);
 // "yes" or "no" in text, "true" or "false" elsewhere.
 using Field = std::variant<std::monostate, std::string, long long, double, bool>;
 
+// Sets a text field, reusing the string that the field holds from an earlier record.
+void SetText(Field& field, std::string_view text);
+
 // Writes records with a fixed list of columns to a stream.
 class RecordWriter {
  public:

@@ -228,19 +228,6 @@ const std::string& ResolveRecords::LocalTime(double utcOffsetHours) {
   return localTimes_.back().second;
 }
 
-namespace {
-
-// Sets a text field, reusing the string that the field holds from an earlier record.
-void SetText(Field& field, std::string_view text) {
-  if (auto* held = std::get_if<std::string>(&field)) {
-    held->assign(text);
-  } else {
-    field.emplace<std::string>(text);
-  }
-}
-
-}  // namespace
-
 const Paths& ResolveRecords::PathsTo(double lat, double eastLong) {
   // Calls share the positions of a few thousand entries, and a path costs more than a look-up.
   const auto key =
