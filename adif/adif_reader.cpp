@@ -45,55 +45,155 @@ const Field* Qso::Find(std::string_view name) const {
 }
 
 ReadError::ReadError(std::size_t offset, std::size_t qsoNumber, const std::string& problem)
-    : Error("QSO " + std::to_string(qsoNumber) + ", byte offset " + std::to_string(offset) + ": " +
-            problem),
+    : Error((qsoNumber == 0 ? std::string("header") : "QSO " + std::to_string(qsoNumber)) +
+            ", byte offset " + std::to_string(offset) + ": " + problem),
       Offset(offset),
       QsoNumber(qsoNumber) {}
 
+Reader::Reader(std::string_view bytes, Passed passed)
+    : passed_(std::move(passed)), view_(bytes), ended_(true) {}
+
+Reader::Reader(Source source, Passed passed)
+    : source_(std::move(source)), passed_(std::move(passed)) {}
+
 void Reader::Fail(std::size_t offset, const std::string& problem) {
   done_ = true;
-  throw ReadError(offset, read_ + 1, problem);
+  throw ReadError(offset, InHeader() ? 0 : read_ + 1, problem);
+}
+
+void Reader::TextInHeader(std::size_t offset, std::size_t resume, const std::string& problem) {
+  if (!InHeader()) Fail(offset, problem);
+  if (!headerText_) headerText_.emplace(offset, 1, problem);
+  pos_ = resume;
+}
+
+void Reader::CheckSize(std::size_t end) {
+  if (source_ && end - keep_ > kMaxQsoBytes) {
+    Fail(keep_, std::string(InHeader() ? "the header" : "the QSO") +
+                    " is longer than the limit of " + std::to_string(kMaxQsoBytes) + " bytes");
+  }
+}
+
+bool Reader::More() {
+  if (ended_) return false;
+  CheckSize(Held() + 1);
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  buffer_.erase(0, keep_ - base_);
+  base_ = keep_;
+  const std::size_t held = buffer_.size();
+  buffer_.resize(held + kPiece);
+  const std::size_t got = source_(buffer_.data() + held, kPiece);
+  buffer_.resize(held + got);
+  view_ = buffer_;
+  ended_ = got == 0;
+  return !ended_;
+}
+
+void Reader::Pass(std::size_t offset) {
+  if (offset <= keep_) return;
+  if (passed_) passed_(Bytes(keep_, offset - keep_));
+  keep_ = offset;
+}
+
+void Reader::Views(std::vector<Field>& fields, std::string_view bytes, std::size_t base) const {
+  fields.clear();
+  for (const FieldAt& at : at_) {
+    Field& field = fields.emplace_back();
+    field.Name = bytes.substr(at.begin + 1 - base, at.nameSize);
+    field.Type = bytes.substr(at.typeAt - base, at.typeSize);
+    field.Value = bytes.substr(at.valueAt - base, at.valueSize);
+    field.Begin = at.begin;
+    field.End = at.valueAt + at.valueSize;
+  }
 }
 
 bool Reader::Next(Qso& qso) {
   qso.Fields.clear();
   qso.Number = read_ + 1;
-  const std::size_t size = bytes_.size();
+  at_.clear();
+  if (!started_) {
+    started_ = true;
+    if (view_.empty()) More();
+    beginsWithText_ = !view_.empty() && view_.front() != '<';
+  }
   while (!done_) {
-    const void* found = pos_ < size ? std::memchr(bytes_.data() + pos_, '<', size - pos_) : nullptr;
-    if (found == nullptr) {
-      pos_ = size;
+    // The next tag; the text before a record's first field goes on as it is.
+    std::size_t open = std::string_view::npos;
+    for (;;) {
+      const char* const from = view_.data() + (pos_ - base_);
+      const void* found = pos_ < Held() ? std::memchr(from, '<', Held() - pos_) : nullptr;
+      if (found != nullptr) {
+        open = pos_ + static_cast<std::size_t>(static_cast<const char*>(found) - from);
+        break;
+      }
+      pos_ = Held();
+      if (at_.empty()) Pass(pos_);
+      if (!More()) break;
+    }
+    if (open == std::string_view::npos) {
+      if (!at_.empty()) Fail(pos_, "the file ends without an <EOR>");
       done_ = true;
-      if (!qso.Fields.empty()) Fail(size, "the file ends without an <EOR>");
+      Pass(pos_);
       return false;
     }
-    const std::size_t open =
-        static_cast<std::size_t>(static_cast<const char*>(found) - bytes_.data());
+    if (at_.empty()) Pass(open);
+
     // The tag ends at the next ">"; a "<" before it means that this tag never closed.
     std::size_t close = open + 1;
-    while (close < size && bytes_[close] != '>' && bytes_[close] != '<') ++close;
-    if (close == size || bytes_[close] == '<') Fail(open, "the tag never closes");
+    for (;;) {
+      while (close < Held() && At(close) != '>' && At(close) != '<') ++close;
+      if (close < Held() || !More()) break;
+    }
+    if (close == Held() || At(close) == '<') {
+      TextInHeader(open, close, "the tag never closes");
+      continue;
+    }
 
-    const std::string_view tag = bytes_.substr(open + 1, close - open - 1);
+    const std::string_view tag = Bytes(open + 1, close - open - 1);
     const std::size_t colon = tag.find(':');
     const std::string_view name = tag.substr(0, colon);
     if (SameName(name, "EOR")) {
+      // Text taken for the header's, with no header after all: QSO 1 is damaged.
+      if (InHeader() && headerText_) {
+        done_ = true;
+        throw ReadError(*headerText_);
+      }
+      CheckSize(close + 1);
+      qso.Begin = keep_;
       qso.EndTag = open;
       qso.End = pos_ = close + 1;
+      qso.Text = Bytes(keep_, qso.End - keep_);
+      Views(qso.Fields, view_, base_);
+      keep_ = pos_;
       ++read_;
       return true;
     }
     if (SameName(name, "EOH")) {
       if (read_ > 0) Fail(open, "an <EOH> after the first QSO");
       if (header_.Present) Fail(open, "a second <EOH>");
+      CheckSize(close + 1);
       header_.Present = true;
-      header_.Fields.swap(qso.Fields);
-      qso.Fields.clear();
+      headerText_.reset();
       header_.End = pos_ = close + 1;
+      if (source_) {
+        // Kept apart: the bytes held move on.
+        headerBytes_.assign(Bytes(keep_, pos_ - keep_));
+        Views(header_.Fields, headerBytes_, keep_);
+      } else {
+        Views(header_.Fields, view_, base_);
+      }
+      at_.clear();
+      Pass(pos_);
       continue;
     }
-    if (name.empty()) Fail(open, "the field has no name");
-    if (colon == std::string_view::npos) Fail(open, "the field " + Shown(name) + " has no length");
+    if (name.empty()) {
+      TextInHeader(open, close + 1, "the field has no name");
+      continue;
+    }
+    if (colon == std::string_view::npos) {
+      TextInHeader(open, close + 1, "the field " + Shown(name) + " has no length");
+      continue;
+    }
 
     const std::string_view rest = tag.substr(colon + 1);
     const std::size_t typeColon = rest.find(':');
@@ -112,28 +212,33 @@ bool Reader::Next(Qso& qso) {
       }
     }
     if (!number) {
-      Fail(open, "the length \"" + Shown(lengthText) + "\" of the field " + Shown(name) +
-                     " is not a number");
+      TextInHeader(open, close + 1,
+                   "the length \"" + Shown(lengthText) + "\" of the field " + Shown(name) +
+                       " is not a number");
+      continue;
     }
     if (tooLong) {
-      Fail(open, "the length " + Shown(lengthText) + " of the field " + Shown(name) +
-                     " is over the limit of " + std::to_string(kMaxFieldLength) + " bytes");
+      TextInHeader(open, close + 1,
+                   "the length " + Shown(lengthText) + " of the field " + Shown(name) +
+                       " is over the limit of " + std::to_string(kMaxFieldLength) + " bytes");
+      continue;
     }
+    const std::size_t nameSize = name.size();
+    const std::size_t typeAt =
+        typeColon == std::string_view::npos ? close : open + 1 + colon + 1 + typeColon + 1;
+    const std::size_t typeSize = close - typeAt;
     const std::size_t valueBegin = close + 1;
-    if (length > size - valueBegin) {
-      Fail(open, "the field " + Shown(name) + " (length " + std::to_string(length) +
-                     ") runs past the end of the file");
+    while (Held() - valueBegin < length) {
+      if (!More()) {
+        Fail(open, "the field " + Shown(Bytes(open + 1, nameSize)) + " (length " +
+                       std::to_string(length) + ") runs past the end of the file");
+      }
     }
-    if (qso.Fields.size() == kMaxFieldsPerQso) {
+    if (at_.size() == kMaxFieldsPerQso) {
       Fail(open, "more than " + std::to_string(kMaxFieldsPerQso) + " fields in one QSO");
     }
-    Field& field = qso.Fields.emplace_back();
-    field.Name = name;
-    field.Type =
-        typeColon == std::string_view::npos ? std::string_view() : rest.substr(typeColon + 1);
-    field.Value = bytes_.substr(valueBegin, length);
-    field.Begin = open;
-    field.End = pos_ = valueBegin + length;
+    at_.push_back({open, nameSize, typeAt, typeSize, valueBegin, length});
+    pos_ = valueBegin + length;
   }
   return false;
 }

@@ -3,12 +3,18 @@
 // A strict reader of ADIF logs in the .adi form: fields written as <NAME:LENGTH[:TYPE]>value, an
 // optional header ended by <EOH>, and records (QSOs) ended by <EOR>.
 //
-// The reader works on bytes the caller holds (a file read or mapped once) and hands out views
-// into them, one QSO at a time, so the memory it needs besides those bytes is bounded by one QSO
-// (kMaxFieldsPerQso fields) however long the log is. Errors name the byte offset (counted from 0)
-// and the number of the QSO being read (counted from 1); the QSOs read before stay valid.
+// The reader works on bytes the caller holds, or reads them from a source as it goes: then it
+// holds one QSO at a time (at most kMaxQsoBytes, from its first field to its <EOR>) and passes
+// the text between QSOs on, so its memory is bounded however long the log is. It hands out views
+// into the bytes, one QSO at a time. Errors name the byte offset (counted from 0) and the number
+// of the QSO being read (counted from 1), or the header; the QSOs read before stay valid.
+//
+// A log that begins with anything but "<" has a header, ended by <EOH>. Text in the header that
+// does not read as a field (such as "Exported by <MyLog>") is header text; should an <EOR> come
+// before any <EOH>, there was no header, and such text is the damage of QSO 1.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +28,9 @@ namespace corvane::adif {
 inline constexpr std::size_t kMaxFieldLength = std::size_t{1} << 20;
 // The most fields one QSO (or the header) may have.
 inline constexpr std::size_t kMaxFieldsPerQso = 10000;
+// The most bytes a QSO (or the header) read from a source may hold, from its first field to its
+// <EOR>.
+inline constexpr std::size_t kMaxQsoBytes = std::size_t{16} << 20;
 
 // One field, as written: views into the log's bytes.
 struct Field {
@@ -39,6 +48,8 @@ bool SameName(std::string_view a, std::string_view b);
 struct Qso {
   std::size_t Number = 0;  // counted from 1
   std::vector<Field> Fields;
+  std::size_t Begin = 0;   // offset of its first byte (its first field's "<", or its <EOR>'s)
+  std::string_view Text;   // its bytes, from Begin to End
   std::size_t EndTag = 0;  // offset of the "<" of its <EOR>
   std::size_t End = 0;     // offset just past its <EOR>
 
@@ -54,33 +65,77 @@ struct Header {
   std::size_t End = 0;  // offset just past <EOH>
 };
 
-// A log that does not read: the message says where, as the operator is shown it.
+// A log that does not read: the message says where ("QSO 3, byte offset 42: ..." or "header,
+// byte offset 21: ..."), as the operator is shown it.
 class ReadError : public Error {
  public:
+  // qsoNumber 0: in the header.
   ReadError(std::size_t offset, std::size_t qsoNumber, const std::string& problem);
   std::size_t Offset;
-  std::size_t QsoNumber;
+  std::size_t QsoNumber;  // 0 in the header
 };
 
-// Reads the QSOs of a log one by one. The bytes must outlive the reader and every QSO read.
+// Gives up to `size` more bytes of a log into `buffer`; 0 at its end.
+using Source = std::function<std::size_t(char* buffer, std::size_t size)>;
+// Receives bytes of a log in order.
+using Passed = std::function<void(std::string_view)>;
+
+// Reads the QSOs of a log one by one.
 class Reader {
  public:
-  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  // Over bytes that must outlive the reader and every QSO read.
+  explicit Reader(std::string_view bytes, Passed passed = {});
+  // Over a source, read as needed: a QSO's views, and the header's, stay valid until the next
+  // call of Next.
+  explicit Reader(Source source, Passed passed = {});
 
   // Reads the next QSO into `qso`, reusing its storage; false when the log has no more QSOs.
-  // Throws ReadError on a damaged log; after that every call gives false.
+  // The bytes outside QSOs (the header, text between and after QSOs) go to `passed` as they are
+  // read past, each before the QSO that follows them is given back. Throws ReadError on a
+  // damaged log; after that every call gives false.
   bool Next(Qso& qso);
 
   // The header; complete once the first QSO has been read (an <EOH> after it is an error).
   const Header& GetHeader() const { return header_; }
 
  private:
+  // Where a field lies, kept as offsets while more bytes may move the buffer.
+  struct FieldAt {
+    std::size_t begin, nameSize, typeAt, typeSize, valueAt, valueSize;
+  };
   [[noreturn]] void Fail(std::size_t offset, const std::string& problem);
+  // A tag that does not read: text in the header (reading goes on at `resume`), else damage.
+  void TextInHeader(std::size_t offset, std::size_t resume, const std::string& problem);
+  std::size_t Held() const { return base_ + view_.size(); }  // offset past the bytes held
+  char At(std::size_t offset) const { return view_[offset - base_]; }
+  std::string_view Bytes(std::size_t offset, std::size_t size) const {
+    return view_.substr(offset - base_, size);
+  }
+  // Fails when a record from a source, from keep_ to `end`, is over kMaxQsoBytes.
+  void CheckSize(std::size_t end);
+  // Reads more bytes from the source, dropping those before keep_; false at the end.
+  bool More();
+  // Passes the bytes from keep_ to `offset` on.
+  void Pass(std::size_t offset);
+  bool InHeader() const { return beginsWithText_ && !header_.Present && read_ == 0; }
+  // The fields of at_ as views into `bytes`, which begin at offset `base`.
+  void Views(std::vector<Field>& fields, std::string_view bytes, std::size_t base) const;
 
-  std::string_view bytes_;
+  Source source_;
+  Passed passed_;
+  std::string buffer_;     // the bytes held, when reading from a source
+  std::string_view view_;  // the bytes held: from base_ on
+  std::size_t base_ = 0;
+  bool ended_ = false;    // the source has no more
+  std::size_t keep_ = 0;  // bytes before this are passed on or part of a QSO given back
   std::size_t pos_ = 0;
   std::size_t read_ = 0;  // QSOs read so far
   bool done_ = false;
+  bool started_ = false;
+  bool beginsWithText_ = false;
+  std::vector<FieldAt> at_;
+  std::optional<ReadError> headerText_;  // the first tag in the header that was taken as text
+  std::string headerBytes_;              // the header's bytes, when reading from a source
   Header header_;
 };
 

@@ -79,39 +79,38 @@ void CompletedCopy::Add(const Qso& qso, const QsoChanges& changes) {
     return nullptr;
   };
 
-  std::size_t from = written_;
+  // Offsets in the log, turned into offsets in the QSO's text.
+  const auto text = [&qso](std::size_t from, std::size_t to) {
+    return qso.Text.substr(from - qso.Begin, to - from);
+  };
+  std::size_t from = qso.Begin;
   if (changes.Overwrite) {
     for (const Field& field : qso.Fields) {
       const FieldValue* value = wanted(field.Name);
       if (value == nullptr || value->Value == field.Value) continue;
-      Put(original_.substr(from, field.Begin - from));
+      Put(text(from, field.Begin));
       PutTag(field.Name, value->Value.size(), field.Type);
       Put(value->Value);
       from = field.End;
     }
   }
-  Put(original_.substr(from, qso.EndTag - from));
+  Put(text(from, qso.EndTag));
   for (const FieldValue* value : set) {
     if (qso.Find(value->Name) != nullptr) continue;
     PutTag(value->Name, value->Value.size(), {});
     Put(value->Value);
     Put(" ");
   }
-  Put(original_.substr(qso.EndTag, qso.End - qso.EndTag));
-  written_ = qso.End;
+  Put(text(qso.EndTag, qso.End));
 }
 
-void CompletedCopy::Finish() {
-  Put(original_.substr(written_));
-  written_ = original_.size();
-  Flush();
-}
+void CompletedCopy::Finish() { Flush(); }
 
 std::string CompleteLog(std::string_view original, const std::vector<QsoChanges>& changes) {
   std::string copy;
   copy.reserve(original.size());
-  CompletedCopy writer(original, [&copy](std::string_view bytes) { copy += bytes; });
-  Reader reader(original);
+  CompletedCopy writer([&copy](std::string_view bytes) { copy += bytes; });
+  Reader reader(original, [&writer](std::string_view bytes) { writer.Pass(bytes); });
   const QsoChanges none;
   Qso qso;
   while (reader.Next(qso)) {

@@ -31,19 +31,21 @@ struct QsoChanges {
 // original bytes comes as one piece.
 using Sink = std::function<void(std::string_view)>;
 
-// Writes the copy QSO by QSO, so that a long log need not be held twice.
+// Writes the copy QSO by QSO, so that a long log need not be held twice: the bytes outside QSOs
+// come from the Reader's Passed, each QSO with its changes from Add, in the order the Reader
+// gives them.
 class CompletedCopy {
  public:
-  CompletedCopy(std::string_view original, Sink sink)
-      : original_(original), sink_(std::move(sink)) {}
+  explicit CompletedCopy(Sink sink) : sink_(std::move(sink)) {}
 
-  // Writes the bytes from the end of the previous QSO to the end of this one, with the changes.
-  // The QSOs come in order from a Reader over the same bytes. Throws Error for a name that
-  // cannot be written (empty, with "<", ">", ":" or a blank, EOR or EOH) or a value over
-  // kMaxFieldLength.
+  // Writes bytes of the log outside QSOs as they are.
+  void Pass(std::string_view bytes) { Put(bytes); }
+
+  // Writes the QSO's bytes with the changes. Throws Error for a name that cannot be written
+  // (empty, with "<", ">", ":" or a blank, EOR or EOH) or a value over kMaxFieldLength.
   void Add(const Qso& qso, const QsoChanges& changes);
 
-  // Writes the bytes after the last QSO.
+  // Gives the sink what is still gathered.
   void Finish();
 
  private:
@@ -51,10 +53,8 @@ class CompletedCopy {
   void PutTag(std::string_view name, std::size_t length, std::string_view type);
   void Flush();
 
-  std::string_view original_;
   Sink sink_;
-  std::string buffer_;       // bytes of the copy not yet given to the sink, under 64 KiB
-  std::size_t written_ = 0;  // the original's bytes up to here are written
+  std::string buffer_;  // bytes of the copy not yet given to the sink, under 64 KiB
 };
 
 // The completed copy of a whole log; changes[i] applies to QSO i + 1, QSOs beyond the list are

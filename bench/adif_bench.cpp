@@ -128,10 +128,10 @@ void WriteCompletedCopy(benchmark::State& state) {
   for (auto _ : state) {
     const std::string bytes = ReadWhole(w.logPath);
     std::ofstream out(w.copyPath, std::ios::binary | std::ios::trunc);
-    CompletedCopy copy(bytes, [&out](std::string_view piece) {
+    CompletedCopy copy([&out](std::string_view piece) {
       out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     });
-    Reader reader(bytes);
+    Reader reader(bytes, [&copy](std::string_view piece) { copy.Pass(piece); });
     Qso qso;
     while (reader.Next(qso)) copy.Add(qso, changes);
     copy.Finish();

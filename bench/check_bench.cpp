@@ -1,10 +1,11 @@
-// Speed of corvane-cli check on a generated log of 100,000 QSOs (calls from the full country
-// file's keys): checking, reporting and writing the completed copy, against resolving the same
-// calls with resolve's records plus a plain read and write of the log, measured in the same
-// run; the program ends by printing the ratio.
+// Speed of corvane-cli check on a generated log of 1,000,000 QSOs (calls from the full country
+// file's keys): checking, reporting and writing the completed copy, against resolve of the same
+// calls as that command writes its records, measured in the same run; the program ends by
+// printing the ratio (the goal: at most 3x).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,13 +14,16 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "adif/adif_reader.h"
 #include "adif/adif_writer.h"
 #include "bench/bench_support.h"
+#include "cli/check_command.h"
 #include "cli/record_output.h"
+#include "cli/resolve_command.h"
 #include "countrydata/country_data.h"
 #include "logcheck/log_check.h"
 #include "lookup/resolver.h"
@@ -31,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace corvane;
 
-constexpr int kQsos = 100000;
+constexpr int kQsos = 1000000;
 constexpr const char* kMyGrid = "JO01";
 
 std::string Tagged(const std::string& name, const std::string& value) {
@@ -94,115 +98,70 @@ class Workspace {
   }
 };
 
-std::string ReadWhole(const std::string& path) {
-  std::string bytes(fs::file_size(path), '\0');
-  std::ifstream in(path, std::ios::binary);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
-
-cli::Field Optional(const std::optional<int>& value) {
-  return value ? cli::Field(static_cast<long long>(*value)) : cli::Field();
-}
-cli::Field Optional(const std::optional<double>& value) {
-  return value ? cli::Field(*value) : cli::Field();
-}
-
-// resolve's records for the calls, as that command writes them (without the local time), plus
-// a plain read and write of the log.
-void ResolveReadWriteBaseline(benchmark::State& state) {
+// resolve of the same calls, as that command writes them: one TSV record per call to a file.
+void ResolveBaseline(benchmark::State& state) {
   const Workspace& w = Workspace::Get();
+  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
   for (auto _ : state) {
-    {
-      std::ofstream report(w.reportPath, std::ios::trunc);
-      cli::RecordWriter writer(report, cli::RecordFormat::Tsv, std::vector<std::string>(19), false,
-                               '.');
-      for (const std::string& call : w.calls) {
-        const Resolution r = w.resolver->Resolve(call);
-        std::vector<cli::Field> fields = {call,
-                                          std::string(StatusText(r.Status)),
-                                          r.Reason,
-                                          r.Country,
-                                          r.MainPrefix,
-                                          r.WaeOnly,
-                                          r.Continent,
-                                          Optional(r.CqZone),
-                                          Optional(r.ItuZone),
-                                          Optional(r.UtcOffset),
-                                          cli::Field(),
-                                          Optional(r.Lat),
-                                          Optional(r.Long),
-                                          r.Grid};
-        if (r.Lat && r.Long) {
-          const Paths paths = PathsFrom(kMyGrid, *r.Lat, *r.Long);
-          fields.insert(fields.end(), {paths.ShortBearing, std::round(paths.ShortDistance),
-                                       paths.LongBearing, std::round(paths.LongDistance)});
-        }
-        writer.Write(fields);
-      }
-    }
-    const std::string bytes = ReadWhole(w.logPath);
-    std::ofstream copy(w.copyPath, std::ios::binary | std::ios::trunc);
-    copy.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream report(w.reportPath, std::ios::trunc);
+    cli::RecordWriter writer(report, cli::RecordFormat::Tsv, cli::ResolveColumns(), false, '.');
+    cli::ResolveRecords records(*w.resolver, kMyGrid, DistanceUnit::Kilometres, now, writer);
+    for (const std::string& call : w.calls) records.Write(call);
   }
 }
 
-// What corvane-cli check --format tsv --write does: the log read once, each QSO resolved and
-// checked, its record written, the copy gathered and then put in place through a temporary
-// file, and the summary.
+// What corvane-cli check --format tsv --write does: the log read as a stream, each QSO resolved
+// (each entry described once) and checked, its record written, the copy streamed to its
+// temporary file and put in place at the end, and the summary.
 void CheckAndWrite(benchmark::State& state) {
   const Workspace& w = Workspace::Get();
   std::size_t changed = 0;
   for (auto _ : state) {
-    const std::string bytes = ReadWhole(w.logPath);
-    std::string copyBytes;
-    copyBytes.reserve(bytes.size() + bytes.size() / 4);
-    adif::CompletedCopy copy(bytes, [&copyBytes](std::string_view piece) { copyBytes += piece; });
+    platform::InputFile log(w.logPath, platform::ReadErrors::ListFile);
+    platform::FileReplacement out(w.copyPath, platform::Durability::Synced,
+                                  platform::Target::AnyFile);
+    adif::CompletedCopy copy([&out](std::string_view piece) { out.Write(piece); });
+    adif::Reader reader([&log](char* buffer, std::size_t size) { return log.Read(buffer, size); },
+                        [&copy](std::string_view text) { copy.Pass(text); });
     logcheck::Summary summary;
-    {
-      std::ofstream report(w.reportPath, std::ios::trunc);
-      cli::RecordWriter writer(report, cli::RecordFormat::Tsv, std::vector<std::string>(23), false,
-                               '.');
-      adif::Reader reader(bytes);
-      adif::Qso qso;
-      const logcheck::CheckOptions options{kMyGrid, false};
-      changed = 0;
-      while (reader.Next(qso)) {
-        const adif::Field* call = qso.Find("CALL");
-        const Resolution r = w.resolver->Resolve(call ? call->Value : std::string_view());
-        const logcheck::QsoCheck check = logcheck::CheckQso(qso, r, options);
-        summary.Add(check, r);
-        std::vector<cli::Field> fields = {check.Call,
-                                          static_cast<long long>(check.Number),
-                                          check.Date,
-                                          check.Time,
-                                          check.Band,
-                                          std::string(StatusText(r.Status)),
-                                          std::string(logcheck::VerdictText(check.Overall))};
-        for (const logcheck::FieldCheck& field : check.Fields) {
-          fields.push_back(field.InLog ? cli::Field(*field.InLog) : cli::Field());
-          fields.emplace_back(field.Resolved);
-          fields.emplace_back(std::string(logcheck::VerdictText(field.Result)));
+    logcheck::Checker checker({kMyGrid, false});
+    std::vector<std::optional<Resolution>> described(
+        static_cast<std::size_t>(w.resolver->EntryCount()));
+    std::ofstream report(w.reportPath, std::ios::trunc);
+    cli::RecordWriter writer(report, cli::RecordFormat::Tsv, std::vector<std::string>(23), false,
+                             '.');
+    adif::Qso qso;
+    logcheck::QsoCheck check;
+    std::vector<cli::Field> fields;
+    changed = 0;
+    while (reader.Next(qso)) {
+      const adif::Field* call = qso.Find("CALL");
+      Resolution match = w.resolver->Match(call ? call->Value : std::string_view());
+      const Resolution* r = &match;
+      if (match.Status == ResolutionStatus::Resolved) {
+        auto& entry = described.at(static_cast<std::size_t>(match.Entry));
+        if (!entry) {
+          w.resolver->Describe(match);
+          entry = match;
         }
-        if (check.Path) {
-          fields.emplace_back(check.Path->ShortBearing);
-          fields.emplace_back(std::round(check.Path->ShortDistance));
-          fields.emplace_back(std::string("entity"));
-        }
-        writer.Write(fields);
-        copy.Add(qso, check.Changes);
-        changed += check.Changes.Set.size();
+        r = &*entry;
       }
+      checker.Check(qso, *r, check);
+      summary.Add(check, *r);
+      cli::CheckRecordFields(check, *r, DistanceUnit::Kilometres, fields);
+      writer.Write(fields);
+      copy.Add(qso, check.Changes);
+      changed += check.Changes.Set.size();
     }
     copy.Finish();
-    platform::ReplaceFileContent(w.copyPath, copyBytes);
+    out.Commit();
     benchmark::DoNotOptimize(logcheck::SummaryLines(summary));
   }
   state.counters["changes"] = static_cast<double>(changed);
 }
 
 constexpr int kRepetitions = 5;
-BENCHMARK(ResolveReadWriteBaseline)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(ResolveBaseline)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(CheckAndWrite)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 }  // namespace
@@ -215,10 +174,10 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   const auto m = reporter.medians.find("CheckAndWrite");
-  const auto b = reporter.medians.find("ResolveReadWriteBaseline");
+  const auto b = reporter.medians.find("ResolveBaseline");
   if (m == reporter.medians.end() || b == reporter.medians.end()) return 0;
   std::printf("\nRatio of medians (same run, %d QSOs): wall-clock, CPU\n", kQsos);
-  std::printf("  CheckAndWrite / ResolveReadWriteBaseline %6.2fx %6.2fx (goal under 2x)\n",
+  std::printf("  CheckAndWrite / ResolveBaseline %6.2fx %6.2fx (goal at most 3x)\n",
               m->second.real / b->second.real, m->second.cpu / b->second.cpu);
   return 0;
 }

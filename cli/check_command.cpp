@@ -1,5 +1,7 @@
 // corvane-cli check: an ADIF log's entities and zones against the resolver, and a completed copy.
 
+#include "cli/check_command.h"
+
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "countrydata/text.h"
 #include "logcheck/log_check.h"
 #include "lookup/resolver.h"
+#include "platform/console.h"
 #include "platform/country_file_zones.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -38,7 +41,8 @@ constexpr const char* kUsageText =
         --write OUT    writes a copy of the log with the missing COUNTRY, CONT, CQZ, ITUZ,
                        DISTANCE (whole km) and ANT_AZ (short-path bearing) filled in, every
                        other byte kept; never over LOG itself, and only when the whole log
-                       reads (through a temporary file, then renamed)
+                       reads (through a temporary file, then renamed); "-" or a device or
+                       FIFO gets it straight, the report then going to standard error
         --overwrite    in the copy, also changes present fields whose value differs
 )";
 constexpr const char* kColumnsText =
@@ -48,6 +52,8 @@ constexpr const char* kColumnsText =
       entity), error. A damaged log (a truncated field, a length that is no number or runs
       past the end, a field without a name, a missing <EOR> at the end) gives the QSOs
       before it, one error record with the byte offset and the QSO number, and exit status 1.
+      A closed standard output cuts the report quietly; the copy is still completed, and
+      the exit status is 3.
 )";
 
 const std::vector<std::string> kColumns = {
@@ -69,35 +75,36 @@ struct CheckOptions {
   std::string log;
 };
 
-Field Text(const std::optional<std::string>& value) { return value ? Field(*value) : Field(); }
+// The resolution of each call, with the entries' descriptions kept: a log meets the same few
+// hundred entities again and again.
+class Resolutions {
+ public:
+  explicit Resolutions(const Resolver& resolver) : resolver_(resolver) {}
 
-// The fields of one checked QSO.
-std::vector<Field> Record(const logcheck::QsoCheck& check, const Resolution& r, DistanceUnit unit) {
-  std::vector<Field> fields = {check.Call,
-                               static_cast<long long>(check.Number),
-                               check.Date,
-                               check.Time,
-                               check.Band,
-                               std::string(StatusText(r.Status)),
-                               std::string(logcheck::VerdictText(check.Overall))};
-  for (const logcheck::FieldCheck& field : check.Fields) {
-    fields.push_back(Text(field.InLog));
-    fields.push_back(field.Resolved);
-    fields.emplace_back(std::string(logcheck::VerdictText(field.Result)));
+  // As Resolver::Resolve.
+  const Resolution& Of(std::string_view call) {
+    current_ = resolver_.Match(call);
+    if (current_.Status != ResolutionStatus::Resolved) return current_;
+    if (described_.empty()) described_.resize(static_cast<std::size_t>(resolver_.EntryCount()));
+    auto& entry = described_.at(static_cast<std::size_t>(current_.Entry));
+    if (!entry) {
+      resolver_.Describe(current_);
+      entry = current_;
+    }
+    return *entry;
   }
-  if (check.Path) {
-    fields.emplace_back(check.Path->ShortBearing);
-    fields.emplace_back(std::round(ConvertDistance(check.Path->ShortDistance, unit)));
-    fields.emplace_back(
-        std::string(check.PathTo == logcheck::Target::Gridsquare ? "gridsquare" : "entity"));
-  }
-  return fields;
-}
+
+ private:
+  const Resolver& resolver_;
+  Resolution current_;
+  std::vector<std::optional<Resolution>> described_;  // by entry number
+};
 
 int Check(const CheckOptions& options) {
+  const bool copyToOutput = options.write && *options.write == "-";
   // Refused before anything is read: the copy may never replace the log, also under another
   // name (a link, "./log.adi").
-  if (options.write && platform::IsSameFile(options.log, *options.write)) {
+  if (options.write && !copyToOutput && platform::IsSameFile(options.log, *options.write)) {
     throw Error("--write " + *options.write + " is the log " + options.log +
                 " itself: write the copy to another file");
   }
@@ -111,79 +118,139 @@ int Check(const CheckOptions& options) {
   const std::string myGrid = MyGridForBearings(options.grid);
   const DistanceUnit unit = DistanceUnitNamed(options.units).value_or(DistanceUnit::Kilometres);
   const RecordFormat format = RecordFormatNamed(options.format).value_or(RecordFormat::Text);
-  // The whole log, read once: the reader hands out views into it.
-  const std::string bytes = platform::ReadWholeFile(options.log);
+  // The log is read as it is checked: memory stays bounded whatever its size.
+  platform::InputFile log(options.log, platform::ReadErrors::ListFile);
 
-  RecordWriter writer(std::cout, format, kColumns, options.header, platform::DecimalSeparator());
-  std::string copyBytes;
+  // What happens to the report never decides the copy: a closed standard output ends the report
+  // quietly, and the work goes on. With the copy on standard output, the report goes to standard
+  // error.
+  platform::IgnoreBrokenPipe();
+  std::ostream& reportOut = copyToOutput ? std::cerr : std::cout;
+  RecordWriter writer(reportOut, format, kColumns, options.header, platform::DecimalSeparator());
+  bool reportCut = false;
+  auto report = [&](const std::vector<Field>& fields) {
+    if (reportCut) return;
+    writer.Write(fields);
+    reportCut = !reportOut;
+  };
+
+  std::optional<platform::FileReplacement> out;
   std::optional<adif::CompletedCopy> copy;
   if (options.write) {
-    copyBytes.reserve(bytes.size() + bytes.size() / 4);
-    copy.emplace(bytes, [&copyBytes](std::string_view piece) { copyBytes += piece; });
+    out.emplace(*options.write, platform::Durability::Synced, platform::Target::AnyFile);
+    copy.emplace([&out](std::string_view piece) { out->Write(piece); });
   }
+  adif::Reader reader(
+      [&log](char* buffer, std::size_t size) { return log.Read(buffer, size); },
+      copy ? adif::Passed([&copy](std::string_view text) { copy->Pass(text); }) : adif::Passed());
 
-  const logcheck::CheckOptions checkOptions{myGrid, options.overwrite};
+  logcheck::Checker checker({myGrid, options.overwrite});
+  Resolutions resolutions(resolver);
   logcheck::Summary summary;
-  adif::Reader reader(bytes);
   adif::Qso qso;
+  logcheck::QsoCheck check;
+  std::vector<Field> record;
   int status = kSuccess;
   std::string failure;
   for (;;) {
-    std::string call;
     try {
       if (!reader.Next(qso)) break;
-      const adif::Field* callField = qso.Find("CALL");
-      call = callField ? std::string(callField->Value) : std::string();
-      const Resolution resolution = resolver.Resolve(call);
-      const logcheck::QsoCheck check = logcheck::CheckQso(qso, resolution, checkOptions);
-      summary.Add(check, resolution);
-      writer.Write(Record(check, resolution, unit));
-      if (copy) copy->Add(qso, check.Changes);
     } catch (const adif::ReadError& damage) {
       // The log stops here: one error record for the QSO that does not read.
-      std::vector<Field> fields = {std::string(), static_cast<long long>(damage.QsoNumber),
-                                   std::string(), std::string(),
-                                   std::string(), std::string("error")};
+      std::vector<Field> fields = {
+          std::string(),
+          damage.QsoNumber == 0 ? Field() : Field(static_cast<long long>(damage.QsoNumber)),
+          std::string(),
+          std::string(),
+          std::string(),
+          std::string("error")};
       fields.resize(kErrorColumn);
       fields.emplace_back(std::string(damage.what()));
-      writer.Write(fields);
+      report(fields);
       failure = options.log + ": " + damage.what();
       status = kFailure;
       break;
+    }
+    const adif::Field* callField = qso.Find("CALL");
+    const std::string_view call = callField ? callField->Value : std::string_view();
+    const adif::QsoChanges* changes = &check.Changes;
+    try {
+      const Resolution& resolution = resolutions.Of(call);
+      checker.Check(qso, resolution, check);
+      summary.Add(check, resolution);
+      CheckRecordFields(check, resolution, unit, record);
+      report(record);
     } catch (const Error& problem) {
       // A QSO whose entity's data is damaged: its record says so, the others go on.
-      std::vector<Field> fields = {call,          static_cast<long long>(qso.Number),
-                                   std::string(), std::string(),
-                                   std::string(), std::string("error")};
+      std::vector<Field> fields = {std::string(call), static_cast<long long>(qso.Number),
+                                   std::string(),     std::string(),
+                                   std::string(),     std::string("error")};
       fields.resize(kErrorColumn);
       fields.emplace_back(std::string(problem.what()));
-      writer.Write(fields);
-      ReportError(listFile + ": QSO " + std::to_string(qso.Number) + ", call '" + call +
-                  "': " + problem.what());
-      if (copy) copy->Add(qso, {});
+      report(fields);
+      ReportError(listFile + ": QSO " + std::to_string(qso.Number) + ", call '" +
+                  std::string(call) + "': " + problem.what());
+      static const adif::QsoChanges kNone;
+      changes = &kNone;
       status = kFailure;
     }
+    if (copy) copy->Add(qso, *changes);
   }
 
-  const std::vector<std::string> lines = logcheck::SummaryLines(summary);
-  std::ostream& summaryOut = format == RecordFormat::Text ? std::cout : std::cerr;
-  if (format == RecordFormat::Text) summaryOut << "Summary\n";
-  for (const std::string& line : lines) {
-    summaryOut << (format == RecordFormat::Text ? "  " : "summary: ") << line << '\n';
+  if (!reportCut) {
+    std::ostream& summaryOut = format == RecordFormat::Text ? reportOut : std::cerr;
+    if (format == RecordFormat::Text) summaryOut << "Summary\n";
+    for (const std::string& line : logcheck::SummaryLines(summary)) {
+      summaryOut << (format == RecordFormat::Text ? "  " : "summary: ") << Readable(line) << '\n';
+    }
+    reportOut.flush();
+    reportCut = !reportOut;
   }
-  std::cout.flush();
   if (!failure.empty()) {
-    ReportError(failure + (options.write ? "; no copy written" : ""));
-    return status;
+    if (options.write && out->Straight()) {
+      ReportError(failure + "; the copy written to " + *options.write + " ends before the damage");
+    } else {
+      ReportError(failure + (options.write ? "; no copy written" : ""));
+    }
+    return status;  // the temporary goes with `out`
   }
   if (copy) {
     copy->Finish();
-    platform::ReplaceFileContent(*options.write, copyBytes);
+    out->Commit();
   }
-  return status;
+  return reportCut && status == kSuccess ? kReportCut : status;
 }
 
 }  // namespace
+
+void CheckRecordFields(const logcheck::QsoCheck& check, const Resolution& r, DistanceUnit unit,
+                       std::vector<Field>& fields) {
+  fields.resize(check.Path ? 23 : 19);
+  SetText(fields[0], check.Call);
+  fields[1] = static_cast<long long>(check.Number);
+  SetText(fields[2], check.Date);
+  SetText(fields[3], check.Time);
+  SetText(fields[4], check.Band);
+  SetText(fields[5], StatusText(r.Status));
+  SetText(fields[6], logcheck::VerdictText(check.Overall));
+  std::size_t i = 7;
+  for (const logcheck::FieldCheck& field : check.Fields) {
+    if (field.InLog) {
+      SetText(fields[i], *field.InLog);
+    } else {
+      fields[i] = Field();
+    }
+    SetText(fields[i + 1], field.Resolved);
+    SetText(fields[i + 2], logcheck::VerdictText(field.Result));
+    i += 3;
+  }
+  if (check.Path) {
+    fields[19] = check.Path->ShortBearing;
+    fields[20] = std::round(ConvertDistance(check.Path->ShortDistance, unit));
+    SetText(fields[21], check.PathTo == logcheck::Target::Gridsquare ? "gridsquare" : "entity");
+    fields[22] = Field();
+  }
+}
 
 void AddCheckCommand(Commands& commands) {
   auto options = std::make_shared<CheckOptions>();

@@ -18,6 +18,9 @@ namespace corvane::cli {
 inline constexpr int kSuccess = 0;
 inline constexpr int kFailure = 1;
 inline constexpr int kUsage = 2;
+// check: the records could not all be written (standard output was closed); the rest of the
+// work, the copy included, was done.
+inline constexpr int kReportCut = 3;
 
 // Wrong usage found after parsing; reported like a parse error, with exit status 2.
 struct UsageError {

@@ -41,7 +41,7 @@ int Locator(const std::vector<std::string>& locators) {
 }
 
 int Grid(const std::string& lat, const std::string& lon) {
-  std::cout << LatLongToGrid(TypedNumber(lat), TypedNumber(lon)) << '\n';
+  std::cout << SquareHolding(TypedNumber(lat), TypedNumber(lon)) << '\n';
   return kSuccess;
 }
 

@@ -32,7 +32,12 @@ class RebuildHost : public CountryDataHost {
     toldWaiting_ = true;
     ReportError(text);
   }
+  void ListShrank(std::size_t before, std::size_t after) override {
+    shrank = "warning: the new list holds " + std::to_string(after) + " entries, the list it " +
+             "replaced " + std::to_string(before) + "; check the country file";
+  }
   std::string count;
+  std::string shrank;
 
  private:
   bool toldWaiting_ = false;
@@ -55,6 +60,7 @@ int Rebuild(const std::optional<std::string>& dir) {
     throw Error(error.Path() + ": " + error.what());
   }
   std::cout << host.count << '\n';
+  if (!host.shrank.empty()) ReportError(appDir + kListFileName + ": " + host.shrank);
   return kSuccess;
 }
 

@@ -1,7 +1,9 @@
 #include "cli/record_output.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <stdexcept>
@@ -95,6 +97,43 @@ std::string Line(const std::vector<std::string>& texts, char separator, Quote qu
 
 }  // namespace
 
+void SetText(Field& field, std::string_view text) {
+  if (auto* held = std::get_if<std::string>(&field)) {
+    held->assign(text);
+  } else {
+    field.emplace<std::string>(text);
+  }
+}
+
+std::string Readable(std::string text) {
+  const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+  if (std::find_if(text.begin(), text.end(), control) == text.end()) return text;
+  std::string shown;
+  for (const char c : text) {
+    if (!control(c)) {
+      shown += c;
+      continue;
+    }
+    switch (c) {
+      case '\n':
+        shown += "\\n";
+        break;
+      case '\r':
+        shown += "\\r";
+        break;
+      case '\t':
+        shown += "\\t";
+        break;
+      default: {
+        char code[8];
+        std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
+        shown += code;
+      }
+    }
+  }
+  return shown;
+}
+
 std::optional<RecordFormat> RecordFormatNamed(std::string_view name) {
   if (name == "text") return RecordFormat::Text;
   if (name == "tsv") return RecordFormat::Tsv;
@@ -129,7 +168,7 @@ void RecordWriter::Append(std::string& out, const std::vector<Field>& fields, st
       // A block: the first column's value on a line of its own, then a line for each further
       // column that has a value.
       for (std::size_t i = from; i < to; ++i) {
-        const std::string text = FieldText(field(i), textSeparator_, "yes", "no");
+        const std::string text = Readable(FieldText(field(i), textSeparator_, "yes", "no"));
         if (i == 0) {
           out += text + '\n';
         } else if (!text.empty()) {

@@ -5,7 +5,8 @@
 //
 // - text: for people. A record is a block: the first column's value on a line of its own, then
 //   "  column: value" for each further column that has a value. Numbers use the decimal
-//   separator of the locale.
+//   separator of the locale. Control characters in texts are escaped as Readable says, so that
+//   a field can never start a line of its own.
 // - tsv: one line per record, fields separated by tabs; a tab or line break inside a field
 //   becomes a blank.
 // - csv: one line per record, fields separated by commas, quoted as RFC 4180 says (a field that
@@ -30,10 +31,17 @@ enum class RecordFormat { Text, Tsv, Csv, Json };
 // The format named "text", "tsv", "csv" or "json"; empty for any other name.
 std::optional<RecordFormat> RecordFormatNamed(std::string_view name);
 
+// A text for people with its control characters, which would start false lines or move the
+// cursor, written as JSON writes them ("\n", "\r", "\t", "\u001b"); every other byte as it is.
+std::string Readable(std::string text);
+
 // One field's value: nothing, a text, a whole number, a number or a flag. A number is written
 // in the general format (at most 15 significant digits, trailing zeros dropped); a flag as
 // "yes" or "no" in text, "true" or "false" elsewhere.
 using Field = std::variant<std::monostate, std::string, long long, double, bool>;
+
+// Sets a text field, reusing the string that the field holds from an earlier record.
+void SetText(Field& field, std::string_view text);
 
 // Writes records with a fixed list of columns to a stream.
 class RecordWriter {

@@ -2,6 +2,7 @@
 
 #include "cli/resolve_command.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -79,33 +80,61 @@ Field Optional(const std::optional<int>& value) {
 }
 Field Optional(const std::optional<double>& value) { return value ? Field(*value) : Field(); }
 
-// Calls one line at a time from a file, read in large pieces: lines as std::getline gives them.
+// The longest line of standard input taken as a call: far beyond any callsign, and a bound on
+// what a line can cost.
+constexpr std::size_t kMaxLineLength = 4096;
+// What a record shows of a longer line.
+constexpr std::size_t kShownOfLongLine = 40;
+
+// Lines of standard input, read in large pieces as they come. A line longer than
+// kMaxLineLength is not kept: its first bytes are, and it is marked too long.
 class LineReader {
  public:
-  bool Next(std::string& line) {
+  // The next line without its "\n" (and "\r" before it); false at the end of the input.
+  bool Next(std::string& line, bool& tooLong) {
     line.clear();
+    tooLong = false;
     bool any = false;
     for (;;) {
       if (at_ < size_) {
         any = true;
         const char* const from = buffer_.data() + at_;
-        if (const void* found = std::memchr(from, '\n', size_ - at_)) {
-          const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - from);
-          line.append(from, length);
-          at_ += length + 1;
-          return true;
-        }
-        line.append(from, size_ - at_);
-        at_ = size_;
+        const void* found = std::memchr(from, '\n', size_ - at_);
+        const std::size_t length =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - from) : size_ - at_;
+        Keep(line, tooLong, from, length);
+        at_ += found ? length + 1 : length;
+        if (found) break;
       }
-      const std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), stdin);
-      if (got == 0) return any;
+      const std::size_t got = platform::ReadStandardInput(buffer_.data(), buffer_.size());
+      if (got == 0) {
+        if (!any) return false;
+        break;
+      }
       at_ = 0;
       size_ = got;
     }
+    if (!tooLong && !line.empty() && line.back() == '\r') line.pop_back();
+    if (!tooLong && line.size() > kMaxLineLength) Cut(line, tooLong);
+    return true;
   }
 
  private:
+  static void Keep(std::string& line, bool& tooLong, const char* bytes, std::size_t length) {
+    if (tooLong) return;
+    if (line.size() + length <= kMaxLineLength + 1) {  // + 1: a "\r" that ends it
+      line.append(bytes, length);
+      return;
+    }
+    line.append(bytes, std::min(length, kShownOfLongLine));
+    Cut(line, tooLong);
+  }
+  static void Cut(std::string& line, bool& tooLong) {
+    tooLong = true;
+    line.resize(std::min(line.size(), kShownOfLongLine));
+    line += "...";
+  }
+
   std::vector<char> buffer_ = std::vector<char>(1 << 16);
   std::size_t at_ = 0;
   std::size_t size_ = 0;
@@ -120,10 +149,11 @@ int Resolve(const ResolveOptions& options) {
 
   const std::string myGrid = MyGridForBearings(options.grid);
   const DistanceUnit unit = DistanceUnitNamed(options.units).value_or(DistanceUnit::Kilometres);
-  // A program that writes one call into a pipe and waits gets each record at once; from a file
-  // the records go out in large writes, one system call per record costing more than the call.
-  const bool fromFile = options.calls.empty() && platform::StandardInputIsFile();
-  if (fromFile) {
+  // Someone at a terminal sees each record at once; for files and pipes the records go out in
+  // large writes, one system call per record costing more than the call.
+  const bool prompt = options.calls.empty() && platform::StandardInputIsTerminal();
+  const bool eachAtOnce = prompt || platform::StandardOutputIsTerminal();
+  if (!eachAtOnce) {
     // Static: standard output is flushed after the program's own objects are gone.
     static char outputBuffer[std::size_t{1} << 20];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
@@ -134,40 +164,40 @@ int Resolve(const ResolveOptions& options) {
   ResolveRecords records(resolver, myGrid, unit, now, writer);
 
   int status = kSuccess;
+  auto fail = [&](const std::string& call, const std::string& error) {
+    // One record per call always: the call, "error" and the error's text.
+    std::vector<Field> fields = {call, std::string("error")};
+    fields.resize(kErrorColumn);
+    fields.emplace_back(error);
+    writer.Write(fields);
+    ReportError(listFile + ": call '" + call + "': " + error);
+    status = kFailure;
+  };
   auto answer = [&](const std::string& call) {
     try {
       records.Write(call);
     } catch (const Error& error) {
-      // One record per call always: the call, "error" and the error's text.
-      std::vector<Field> fields = {call, std::string("error")};
-      fields.resize(kErrorColumn);
-      fields.emplace_back(std::string(error.what()));
-      writer.Write(fields);
-      ReportError(listFile + ": call '" + call + "': " + error.what());
-      status = kFailure;
+      fail(call, error.what());
     }
+    if (eachAtOnce) std::cout.flush();
   };
 
   if (!options.calls.empty()) {
     for (const std::string& call : options.calls) answer(call);
     return status;
   }
+  LineReader reader;
   std::string line;
-  if (fromFile) {
-    LineReader reader;
-    while (reader.Next(line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      answer(line);
-    }
-    return status;
-  }
-  const bool prompt = platform::StandardInputIsTerminal();
+  bool tooLong = false;
   for (;;) {
     if (prompt) std::cout << "callsign> " << std::flush;
-    if (!std::getline(std::cin, line)) break;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    answer(line);
-    std::cout.flush();
+    if (!reader.Next(line, tooLong)) break;
+    if (tooLong) {
+      fail(line, "the line is longer than " + std::to_string(kMaxLineLength) + " bytes");
+      if (eachAtOnce) std::cout.flush();
+    } else {
+      answer(line);
+    }
   }
   if (prompt) std::cout << '\n';
   return status;
@@ -192,19 +222,6 @@ const std::string& ResolveRecords::LocalTime(double utcOffsetHours) {
   localTimes_.emplace_back(utcOffsetHours, FormatLocalTime(LocalTimeAt(now_, utcOffsetHours)));
   return localTimes_.back().second;
 }
-
-namespace {
-
-// Sets a text field, reusing the string that the field holds from an earlier record.
-void SetText(Field& field, std::string_view text) {
-  if (auto* held = std::get_if<std::string>(&field)) {
-    held->assign(text);
-  } else {
-    field.emplace<std::string>(text);
-  }
-}
-
-}  // namespace
 
 const Paths& ResolveRecords::PathsTo(double lat, double eastLong) {
   // Calls share the positions of a few thousand entries, and a path costs more than a look-up.

@@ -55,10 +55,26 @@ void CountryData::RefreshCountryList(const std::string& rememberedFileTime) {
 void CountryData::RebuildCountryList() {
   const platform::FolderLock lock(appDir_, folderLockWait_, Waiting());
   RemoveStaleTemporaries();
+  const std::size_t before = EntriesInListFile();
   // The conversion empties the list itself, and keeps it when the country file is unusable.
   ConvertCountryFile();
   LoadCorrectAndSave();
   ShowCount();
+  const auto after = static_cast<std::size_t>(list_.Count());
+  if (after < before - before / 2) host_->ListShrank(before, after);
+}
+
+// The entries of the list file as it stands; 0 when there is none or it does not read.
+std::size_t CountryData::EntriesInListFile() const {
+  const std::string listFile = PathOf(kListFileName);
+  if (!platform::FileExists(listFile)) return 0;
+  CountryList old(*collator_);
+  try {
+    old.LoadFromFile(listFile);
+  } catch (const Error&) {
+    return 0;
+  }
+  return static_cast<std::size_t>(old.Count());
 }
 
 // Temporaries of the list file and the dump left by a run that was killed while it saved. Only

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include "countrydata/country_list.h"
@@ -40,6 +41,8 @@ class CountryDataHost {
   // wait ends. `text` says that the run waits and why, for the operator.
   virtual void WaitingForFolder(const std::string& /*text*/, std::chrono::milliseconds /*waited*/) {
   }
+  // Notes that a rebuild saved a list of less than half the entries of the list it replaced.
+  virtual void ListShrank(std::size_t /*before*/, std::size_t /*after*/) {}
 };
 
 // The country list with the files it is made from, in one working folder (`AppDir`).
@@ -89,6 +92,7 @@ class CountryData {
   void LoadCorrectAndSave();
   void RemoveStaleTemporaries() const;
   platform::FolderLockWaiting Waiting();
+  std::size_t EntriesInListFile() const;
 
   std::string appDir_;
   CountryDataHost* host_;

@@ -51,3 +51,31 @@ std::string LatLongToGrid(double lat, double lon) {
 }
 
 }  // namespace corvane
+
+namespace corvane {
+
+LatLong LocatorCentre(std::string_view grid) {
+  const GridPosition corner = GridToLatLong(grid, '.');
+  if (grid.size() < 6) return {corner.Lat + 0.5, corner.Long + 1.0};
+  if (grid.size() < 8) return {corner.Lat + 1.0 / 48, corner.Long + 1.0 / 24};
+  // An extended square is a tenth of a subsquare each way: 1/120 degree of longitude by 1/240
+  // of latitude.
+  const int longDigit = grid[6] - '0';
+  const int latDigit = grid[7] - '0';
+  return {corner.Lat + (latDigit + 0.5) / 240, corner.Long + (longDigit + 0.5) / 120};
+}
+
+std::string SquareHolding(double lat, double lon) {
+  // LatLongToGrid gives field S, square 0, only at the north or east end (and for a NaN there):
+  // that position lies on the edge of the last square.
+  std::string square = LatLongToGrid(lat, lon);
+  for (std::size_t axis = 0; axis < 2; ++axis) {
+    if (square[axis] == 'S') {
+      square[axis] = 'R';
+      square[axis + 2] = '9';
+    }
+  }
+  return square;
+}
+
+}  // namespace corvane

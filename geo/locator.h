@@ -29,4 +29,18 @@ GridPosition GridToLatLong(std::string_view grid, char decimalSeparator);
 // into -90..90 and -180..180, so the result lies between AA00 and SS00.
 std::string LatLongToGrid(double lat, double lon);
 
+// The centre of the square (four characters), subsquare (six) or extended square (eight) that
+// a locator names, north and east positive; `grid` is a well-formed locator (case ignored).
+struct LatLong {
+  double Lat = 0;
+  double Long = 0;
+};
+LatLong LocatorCentre(std::string_view grid);
+
+// The four-character square holding a position, always a square that a locator can name:
+// positions out of range are brought into -90..90 and -180..180, and the north and east ends
+// of the range (latitude 90, longitude 180) lie in the last squares, so the result lies between
+// AA00 and RR99. LatLongToGrid, for the window, gives field S there.
+std::string SquareHolding(double lat, double lon);
+
 }  // namespace corvane

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "geo/locator.h"
 
@@ -48,20 +49,6 @@ std::optional<double> Number(std::string_view text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || text.empty()) return {};
   return value;
-}
-
-std::optional<std::string> Value(const adif::Qso& qso, std::string_view name) {
-  const adif::Field* field = qso.Find(name);
-  if (field == nullptr) return {};
-  return std::string(field->Value);
-}
-
-// The centre of a locator's square (4 characters) or subsquare (6 or 8: the seventh and eighth
-// are not read by GridToLatLong).
-std::pair<double, double> Centre(std::string_view grid) {
-  const GridPosition corner = GridToLatLong(grid, '.');
-  if (grid.size() == 4) return {corner.Lat + 0.5, corner.Long + 1.0};
-  return {corner.Lat + 1.0 / 48, corner.Long + 1.0 / 24};
 }
 
 // Whether the log's value agrees with the resolver's, for each compared field in turn.
@@ -123,27 +110,81 @@ bool SameCountry(std::string_view a, std::string_view b) {
   }
 }
 
+namespace {
+
+// Sets `out` to the field's value as written, or to nothing when the QSO lacks it.
+void ValueInto(const adif::Qso& qso, std::string_view name, std::optional<std::string>& out) {
+  const adif::Field* field = qso.Find(name);
+  if (field == nullptr) {
+    out.reset();
+  } else if (out) {
+    out->assign(field->Value);
+  } else {
+    out.emplace(field->Value);
+  }
+}
+
+void TextInto(const adif::Qso& qso, std::string_view name, std::string& out) {
+  const adif::Field* field = qso.Find(name);
+  out.assign(field ? field->Value : std::string_view());
+}
+
+// A locator as written, trimmed, when it is one.
+std::optional<std::string_view> LocatorIn(const adif::Qso& qso, std::string_view name) {
+  const adif::Field* field = qso.Find(name);
+  if (field == nullptr) return std::nullopt;
+  const std::string_view grid = Trimmed(field->Value);
+  if (!IsLocator(grid)) return std::nullopt;
+  return grid;
+}
+
+}  // namespace
+
+Checker::Checker(CheckOptions options) : options_(std::move(options)) {
+  if (IsLocator(options_.MyGrid)) mine_.emplace(UpperCased(options_.MyGrid));
+}
+
 QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const CheckOptions& options) {
+  Checker checker(options);
   QsoCheck check;
+  checker.Check(qso, resolution, check);
+  return check;
+}
+
+void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck& check) {
   check.Number = qso.Number;
-  check.Call = Value(qso, "CALL").value_or("");
-  check.Date = Value(qso, "QSO_DATE").value_or("");
-  check.Time = Value(qso, "TIME_ON").value_or("");
-  check.Band = Value(qso, "BAND").value_or("");
-  check.Changes.Overwrite = options.Overwrite;
+  TextInto(qso, "CALL", check.Call);
+  TextInto(qso, "QSO_DATE", check.Date);
+  TextInto(qso, "TIME_ON", check.Time);
+  TextInto(qso, "BAND", check.Band);
+  check.Changes.Set.clear();
+  check.Changes.Overwrite = options_.Overwrite;
+  check.PathTo = Target::None;
+  check.Path.reset();
 
   const bool resolved = resolution.Status == ResolutionStatus::Resolved;
-  const std::array<std::string, kComparedFields.size()> values = {
-      resolved ? resolution.Country : "", resolved ? resolution.Continent : "",
-      resolved && resolution.CqZone ? std::to_string(*resolution.CqZone) : "",
-      resolved && resolution.ItuZone ? std::to_string(*resolution.ItuZone) : ""};
-
   bool differs = false;
   bool missing = false;
   for (std::size_t i = 0; i < kComparedFields.size(); ++i) {
     FieldCheck& field = check.Fields.at(i);
-    field.InLog = Value(qso, kComparedFields.at(i));
-    field.Resolved = values.at(i);
+    ValueInto(qso, kComparedFields.at(i), field.InLog);
+    field.Resolved.clear();
+    if (resolved) {
+      switch (i) {
+        case 0:
+          field.Resolved = resolution.Country;
+          break;
+        case 1:
+          field.Resolved = resolution.Continent;
+          break;
+        case 2:
+          if (resolution.CqZone) field.Resolved = std::to_string(*resolution.CqZone);
+          break;
+        default:
+          if (resolution.ItuZone) field.Resolved = std::to_string(*resolution.ItuZone);
+          break;
+      }
+    }
     if (field.Resolved.empty()) {
       field.Result = Verdict::NotResolvable;
     } else if (!field.InLog) {
@@ -155,7 +196,7 @@ QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const Chec
     } else {
       field.Result = Verdict::Differs;
       differs = true;
-      if (options.Overwrite) {
+      if (options_.Overwrite) {
         check.Changes.Set.push_back({std::string(kComparedFields.at(i)), field.Resolved});
       }
     }
@@ -165,33 +206,42 @@ QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const Chec
                   : missing ? Verdict::MissingInLog
                             : Verdict::Same;
 
-  // The bearing and distance, from the QSO's own locator or the operator's.
-  const std::optional<std::string> myGridsquare = Value(qso, "MY_GRIDSQUARE");
-  const std::string myGrid = myGridsquare && IsLocator(Trimmed(*myGridsquare))
-                                 ? std::string(Trimmed(*myGridsquare))
-                                 : options.MyGrid;
-  const std::optional<std::string> gridsquare = Value(qso, "GRIDSQUARE");
-  std::optional<std::pair<double, double>> target;
-  if (gridsquare && IsLocator(Trimmed(*gridsquare))) {
-    target = Centre(UpperCased(Trimmed(*gridsquare)));
-    check.PathTo = Target::Gridsquare;
-  } else if (resolved && resolution.Lat && resolution.Long) {
-    target = {*resolution.Lat, *resolution.Long};
-    check.PathTo = Target::Entity;
+  // The bearing and distance, from the centre of the QSO's own locator or the operator's.
+  std::optional<PathFinder> own;
+  if (const auto myGridsquare = LocatorIn(qso, "MY_GRIDSQUARE")) {
+    own.emplace(UpperCased(*myGridsquare));
   }
-  if (!target || !IsLocator(myGrid)) return check;
-  check.Path = PathsFrom(UpperCased(myGrid), target->first, target->second);
+  const PathFinder* from = own ? &*own : mine_ ? &*mine_ : nullptr;
+  if (const auto gridsquare = LocatorIn(qso, "GRIDSQUARE")) {
+    check.PathTo = Target::Gridsquare;
+    if (from != nullptr) {
+      const LatLong centre = LocatorCentre(UpperCased(*gridsquare));
+      check.Path = from->From(centre.Lat, centre.Long);
+    }
+  } else if (resolved && resolution.Lat && resolution.Long) {
+    check.PathTo = Target::Entity;
+    if (own) {
+      check.Path = own->From(*resolution.Lat, *resolution.Long);
+    } else if (mine_) {
+      // Many QSOs go to the same few hundred positions.
+      const auto key = std::make_pair(*resolution.Lat, *resolution.Long);
+      auto found = toEntities_.find(key);
+      if (found == toEntities_.end())
+        found = toEntities_.emplace(key, mine_->From(key.first, key.second)).first;
+      check.Path = found->second;
+    }
+  }
+  if (!check.Path) return;
 
   const long long distance = std::llround(check.Path->ShortDistance);
   const long long bearing = std::llround(check.Path->ShortBearing) % 360;
   const std::pair<const char*, long long> paths[] = {{"DISTANCE", distance}, {"ANT_AZ", bearing}};
   for (const auto& [name, wanted] : paths) {
-    const std::optional<std::string> inLog = Value(qso, name);
-    if (!inLog || (options.Overwrite && !SameWholeNumber(*inLog, wanted))) {
+    const adif::Field* inLog = qso.Find(name);
+    if (inLog == nullptr || (options_.Overwrite && !SameWholeNumber(inLog->Value, wanted))) {
       check.Changes.Set.push_back({name, std::to_string(wanted)});
     }
   }
-  return check;
 }
 
 void Summary::Add(const QsoCheck& check, const Resolution& resolution) {

@@ -8,8 +8,8 @@
 //   is "Fed. Rep. of Germany"); CONT with case and surrounding blanks ignored; CQZ and ITUZ as
 //   whole numbers ("05" is 5).
 // - Bearing and distance go to the QSO's GRIDSQUARE (4, 6 or 8 characters; the centre of its
-//   square or subsquare) when it is a locator, else to the entity's position; they go from
-//   MY_GRIDSQUARE of the QSO when it is a locator, else from the operator's locator.
+//   square) when it is a locator, else to the entity's position; they go from the centre of
+//   MY_GRIDSQUARE of the QSO when it is a locator, else of the operator's locator.
 // - The completed copy gets COUNTRY, CONT, CQZ, ITUZ, DISTANCE (whole kilometres) and ANT_AZ
 //   (the short-path bearing, whole degrees) where the QSO lacks them; with Overwrite, fields
 //   present whose value differs are changed too.
@@ -76,6 +76,20 @@ bool SameCountry(std::string_view a, std::string_view b);
 
 // Checks one QSO against the resolution of its CALL.
 QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const CheckOptions& options);
+
+// Checks the QSOs of one run as CheckQso does, with what does not change done once: the
+// operator's locator is read once, and the paths to each entity's position computed once.
+class Checker {
+ public:
+  explicit Checker(CheckOptions options);
+  // Checks one QSO into `check`, whose storage is reused.
+  void Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck& check);
+
+ private:
+  CheckOptions options_;
+  std::optional<PathFinder> mine_;  // from the operator's locator
+  std::map<std::pair<double, double>, Paths> toEntities_;
+};
 
 // What the report ends with.
 struct Summary {

@@ -305,7 +305,7 @@ void Resolver::Describe(Resolution& out) const {
     const double eastLong = 0.0 - platform::ParseNumber(westText, '.');
     out.Lat = lat;
     out.Long = eastLong;
-    out.Grid = LatLongToGrid(lat, eastLong);
+    out.Grid = SquareHolding(lat, eastLong);
   }
 }
 
@@ -314,9 +314,9 @@ Paths PathsFrom(std::string_view myGrid, double lat, double eastLong) {
 }
 
 PathFinder::PathFinder(std::string_view myGrid) {
-  const GridPosition corner = GridCornerAsShown(myGrid);
-  lat_ = corner.Lat;
-  long_ = corner.Long;
+  const LatLong centre = LocatorCentre(myGrid);
+  lat_ = centre.Lat;
+  long_ = centre.Long;
 }
 
 Paths PathFinder::From(double lat, double eastLong) const {

@@ -140,11 +140,13 @@ struct Paths {
   double LongDistance = 0;   // whole kilometres: the great circle less the short path
 };
 
-// The paths from the south-west corner of `myGrid` to the position (north and east positive),
-// computed exactly as the window computes bearing and distance.
+// The paths from the centre of `myGrid` (LocatorCentre) to the position (north and east
+// positive), with the window's bearing and distance formula. The window itself, and lookup, go
+// from the south-west corner of the operator's square instead, as they always have.
 Paths PathsFrom(std::string_view myGrid, double lat, double eastLong);
 
-// The same paths from one locator to many positions, the locator read once.
+// The same paths from one locator to many positions, the locator read once. `myGrid` is a
+// well-formed locator.
 class PathFinder {
  public:
   explicit PathFinder(std::string_view myGrid);

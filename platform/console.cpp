@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #ifdef _WIN32
@@ -115,11 +117,39 @@ void UseEngineTextOnStandardStreams() {
 void UseEngineTextOnStandardStreams() {}
 #endif
 
+void IgnoreBrokenPipe() {
+#ifndef _WIN32
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
 bool StandardInputIsTerminal() {
 #ifdef _WIN32
   return _isatty(_fileno(stdin)) != 0;
 #else
   return ::isatty(STDIN_FILENO) != 0;
+#endif
+}
+
+bool StandardOutputIsTerminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stdout)) != 0;
+#else
+  return ::isatty(STDOUT_FILENO) != 0;
+#endif
+}
+
+std::size_t ReadStandardInput(char* buffer, std::size_t size) {
+#ifdef _WIN32
+  const int got =
+      _read(_fileno(stdin), buffer, static_cast<unsigned>(size < (1u << 30) ? size : (1u << 30)));
+  return got > 0 ? static_cast<std::size_t>(got) : 0;
+#else
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) return 0;
+  }
 #endif
 }
 

@@ -77,6 +77,53 @@ void ReplaceFileContent(const std::string& path, std::string_view bytes,
 // killed while writing. Only for a caller that alone writes that file (see FolderLock).
 void RemoveStaleTemporaries(const std::string& path);
 
+// Where FileReplacement may write.
+enum class Target {
+  // Only a regular file (or none yet) is replaced; anything else is refused as
+  // ReplaceFileContent refuses it.
+  RegularFile,
+  // Also "-", standard output, and an existing file that is no regular file (a device, a FIFO,
+  // a link to one): these are written straight, as the bytes come, never replaced.
+  AnyFile,
+};
+
+// A file's new content written piece by piece, put in place only when complete: the bytes go to
+// a temporary file beside it, as ReplaceFileContent's, that Commit renames over it. A temporary
+// not committed is removed by the destructor, and also when the run is interrupted (SIGINT or
+// SIGTERM; Windows: Ctrl+C, Ctrl+Break or the console closing). Before writing, temporaries of
+// the same file older than this run, left by a run that was killed, are removed. Errors are
+// thrown as Error "Cannot create file "<path>". <the system's reason>" (or "Cannot write
+// file"); the old file then stays as it was.
+class FileReplacement {
+ public:
+  FileReplacement(const std::string& path, Durability durability, Target target);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  void Write(std::string_view bytes);
+  // Puts the new content in place (or ends writing straight).
+  void Commit();
+  // True when the file is written straight, not through a temporary.
+  bool Straight() const { return temporary_.empty(); }
+
+ private:
+  [[noreturn]] void Fail(const char* what, unsigned long error) const;
+  void Discard();
+
+  std::string path_;
+  std::string temporary_;
+  Durability durability_;
+  int slot_ = -1;  // where the temporary is noted for an interruption
+  bool committed_ = false;
+  bool ownHandle_ = false;
+#ifdef _WIN32
+  void* handle_ = nullptr;  // a HANDLE
+#else
+  int fd_ = -1;
+#endif
+};
+
 // True when something of that name exists (a folder too: opening it then fails with an error).
 bool FileExists(const std::string& path);
 

@@ -1,15 +1,20 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <limits.h>
 #include <locale.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
+#include <mutex>
 #include <utility>
 
 #include "platform/error.h"
@@ -105,57 +110,206 @@ void InputFile::Fail(int error) const {
   }
 }
 
-void ReplaceFileContent(const std::string& path, std::string_view bytes, Durability durability) {
-  const std::string prefix = "Cannot create file \"" + path + "\". ";
-  auto fail = [&prefix](int error) { throw Error(prefix + SystemReason(error)); };
+namespace {
 
+// Temporaries to remove when the run is interrupted: a fixed table that a signal handler can
+// read. A slot is free (0), being filled (1) or holds a path (2).
+struct InterruptSlot {
+  std::atomic<int> state{0};
+  char path[PATH_MAX];
+};
+InterruptSlot interruptSlots[8];
+
+extern "C" void RemoveTemporariesAndStop(int signal) {
+  for (InterruptSlot& slot : interruptSlots) {
+    if (slot.state.load() == 2) ::unlink(slot.path);
+  }
+  // Ended as the signal ends a run, so that the caller sees why.
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void CatchInterrupts() {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    struct sigaction current {};
+    ::sigaction(signal, nullptr, &current);
+    if (current.sa_handler == SIG_IGN) continue;  // a run started to ignore it goes on doing so
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporariesAndStop;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+// Notes a temporary for removal on an interruption; -1 when the table is full or the path too
+// long (the temporary is then only removed by a later run).
+int RemoveOnInterrupt(const std::string& path) {
+  static std::once_flag caught;
+  std::call_once(caught, CatchInterrupts);
+  if (path.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < static_cast<int>(std::size(interruptSlots)); ++i) {
+    InterruptSlot& slot = interruptSlots[i];
+    int expected = 0;
+    if (!slot.state.compare_exchange_strong(expected, 1)) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.state.store(2);
+    return i;
+  }
+  return -1;
+}
+
+void ForgetOnInterrupt(int slot) {
+  if (slot >= 0) interruptSlots[slot].state.store(0);
+}
+
+// When this run began: temporaries changed before it are no one's.
+const timespec kRunStart = [] {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}();
+
+// True for "<name>.tmp-" and the random part that TemporaryName gives.
+bool IsTemporaryOf(std::string_view entry, const std::string& name) {
+  const std::string mark = name + std::string(kTemporaryMark);
+  if (!entry.starts_with(mark) || entry.size() != mark.size() + kTemporaryRandomLength) {
+    return false;
+  }
+  for (const char c : entry.substr(mark.size())) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
+// Removes the temporaries of `path` that a run killed before this one began left behind.
+void RemoveTemporariesLeftBefore(const std::string& path) {
+  const auto [folder, name] = FolderAndName(path);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsTemporaryOf(entry->d_name, name)) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode)) {
+      continue;
+    }
+    const timespec& changed = info.st_mtim;
+    if (changed.tv_sec < kRunStart.tv_sec ||
+        (changed.tv_sec == kRunStart.tv_sec && changed.tv_nsec < kRunStart.tv_nsec)) {
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
+FileReplacement::FileReplacement(const std::string& path, Durability durability, Target target)
+    : path_(path), durability_(durability) {
+  if (target == Target::AnyFile && path == "-") {
+    fd_ = STDOUT_FILENO;
+    return;
+  }
   // What stands at the path now decides whether it may be replaced, and the new file's mode.
   mode_t keptMode = 0;
   bool keepMode = false;
   struct stat present {};
+  struct stat followed {};
   if (::lstat(path.c_str(), &present) == 0) {
-    if (S_ISDIR(present.st_mode)) fail(EISDIR);
+    const bool link = S_ISLNK(present.st_mode);
+    if (link && ::stat(path.c_str(), &followed) == 0 && target == Target::AnyFile &&
+        !S_ISREG(followed.st_mode) && !S_ISDIR(followed.st_mode)) {
+      present = followed;  // a link to a device or FIFO: that is written
+    }
+    if (S_ISDIR(present.st_mode)) Fail("create", EISDIR);
     if (S_ISREG(present.st_mode)) {
       // No write bit at all is write protection, also for root, whom access() always allows.
-      if ((present.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail(EACCES);
+      if ((present.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) Fail("create", EACCES);
       keptMode = present.st_mode & 07777;
       keepMode = true;
     } else if (!S_ISLNK(present.st_mode)) {
-      throw Error(prefix + NotRegular(KindOf(present.st_mode)));
+      if (target == Target::RegularFile) {
+        throw Error("Cannot create file \"" + path + "\". " + NotRegular(KindOf(present.st_mode)));
+      }
+      // Written straight: a device or FIFO is never replaced by a file.
+      do {
+        fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      } while (fd_ < 0 && errno == EINTR);
+      if (fd_ < 0) Fail("create", static_cast<unsigned long>(errno));
+      ownHandle_ = true;
+      return;
     }
   }
 
+  RemoveTemporariesLeftBefore(path);
   // O_EXCL with O_CREAT fails on any name already there, a planted link included.
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary = TemporaryName(path);
+  for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+    temporary_ = TemporaryName(path);
     do {
-      fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno != EEXIST) fail(errno);
+      fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0 && errno != EEXIST) Fail("create", static_cast<unsigned long>(errno));
   }
-  if (fd < 0) fail(EEXIST);
+  if (fd_ < 0) Fail("create", EEXIST);
+  ownHandle_ = true;
+  slot_ = RemoveOnInterrupt(temporary_);
+  if (keepMode && ::fchmod(fd_, keptMode) != 0) {
+    const int error = errno;
+    Discard();
+    Fail("create", static_cast<unsigned long>(error));
+  }
+}
 
-  int error = 0;
-  if (keepMode && ::fchmod(fd, keptMode) != 0) error = errno;
-  for (std::size_t written = 0; written < bytes.size() && error == 0;) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+FileReplacement::~FileReplacement() {
+  if (!committed_) Discard();
+}
+
+void FileReplacement::Discard() {
+  if (ownHandle_ && fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  ForgetOnInterrupt(slot_);
+  slot_ = -1;
+}
+
+void FileReplacement::Fail(const char* what, unsigned long error) const {
+  throw Error(std::string("Cannot ") + what + " file \"" + path_ + "\". " +
+              SystemReason(static_cast<int>(error)));
+}
+
+void FileReplacement::Write(std::string_view bytes) {
+  for (std::size_t written = 0; written < bytes.size();) {
+    const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
     if (n >= 0) {
       written += static_cast<std::size_t>(n);
     } else if (errno != EINTR) {
-      error = errno;
+      Fail(Straight() ? "write" : "create", static_cast<unsigned long>(errno));
     }
   }
-  if (error == 0 && durability == Durability::Synced && ::fsync(fd) != 0) error = errno;
+}
+
+void FileReplacement::Commit() {
+  int error = 0;
+  if (!Straight() && durability_ == Durability::Synced && ::fsync(fd_) != 0) error = errno;
   // EINTR from close counts as success: Linux has released the descriptor and written the data.
-  if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    fail(error);
+  if (ownHandle_ && ::close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
+  fd_ = -1;
+  if (!Straight() && error == 0 && ::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    error = errno;
   }
-  if (durability == Durability::Synced) SyncFolder(FolderAndName(path).first);
+  if (error != 0) {
+    Discard();
+    Fail(Straight() ? "write" : "create", static_cast<unsigned long>(error));
+  }
+  committed_ = true;
+  ForgetOnInterrupt(slot_);
+  if (!Straight() && durability_ == Durability::Synced) SyncFolder(FolderAndName(path_).first);
+}
+
+void ReplaceFileContent(const std::string& path, std::string_view bytes, Durability durability) {
+  FileReplacement file(path, durability, Target::RegularFile);
+  file.Write(bytes);
+  file.Commit();
 }
 
 void RemoveStaleTemporaries(const std::string& path) {

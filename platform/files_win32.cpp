@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -96,58 +100,191 @@ void InputFile::Fail(int error) const {
   }
 }
 
-void ReplaceFileContent(const std::string& path, std::string_view bytes, Durability durability) {
-  const std::string prefix = "Cannot create file \"" + path + "\". ";
-  auto fail = [&prefix](DWORD error) { throw Error(prefix + SystemReason(error)); };
-  const std::wstring widePath = Wide(path);
+namespace {
 
+// Temporaries to remove when the run is interrupted: a fixed table that the console's control
+// handler, which runs on a thread of its own, can read. A slot is free (0), being filled (1) or
+// holds a path (2). The temporaries are opened with FILE_SHARE_DELETE, so that DeleteFileW
+// removes them once the ending process has closed them.
+struct InterruptSlot {
+  std::atomic<int> state{0};
+  wchar_t path[MAX_PATH * 4];
+};
+InterruptSlot interruptSlots[8];
+
+BOOL WINAPI RemoveTemporariesOnInterrupt(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
+    for (InterruptSlot& slot : interruptSlots) {
+      if (slot.state.load() == 2) DeleteFileW(slot.path);
+    }
+  }
+  return FALSE;  // the run then ends as it would have
+}
+
+int RemoveOnInterrupt(const std::wstring& path) {
+  static std::once_flag caught;
+  std::call_once(caught, [] { SetConsoleCtrlHandler(RemoveTemporariesOnInterrupt, TRUE); });
+  if (path.size() >= std::size(interruptSlots[0].path)) return -1;
+  for (int i = 0; i < static_cast<int>(std::size(interruptSlots)); ++i) {
+    InterruptSlot& slot = interruptSlots[i];
+    int expected = 0;
+    if (!slot.state.compare_exchange_strong(expected, 1)) continue;
+    std::copy(path.c_str(), path.c_str() + path.size() + 1, slot.path);
+    slot.state.store(2);
+    return i;
+  }
+  return -1;
+}
+
+void ForgetOnInterrupt(int slot) {
+  if (slot >= 0) interruptSlots[slot].state.store(0);
+}
+
+// When this run began: temporaries changed before it are no one's.
+const ULONGLONG kRunStart = [] {
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  return (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}();
+
+// True for the random part that TemporaryName gives.
+bool IsRandomPart(const std::wstring& text) {
+  if (text.size() != kTemporaryRandomLength) return false;
+  for (const wchar_t c : text) {
+    if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z'))) return false;
+  }
+  return true;
+}
+
+// Removes the temporaries of `path` that a run killed before this one began left behind.
+void RemoveTemporariesLeftBefore(const std::string& path) {
+  const auto [folder, name] = FolderAndName(path);
+  const std::wstring mark = Wide(name + std::string(kTemporaryMark));
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW((Wide(folder) + mark + L"*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring found = entry.cFileName;
+    const ULONGLONG changed = (static_cast<ULONGLONG>(entry.ftLastWriteTime.dwHighDateTime) << 32) |
+                              entry.ftLastWriteTime.dwLowDateTime;
+    if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+        found.size() > mark.size() && IsRandomPart(found.substr(mark.size())) &&
+        changed < kRunStart) {
+      DeleteFileW((Wide(folder) + found).c_str());
+    }
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+}
+
+}  // namespace
+
+FileReplacement::FileReplacement(const std::string& path, Durability durability, Target target)
+    : path_(path), durability_(durability) {
+  if (target == Target::AnyFile && path == "-") {
+    handle_ = GetStdHandle(STD_OUTPUT_HANDLE);
+    return;
+  }
+  const std::wstring widePath = Wide(path);
   // What stands at the path now decides whether it may be replaced. A link (a reparse point) is
   // replaced itself, its target left alone, as MoveFileExW does.
   const DWORD present = GetFileAttributesW(widePath.c_str());
   if (present != INVALID_FILE_ATTRIBUTES && (present & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-    if ((present & FILE_ATTRIBUTE_DIRECTORY) != 0) fail(ERROR_ACCESS_DENIED);
-    if ((present & FILE_ATTRIBUTE_READONLY) != 0) fail(ERROR_ACCESS_DENIED);
+    if ((present & FILE_ATTRIBUTE_DIRECTORY) != 0) Fail("create", ERROR_ACCESS_DENIED);
+    if ((present & FILE_ATTRIBUTE_READONLY) != 0) Fail("create", ERROR_ACCESS_DENIED);
+  }
+  if (target == Target::AnyFile && present != INVALID_FILE_ATTRIBUTES) {
+    // A device or a pipe (NUL, CON, \\.\pipe\...) is written straight, never replaced.
+    HANDLE existing =
+        CreateFileW(widePath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (existing != INVALID_HANDLE_VALUE) {
+      if (GetFileType(existing) != FILE_TYPE_DISK) {
+        handle_ = existing;
+        ownHandle_ = true;
+        return;
+      }
+      CloseHandle(existing);
+    }
   }
 
+  RemoveTemporariesLeftBefore(path);
   // CREATE_NEW fails on any name already there, a planted link included.
-  std::string temporary;
   std::wstring wideTemporary;
   HANDLE handle = INVALID_HANDLE_VALUE;
   for (int attempt = 0; handle == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
-    temporary = TemporaryName(path);
-    wideTemporary = Wide(temporary);
-    handle = CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    temporary_ = TemporaryName(path);
+    wideTemporary = Wide(temporary_);
+    handle = CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
         GetLastError() != ERROR_ALREADY_EXISTS) {
-      fail(GetLastError());
+      temporary_.clear();
+      Fail("create", GetLastError());
     }
   }
-  if (handle == INVALID_HANDLE_VALUE) fail(ERROR_FILE_EXISTS);
+  if (handle == INVALID_HANDLE_VALUE) {
+    temporary_.clear();
+    Fail("create", ERROR_FILE_EXISTS);
+  }
+  handle_ = handle;
+  ownHandle_ = true;
+  slot_ = RemoveOnInterrupt(wideTemporary);
+}
 
-  DWORD error = 0;
-  for (std::size_t written = 0; written < bytes.size() && error == 0;) {
+FileReplacement::~FileReplacement() {
+  if (!committed_) Discard();
+}
+
+void FileReplacement::Discard() {
+  if (ownHandle_ && handle_ != nullptr) CloseHandle(static_cast<HANDLE>(handle_));
+  handle_ = nullptr;
+  if (!temporary_.empty()) DeleteFileW(Wide(temporary_).c_str());
+  ForgetOnInterrupt(slot_);
+  slot_ = -1;
+}
+
+void FileReplacement::Fail(const char* what, unsigned long error) const {
+  throw Error(std::string("Cannot ") + what + " file \"" + path_ + "\". " +
+              SystemReason(static_cast<DWORD>(error)));
+}
+
+void FileReplacement::Write(std::string_view bytes) {
+  for (std::size_t written = 0; written < bytes.size();) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 30));
     DWORD n = 0;
-    if (WriteFile(handle, bytes.data() + written, chunk, &n, nullptr)) {
-      written += n;
-    } else {
-      error = GetLastError();
+    if (!WriteFile(static_cast<HANDLE>(handle_), bytes.data() + written, chunk, &n, nullptr)) {
+      Fail(Straight() ? "write" : "create", GetLastError());
     }
+    written += n;
   }
-  if (error == 0 && durability == Durability::Synced && !FlushFileBuffers(handle)) {
+}
+
+void FileReplacement::Commit() {
+  DWORD error = 0;
+  HANDLE handle = static_cast<HANDLE>(handle_);
+  if (!Straight() && durability_ == Durability::Synced && !FlushFileBuffers(handle)) {
     error = GetLastError();
   }
-  if (!CloseHandle(handle) && error == 0) error = GetLastError();
+  if (ownHandle_ && !CloseHandle(handle) && error == 0) error = GetLastError();
+  handle_ = nullptr;
   const DWORD flags =
-      MOVEFILE_REPLACE_EXISTING | (durability == Durability::Synced ? MOVEFILE_WRITE_THROUGH : 0);
-  if (error == 0 && !MoveFileExW(wideTemporary.c_str(), widePath.c_str(), flags)) {
+      MOVEFILE_REPLACE_EXISTING | (durability_ == Durability::Synced ? MOVEFILE_WRITE_THROUGH : 0);
+  if (!Straight() && error == 0 &&
+      !MoveFileExW(Wide(temporary_).c_str(), Wide(path_).c_str(), flags)) {
     error = GetLastError();
   }
   if (error != 0) {
-    DeleteFileW(wideTemporary.c_str());
-    fail(error);
+    Discard();
+    Fail(Straight() ? "write" : "create", error);
   }
+  committed_ = true;
+  ForgetOnInterrupt(slot_);
+}
+
+void ReplaceFileContent(const std::string& path, std::string_view bytes, Durability durability) {
+  FileReplacement file(path, durability, Target::RegularFile);
+  file.Write(bytes);
+  file.Commit();
 }
 
 void RemoveStaleTemporaries(const std::string& path) {

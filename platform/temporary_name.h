@@ -3,6 +3,7 @@
 // The names of the temporary files that ReplaceFileContent writes beside the file it replaces;
 // shared by the Linux and the Windows files.
 
+#include <cstddef>
 #include <random>
 #include <string>
 #include <string_view>
@@ -12,12 +13,15 @@ namespace corvane::platform {
 // What follows the replaced file's name in the name of its temporary file.
 inline constexpr std::string_view kTemporaryMark = ".tmp-";
 
+// The length of the random part, of 0-9 and a-z.
+inline constexpr std::size_t kTemporaryRandomLength = 10;
+
 // A name for a new temporary file beside `path`, with a random part.
 inline std::string TemporaryName(const std::string& path) {
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   std::random_device random;
   std::string name = path + std::string(kTemporaryMark);
-  for (int i = 0; i < 10; ++i) name += kDigits[random() % 36];
+  for (std::size_t i = 0; i < kTemporaryRandomLength; ++i) name += kDigits[random() % 36];
   return name;
 }
 

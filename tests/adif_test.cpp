@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,43 @@ void ExpectFields(const std::vector<Field>& fields, const std::vector<ExpectedFi
 }
 
 }  // namespace
+
+// What a log read from a source gives, kept as copies: the views last until the next QSO.
+struct Streamed {
+  std::vector<std::string> calls;
+  std::string error;  // empty when the log reads
+  bool header = false;
+  std::size_t headerFields = 0;
+  std::string passed;  // the bytes outside QSOs
+};
+
+// Reads a log from a source that gives at most `piece` bytes at a time.
+Streamed ReadInPieces(std::string_view bytes, std::size_t piece) {
+  Streamed out;
+  std::size_t at = 0;
+  Reader reader(
+      [&](char* buffer, std::size_t size) {
+        const std::size_t got = std::min({size, piece, bytes.size() - at});
+        bytes.copy(buffer, got, at);
+        at += got;
+        return got;
+      },
+      [&out](std::string_view text) { out.passed += text; });
+  try {
+    Qso qso;
+    while (reader.Next(qso)) {
+      const Field* call = qso.Find("CALL");
+      out.calls.emplace_back(call ? call->Value : "");
+      if (out.calls.size() == 1) {
+        out.header = reader.GetHeader().Present;
+        out.headerFields = reader.GetHeader().Fields.size();
+      }
+    }
+  } catch (const ReadError& error) {
+    out.error = error.what();
+  }
+  return out;
+}
 
 TEST(AdifReader, ReadsHeaderAndQsosAsWritten) {
   const Log log = ReadLog(kLog);
@@ -121,7 +159,80 @@ TEST(AdifReader, HeaderIsOptionalAndMayStartWithAField) {
     ASSERT_EQ(log.Qsos.size(), 2u);
     EXPECT_EQ(log.Qsos[0].Find("CALL")->Value, "DL1A");
     EXPECT_EQ(log.Qsos[1].Find("CALL")->Value, "G4XY");
+    const Streamed streamed = ReadInPieces(c.log, 3);
+    EXPECT_EQ(streamed.error, "");
+    EXPECT_EQ(streamed.header, c.header);
+    EXPECT_EQ(streamed.headerFields, c.headerFields);
+    EXPECT_EQ(streamed.calls, (std::vector<std::string>{"DL1A", "G4XY"}));
   }
+}
+
+TEST(AdifReader, TagsInTheHeaderThatAreNoFieldsAreHeaderText) {
+  struct Case {
+    const char* name;
+    std::string log;
+    std::size_t headerFields;
+  };
+  const Case cases[] = {
+      {"a name in angle brackets", "Exported by <MyLog>\n<ADIF_VER:5>3.1.4 <EOH>\n", 1},
+      {"after the fields", "Log\n<ADIF_VER:5>3.1.4 <see: notes> <EOH>\n", 1},
+      {"a tag that never closes", "Log <of G4XYZ\n<PROGRAMID:2>Me <EOH>\n", 1},
+      {"no name, no number", "Log <> <:3> <x:y> <NOTES:99999999999>\n<EOH>\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = c.log + "<CALL:4>DL1A<EOR>\n";
+    const Log read = ReadLog(log);
+    ASSERT_FALSE(read.Error) << read.Error->what();
+    EXPECT_TRUE(read.Head.Present);
+    EXPECT_EQ(read.Head.Fields.size(), c.headerFields);
+    ASSERT_EQ(read.Qsos.size(), 1u);
+    EXPECT_EQ(read.Qsos[0].Find("CALL")->Value, "DL1A");
+    EXPECT_EQ(CompleteLog(log, {}), log);
+    const Streamed streamed = ReadInPieces(log, 5);
+    EXPECT_EQ(streamed.error, "");
+    EXPECT_EQ(streamed.headerFields, c.headerFields);
+  }
+}
+
+TEST(AdifReader, ErrorsInTheHeaderSayHeader) {
+  struct Case {
+    const char* name;
+    std::string log;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a field past the end", "Log\n<ADIF_VER:50>3.1.4 <EOH>",
+       "header, byte offset 4: the field ADIF_VER (length 50) runs past the end of the file"},
+      {"no <EOH> and no <EOR>", "Log\n<ADIF_VER:5>3.1.4 ",
+       "header, byte offset 22: the file ends without an <EOR>"},
+      // An <EOR> before any <EOH>: there was no header, and the text was QSO 1's damage.
+      {"no header after all", "Log <MyLog>\n<CALL:4>DL1A<EOR>",
+       "QSO 1, byte offset 4: the field MyLog has no length"},
+      {"after the header", "Log\n<EOH><CALL>DL1A<EOR>",
+       "QSO 1, byte offset 9: the field CALL has no length"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Log read = ReadLog(c.log);
+    ASSERT_TRUE(read.Error);
+    EXPECT_EQ(read.Error->what(), c.message);
+    EXPECT_EQ(ReadInPieces(c.log, 2).error, c.message);
+  }
+}
+
+TEST(AdifReader, AStreamHoldsOneQsoAndPassesTheRestOn) {
+  // Text between QSOs far beyond the bound of one QSO is passed on; a QSO beyond it is damage.
+  const std::string text(kMaxQsoBytes + 100, 'x');
+  const std::string log = "<CALL:4>DL1A<EOR>" + text + "<CALL:4>G4XY<EOR>\n";
+  const Streamed streamed = ReadInPieces(log, std::size_t{1} << 20);
+  EXPECT_EQ(streamed.error, "");
+  EXPECT_EQ(streamed.calls, (std::vector<std::string>{"DL1A", "G4XY"}));
+  EXPECT_EQ(streamed.passed, text + "\n");
+
+  const std::string tooLong = "<CALL:4>DL1A<EOR><CALL:4>G4XY" + text + "<EOR>";
+  EXPECT_EQ(ReadInPieces(tooLong, std::size_t{1} << 20).error,
+            "QSO 2, byte offset 17: the QSO is longer than the limit of 16777216 bytes");
 }
 
 TEST(AdifReader, EmptyLogsHaveNoQsos) {
@@ -185,6 +296,9 @@ TEST(AdifReader, BadLogsNameTheOffsetAndTheQso) {
     EXPECT_EQ(log.Error->what(), c.message);
     EXPECT_EQ(log.Qsos.size(), c.qsosBefore);
     for (const Qso& qso : log.Qsos) EXPECT_EQ(qso.Find("CALL")->Value, "DL1A");
+    const Streamed streamed = ReadInPieces(c.log, 3);
+    EXPECT_EQ(streamed.error, c.message);
+    EXPECT_EQ(streamed.calls.size(), c.qsosBefore);
   }
 }
 
@@ -304,8 +418,18 @@ TEST(AdifWriter, RefusesALogThatDoesNotRead) {
 TEST(AdifWriter, CopyWrittenQsoByQsoEqualsTheWholeCopy) {
   const std::vector<QsoChanges> changes = {{{{"CQZ", "14"}}, false}, {{{"CQZ", "15"}}, true}};
   std::vector<std::string> pieces;
-  CompletedCopy copy(kLog, [&pieces](std::string_view bytes) { pieces.emplace_back(bytes); });
-  Reader reader(kLog);
+  CompletedCopy copy([&pieces](std::string_view bytes) { pieces.emplace_back(bytes); });
+  // Read from a source a few bytes at a time, as a file is read.
+  std::size_t at = 0;
+  const std::string_view log = kLog;
+  Reader reader(
+      [&](char* buffer, std::size_t size) {
+        const std::size_t got = std::min({size, std::size_t{7}, log.size() - at});
+        log.copy(buffer, got, at);
+        at += got;
+        return got;
+      },
+      [&copy](std::string_view bytes) { copy.Pass(bytes); });
   Qso qso;
   while (reader.Next(qso))
     copy.Add(qso, qso.Number <= changes.size() ? changes[qso.Number - 1] : QsoChanges{});
@@ -330,11 +454,11 @@ TEST(AdifWriter, LongLogsComeOutWhole) {
   const QsoChanges changes{{{"CQZ", "14"}}, false};
   std::size_t pieces = 0;
   std::string joined;
-  CompletedCopy copy(log, [&](std::string_view bytes) {
+  CompletedCopy copy([&](std::string_view bytes) {
     ++pieces;
     joined += bytes;
   });
-  Reader reader(log);
+  Reader reader(log, [&copy](std::string_view bytes) { copy.Pass(bytes); });
   Qso qso;
   while (reader.Next(qso)) copy.Add(qso, changes);
   copy.Finish();

@@ -137,5 +137,19 @@ TEST(LatLongToGrid, ClampsPositionsOutOfRange) {
   EXPECT_LE(square, "SS00");
 }
 
+TEST(SquareHolding, TheEndsOfTheRangeLieInTheLastSquares) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const SquareCase cases[] = {
+      {90, 180, "RR99"},       {90, -180, "AR09"},    {-90, 180, "RA90"}, {-90, -180, "AA00"},
+      {89.99, 179.99, "RR99"}, {51.5, -0.12, "IO91"}, {0, 0, "JJ00"},     {95, 190, "RR99"},
+      {inf, inf, "RR99"},      {-inf, -inf, "AA00"},  {nan, nan, "RR99"},
+  };
+  for (const SquareCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.lat << ", " << c.lon);
+    EXPECT_EQ(SquareHolding(c.lat, c.lon), c.square);
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -117,7 +117,7 @@ TEST(LogCheck, PathsFromTheQsosLocatorsElseTheOperatorsAndTheEntity) {
       {"entity from My Grid", "<CALL:6>DL1ABC", "JO01", Target::Entity, true, toEntity},
       {"gridsquare", "<CALL:6>DL1ABC<GRIDSQUARE:4>jo62", "JO01", Target::Gridsquare, true, toGrid},
       {"gridsquare of 8", "<CALL:6>DL1ABC<GRIDSQUARE:8>JO62MM55", "JO01", Target::Gridsquare, true,
-       PathsFrom("JO01", 52.0 + 12 / 24.0 + 1 / 48.0, 12.0 + 12 / 12.0 + 1 / 24.0)},
+       PathsFrom("JO01", 52.0 + 12 / 24.0 + 5.5 / 240, 12.0 + 12 / 12.0 + 5.5 / 120)},
       {"a gridsquare that is no locator", "<CALL:6>DL1ABC<GRIDSQUARE:3>JO6", "JO01", Target::Entity,
        true, toEntity},
       {"my gridsquare first", "<CALL:6>DL1ABC<MY_GRIDSQUARE:4>IO91", "JO01", Target::Entity, true,
@@ -134,6 +134,19 @@ TEST(LogCheck, PathsFromTheQsosLocatorsElseTheOperatorsAndTheEntity) {
     if (!c.hasPath) continue;
     EXPECT_EQ(check.Path->ShortBearing, c.expected.ShortBearing);
     EXPECT_EQ(check.Path->ShortDistance, c.expected.ShortDistance);
+  }
+}
+
+TEST(LogCheck, TwoStationsInOneSquareAreNoDistanceApart) {
+  // From the centre of the own square to the centre of the other, whatever their sizes.
+  const char* const fields[] = {"<CALL:6>DL1ABC<GRIDSQUARE:4>JO01<MY_GRIDSQUARE:4>jo01",
+                                "<CALL:6>DL1ABC<GRIDSQUARE:6>JO01MM<MY_GRIDSQUARE:6>JO01mm",
+                                "<CALL:6>DL1ABC<GRIDSQUARE:8>JO01MM55<MY_GRIDSQUARE:8>JO01MM55"};
+  for (const char* qso : fields) {
+    SCOPED_TRACE(qso);
+    const QsoCheck check = CheckQso(Qso(qso), Germany(), {"", false});
+    ASSERT_TRUE(check.Path.has_value());
+    EXPECT_EQ(check.Path->ShortDistance, 0);
   }
 }
 

@@ -253,6 +253,10 @@ Process::Process(const ProcessSetup& setup) : timeout_(setup.timeout) {
   }
 }
 
+void Process::Signal(int signal) {
+  if (pid_ > 0 && !waited_) ::kill(pid_, signal);
+}
+
 int Process::Wait() {
   if (waited_) return status_;
   waited_ = true;

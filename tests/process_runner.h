@@ -37,6 +37,10 @@ class Process {
   // The exit status, or -1 when the program could not be started, did not exit normally or was
   // killed after the timeout; Failure then says which.
   int Wait();
+#ifndef _WIN32
+  // Sends the running program a signal.
+  void Signal(int signal);
+#endif
 
   // Why the program gave no exit status of its own: "CreateProcessW failed: error 2 (...)",
   // "posix_spawn failed: ...", "killed after the timeout of 10000 ms"; empty when it exited.

@@ -603,19 +603,37 @@ TEST_F(KeptZones, AMissingCacheFolderIsMade) {
 
 // ---- Paths, units and local time ----
 
-TEST(PathsFrom, ShortPathIsTheWindowsAndLongPathItsComplement) {
+TEST(PathsFrom, ShortPathFromTheSquaresCentreAndLongPathItsComplement) {
+  // JO01's centre is 51.5 N, 1 E: the window's formula from there, not from the corner.
   const Paths paths = PathsFrom("JO01", 36.4, 138.38);
-  const BearingDistance window = BearingAndDistance("JO01", "36.4", "138.38", '.');
-  EXPECT_EQ(paths.ShortBearing, window.Bearing);
-  EXPECT_EQ(paths.ShortDistance, window.Distance);
-  EXPECT_EQ(paths.LongBearing, std::fmod(window.Bearing + 180, 360));
+  const BearingDistance fromCentre = BearingAndDistance(51.5, 1.0, 36.4, 138.38);
+  EXPECT_EQ(paths.ShortBearing, fromCentre.Bearing);
+  EXPECT_EQ(paths.ShortDistance, fromCentre.Distance);
+  EXPECT_EQ(paths.LongBearing, std::fmod(fromCentre.Bearing + 180, 360));
   // The great circle, 2 pi times 6365.009 km = 39992.53 km, less the short path, rounded.
-  EXPECT_EQ(window.Distance, 9472);
-  EXPECT_EQ(paths.LongDistance, 30521);
+  EXPECT_EQ(paths.ShortDistance, 9388);
+  EXPECT_EQ(paths.LongDistance, 30605);
 
   const Paths south = PathsFrom("JO01", -45, 0.5);  // bearing near 180: long path near 0
   EXPECT_LT(south.LongBearing, 360);
   EXPECT_EQ(south.LongBearing, std::fmod(south.ShortBearing + 180, 360));
+}
+
+TEST(PathsFrom, AStationInTheOwnSquaresCentreIsNoDistanceAway) {
+  struct Case {
+    const char* myGrid;
+    double lat, eastLong;
+  };
+  const Case cases[] = {
+      {"JO01", 51.5, 1.0},
+      {"jo01", 51.5, 1.0},
+      {"IO91wm", 51.0 + 12.5 / 24, -2.0 + 22.5 / 12},
+      {"IO91WM48", 51.0 + 12 / 24.0 + 8.5 / 240, -2.0 + 22 / 12.0 + 4.5 / 120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.myGrid);
+    EXPECT_EQ(PathsFrom(c.myGrid, c.lat, c.eastLong).ShortDistance, 0);
+  }
 }
 
 TEST(ConvertDistance, KnowsKilometresMilesAndNauticalMiles) {

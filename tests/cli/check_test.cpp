@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <csignal>
 #endif
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -128,8 +133,8 @@ TEST_F(Check, ReportAndCompletedCopyInFull) {
             "  cqz_verdict: missing in log\n"
             "  ituz: 28\n"
             "  ituz_verdict: missing in log\n"
-            "  bearing: 86\n"
-            "  distance: 698\n"
+            "  bearing: 92\n"
+            "  distance: 627\n"
             "  path_to: entity\n"
             "JA1XYZ\n"
             "  qso: 2\n"
@@ -146,8 +151,8 @@ TEST_F(Check, ReportAndCompletedCopyInFull) {
             "  cqz_verdict: missing in log\n"
             "  ituz: 45\n"
             "  ituz_verdict: missing in log\n"
-            "  bearing: 30\n"
-            "  distance: 9663\n"
+            "  bearing: 31\n"
+            "  distance: 9579\n"
             "  path_to: gridsquare\n"
             "K1ABC/MM\n"
             "  qso: 3\n"
@@ -179,8 +184,8 @@ TEST_F(Check, ReportAndCompletedCopyInFull) {
             "  log_ituz: 027\n"
             "  ituz: 27\n"
             "  ituz_verdict: same\n"
-            "  bearing: 309\n"
-            "  distance: 89\n"
+            "  bearing: 271\n"
+            "  distance: 139\n"
             "  path_to: gridsquare\n"
             "W1AW\n"
             "  qso: 5\n"
@@ -205,12 +210,12 @@ TEST_F(Check, ReportAndCompletedCopyInFull) {
             "Log of G4XYZ\r\n"
             "<adif_ver:5>3.1.4 <programid:4>Test <EOH>\r\n"
             "<call:6>DL1ABC <qso_date:8>20240315 <time_on:4>1200 <band:3>20m <country:7>Germany "
-            "<APP_TEST_X:3>a<b <CONT:2>EU <CQZ:2>14 <ITUZ:2>28 <DISTANCE:3>698 <ANT_AZ:2>86 "
+            "<APP_TEST_X:3>a<b <CONT:2>EU <CQZ:2>14 <ITUZ:2>28 <DISTANCE:3>627 <ANT_AZ:2>92 "
             "<eor>\r\n"
             "(worked on the beach)\r\n"
             "<CALL:6>JA1XYZ <QSO_DATE:8>20240315 <TIME_ON:4>1215 <BAND:3>20M <GRIDSQUARE:6>PM95tq "
             "<MY_GRIDSQUARE:4>IO91 <COUNTRY:5>Japan <CONT:2>AS <CQZ:2>25 <ITUZ:2>45 "
-            "<DISTANCE:4>9663 <ANT_AZ:2>30 <EOR>\r\n"
+            "<DISTANCE:4>9579 <ANT_AZ:2>31 <EOR>\r\n"
             "<CALL:8>K1ABC/MM <QSO_DATE:8>20240316 <TIME_ON:4>0800 <BAND:3>40m <EOR>\r\n"
             "<CALL:7>G4ABC/P <QSO_DATE:8>20240316 <TIME_ON:4>0815 <BAND:3>40m <COUNTRY:7>ENGLAND "
             "<CONT:2>eu <CQZ:2>14 <ITUZ:3>027 <GRIDSQUARE:4>IO91 <DISTANCE:2>89 <ANT_AZ:3>309 "
@@ -235,7 +240,7 @@ TEST_F(Check, ProgramsGetOneRecordPerQsoAndTheSummaryOnStandardError) {
   EXPECT_EQ(records[1],
             "DL1ABC\t1\t20240315\t1200\t20m\tresolved\tdiffers\tGermany\tFed. Rep. of "
             "Germany\tdiffers\t\tEU\tmissing in log\t\t14\tmissing in log\t\t28\tmissing in "
-            "log\t86\t698\tentity\t");
+            "log\t92\t627\tentity\t");
   EXPECT_EQ(tsv.err,
             "summary: QSOs read: 5\nsummary: QSOs that differ: 1\nsummary: fields missing: 7\n"
             "summary: entities worked: 3: England; Fed. Rep. of Germany; Japan\n"
@@ -250,7 +255,7 @@ TEST_F(Check, ProgramsGetOneRecordPerQsoAndTheSummaryOnStandardError) {
   }
   ASSERT_EQ(objects.size(), 5u);
   EXPECT_EQ(objects[1]["qso"], 2);
-  EXPECT_EQ(objects[1]["distance"], 6004);  // 9663 km in statute miles
+  EXPECT_EQ(objects[1]["distance"], 5952);  // 9579 km in statute miles
   EXPECT_TRUE(objects[1]["log_country"].is_null());
   EXPECT_EQ(objects[2]["status"], "maritime mobile");
   EXPECT_EQ(objects[3]["verdict"], "same");
@@ -259,16 +264,16 @@ TEST_F(Check, ProgramsGetOneRecordPerQsoAndTheSummaryOnStandardError) {
 
 TEST_F(Check, OverwriteChangesOnlyTheFieldsThatDiffer) {
   Write("log.adi",
-        "<CALL:6>DL1ABC <COUNTRY:7>Germany <CONT:2>EU <CQZ:2>15 <ITUZ:3>028 <ANT_AZ:2>86 "
+        "<CALL:6>DL1ABC <COUNTRY:7>Germany <CONT:2>EU <CQZ:2>15 <ITUZ:3>028 <ANT_AZ:2>92 "
         "<EOR>\n"
         "<CALL:6>DL2ABC <COUNTRY:18>FED REP OF GERMANY <cqz:1>5 <EOR>\n");
   const Result result = Run("check --grid JO01 --overwrite --write copy.adi log.adi");
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadAll(dir_ / "copy.adi"),
             "<CALL:6>DL1ABC <COUNTRY:20>Fed. Rep. of Germany <CONT:2>EU <CQZ:2>14 <ITUZ:3>028 "
-            "<ANT_AZ:2>86 <DISTANCE:3>698 <EOR>\n"
+            "<ANT_AZ:2>92 <DISTANCE:3>627 <EOR>\n"
             "<CALL:6>DL2ABC <COUNTRY:18>FED REP OF GERMANY <cqz:2>14 <CONT:2>EU <ITUZ:2>28 "
-            "<DISTANCE:3>698 <ANT_AZ:2>86 <EOR>\n");
+            "<DISTANCE:3>627 <ANT_AZ:2>92 <EOR>\n");
 }
 
 TEST_F(Check, WritingALogThatNeedsNothingGivesTheSameBytes) {
@@ -342,6 +347,167 @@ TEST_F(Check, DamagedLogReportsTheQsosBeforeAndWritesNothing) {
     EXPECT_EQ(OtherFiles(), std::vector<std::string>());
   }
 }
+
+TEST_F(Check, TextReportShowsLineBreaksInFieldsAsEscapes) {
+  // A CALL and a BAND holding line breaks: each would otherwise fake lines of the report.
+  Write("log.adi", "<CALL:14>DL1ABC\r\nFAKE 1 <BAND:11>20m\nSummary <EOR>\n");
+  const Result result = Run("check log.adi");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(result.out.starts_with("DL1ABC\\r\\nFAKE 1\n  qso: 1\n")) << result.out;
+  EXPECT_NE(result.out.find("\n  band: 20m\\nSummary\n"), std::string::npos) << result.out;
+  std::istringstream lines(result.out);
+  int summaries = 0;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_FALSE(line.starts_with("FAKE")) << result.out;
+    summaries += line == "Summary" ? 1 : 0;
+  }
+  EXPECT_EQ(summaries, 1) << result.out;
+}
+
+TEST_F(Check, HeaderTextWithAngleBracketsIsHeaderTextAndHeaderErrorsSayHeader) {
+  Write("log.adi", "Exported by <MyLog>\n<PROGRAMID:2>Me <EOH>\n<CALL:6>DL1ABC <EOR>\n");
+  const Result good = Run("check --format tsv log.adi");
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_TRUE(good.out.starts_with("DL1ABC\t1\t")) << good.out;
+
+  Write("log.adi", "Log\n<ADIF_VER:50>3.1.4 <EOH>\n");
+  const Result bad = Run("check --format tsv --write copy.adi log.adi");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out,
+            "\t\t\t\t\terror\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\theader, byte offset 4: the field "
+            "ADIF_VER (length 50) runs past the end of the file\n");
+  EXPECT_NE(bad.err.find("corvane-cli: log.adi: header, byte offset 4: "), std::string::npos)
+      << bad.err;
+  EXPECT_EQ(OtherFiles(), std::vector<std::string>());
+}
+
+#ifndef _WIN32  // FIFOs, links and signals made by the test itself
+TEST_F(Check, AnOutThatIsNoRegularFileIsWrittenStraightNeverReplaced) {
+  Write("log.adi", "<CALL:6>DL1ABC <EOR>\n");
+  const std::string copy =
+      "<CALL:6>DL1ABC <COUNTRY:20>Fed. Rep. of Germany <CONT:2>EU <CQZ:2>14 "
+      "<ITUZ:2>28 <EOR>\n";
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  fs::create_symlink(dir_ / "fifo", dir_ / "link");
+  for (const char* out : {"fifo", "link"}) {
+    SCOPED_TRACE(out);
+    // The reading end held open first, so that the program's open does not wait.
+    const int reader = ::open((dir_ / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const Result result = Run(std::string("check --write ") + out + " log.adi");
+    EXPECT_EQ(result.status, 0) << result.err;
+    char buffer[4096];
+    const ssize_t got = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), copy);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir_ / "fifo")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_ / "link")));
+  }
+  // "-": the copy on standard output, the report on standard error.
+  const Result out = Run("check --write - log.adi");
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(out.out, copy);
+  EXPECT_TRUE(out.err.starts_with("DL1ABC\n  qso: 1\n")) << out.err;
+  EXPECT_FALSE(fs::exists(dir_ / "-"));
+}
+
+TEST_F(Check, AClosedStandardOutputCutsTheReportButNotTheCopy) {
+  std::string log;
+  for (int i = 0; i < 2000; ++i) log += "<CALL:6>DL1ABC <EOR>\n";
+  Write("log.adi", log);
+  ASSERT_EQ(::mkfifo((dir_ / "out").c_str(), 0600), 0);
+  const int reader = ::open((dir_ / "out").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  corvane::testing::ProcessSetup setup;
+  setup.program = CORVANE_CLI;
+  setup.arguments = {"check", "--write", "copy.adi", "log.adi"};
+  setup.folder = dir_;
+  setup.environment = {{"LC_ALL", "C"},
+                       {"XDG_CONFIG_HOME", dir_.string()},
+                       {"XDG_CACHE_HOME", (dir_ / ".cache").string()}};
+  setup.input = "/dev/null";
+  setup.output = dir_ / "out";
+  setup.error = dir_ / ".stderr";
+  corvane::testing::Process process(setup);
+  // The program has its end open once it runs: closing the only reader closes its output.
+  ::close(reader);
+  EXPECT_EQ(process.Wait(), 3);
+  EXPECT_EQ(ReadAll(dir_ / ".stderr"), "");
+  const std::string copy = ReadAll(dir_ / "copy.adi");
+  EXPECT_EQ(std::count(copy.begin(), copy.end(), '\n'), 2000);
+  EXPECT_TRUE(
+      copy.ends_with("<CALL:6>DL1ABC <COUNTRY:20>Fed. Rep. of Germany <CONT:2>EU "
+                     "<CQZ:2>14 <ITUZ:2>28 <EOR>\n"));
+}
+
+TEST_F(Check, AnInterruptedRunLeavesNoTemporary) {
+  std::string log;
+  for (int i = 0; i < 300000; ++i) log += "<CALL:6>DL1ABC <GRIDSQUARE:4>JO62 <EOR>\n";
+  Write("log.adi", log);
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    corvane::testing::ProcessSetup setup;
+    setup.program = CORVANE_CLI;
+    setup.arguments = {"check", "--grid", "JO01", "--write", "copy.adi", "log.adi"};
+    setup.folder = dir_;
+    setup.environment = {{"LC_ALL", "C"},
+                         {"XDG_CONFIG_HOME", dir_.string()},
+                         {"XDG_CACHE_HOME", (dir_ / ".cache").string()}};
+    setup.input = "/dev/null";
+    setup.output = "/dev/null";
+    setup.error = dir_ / ".stderr";
+    corvane::testing::Process process(setup);
+    // Waits until the copy's temporary is there, then interrupts.
+    bool seen = false;
+    for (int i = 0; i < 6000 && !seen; ++i) {
+      for (const std::string& name : OtherFiles()) seen = seen || name.starts_with("copy.adi.tmp-");
+      if (!seen) ::usleep(10000);
+    }
+    ASSERT_TRUE(seen);
+    process.Signal(signal);
+    EXPECT_EQ(process.Wait(), -1);  // ended by the signal
+    EXPECT_EQ(OtherFiles(), std::vector<std::string>());
+  }
+}
+
+TEST_F(Check, TemporariesOfEarlierRunsAreRemovedAtTheNextWrite) {
+  Write("log.adi", "<CALL:6>DL1ABC <EOR>\n");
+  const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto hourAhead = fs::file_time_type::clock::now() + std::chrono::hours(1);
+  struct Case {
+    const char* name;
+    fs::file_time_type changed;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"copy.adi.tmp-0123456789", hourAgo, true},
+      {"copy.adi.tmp-abcdefghij", hourAhead, false},  // another run's, still being written
+      {"other.adi.tmp-0123456789", hourAgo, false},   // another file's
+      {"copy.adi.tmp-notours", hourAgo, false},       // not of our naming
+  };
+  for (const Case& c : cases) {
+    Write(c.name, "old");
+    fs::last_write_time(dir_ / c.name, c.changed);
+  }
+  EXPECT_EQ(Run("check --write copy.adi log.adi").status, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fs::exists(dir_ / c.name), !c.removed);
+  }
+
+  // The same for the kept zones: a temporary of the kept copy goes when the copy is written anew.
+  fs::path kept;
+  for (const auto& entry : fs::directory_iterator(dir_ / ".cache" / "corvane")) kept = entry.path();
+  ASSERT_TRUE(kept.filename().string().starts_with("zones-")) << kept;
+  const fs::path stale = kept.string() + ".tmp-0123456789";
+  std::ofstream(stale) << "corvane zones 1\n";
+  fs::last_write_time(stale, hourAgo);
+  Write("cty.plist", CountryFile() + "\n");  // another version: its zones are kept anew
+  EXPECT_EQ(Run("check log.adi").status, 0);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(kept));
+}
+#endif
 
 TEST_F(Check, OnlyRegularFilesAreRead) {
 #ifndef _WIN32  // Windows has no FIFO in a folder

@@ -189,6 +189,39 @@ TEST_F(CorvaneCli, RebuildSaysOnceThatItWaitsForAnotherRun) {
   }
 }
 
+TEST_F(CorvaneCli, RebuildWarnsWhenTheNewListHoldsLessThanHalfTheOld) {
+  // The country file gives 2 entries; the list replaced held `before`.
+  struct Case {
+    const char* name;
+    int before;
+    bool warns;
+  };
+  const Case cases[] = {
+      {"no list before", -1, false},
+      {"twice as many before", 4, false},
+      {"more than twice as many before", 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("cty.plist", kCountryFile);
+    Write("pfx-excludes.txt", "*VK;\n");
+    fs::remove(dir_ / "ctylist.txt");
+    std::string list;
+    for (int i = 0; i < c.before; ++i) {
+      list += "K" + std::to_string(i) + ";K;United States;NA;37.53;91.67;False;\r\n";
+    }
+    if (c.before >= 0) Write("ctylist.txt", list);
+    const Result result = Run("rebuild --dir .");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "2\n");
+    EXPECT_EQ(result.err, c.warns ? "corvane-cli: ./ctylist.txt: warning: the new list holds 2 "
+                                    "entries, the list it replaced 5; check the country file\n"
+                                  : "");
+    // Replaced all the same: the operator asked for it.
+    EXPECT_EQ(ReadAll(dir_ / "ctylist.txt").find("United States"), std::string::npos);
+  }
+}
+
 TEST_F(CorvaneCli, RebuildWithoutCountryFileFailsAndKeepsTheList) {
   Write("ctylist.txt", "JA;JA;Japan;AS;36.40;-138.38;False;\r\n");
   const Result result = Run("rebuild --dir .");
@@ -513,7 +546,9 @@ TEST_F(CorvaneCli, TypedInputAtTheLimitsIsTaken) {
     const char* arguments;
     const char* out;
   } cases[] = {
-      {"grid 90 180", "SS00\n"},
+      {"grid 90 180", "RR99\n"},  // the last square, which locator reads back
+      {"grid 90 -180", "AR09\n"},
+      {"grid -- -90 180", "RA90\n"},
       {"grid -- -90 -180", "AA00\n"},
       {"locator rr99xx99 AA00aa00", "89.9583333333333\t179.916666666667\n-90\t-180\n"},
       {"bearing fn31pr -90 -180", "180\t14632\n"},

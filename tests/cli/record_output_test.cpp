@@ -83,6 +83,25 @@ TEST(RecordWriter, TsvTurnsTabsAndLineBreaksIntoBlanks) {
             "a b\tc  d\t\t\t\n");
 }
 
+TEST(RecordWriter, TextEscapesControlCharactersSoNoFieldFakesALine) {
+  struct Case {
+    const char* name;
+    std::string field;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"line feed", "DL1ABC\n  status: resolved", "DL1ABC\\n  status: resolved"},
+      {"carriage return and tab", "a\rb\tc", "a\\rb\\tc"},
+      {"escape and delete", "x\x1b[2Jy\x7f", "x\\u001b[2Jy\\u007f"},
+      {"other bytes kept", "K\xc3\xb6ln \\ \xff", "K\xc3\xb6ln \\ \xff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Written(RecordFormat::Text, {{c.field, c.field}}),
+              std::string(c.shown) + "\n  entity: " + c.shown + "\n");
+  }
+}
+
 TEST(RecordWriter, CsvQuotesAsRfc4180Says) {
   struct Case {
     const char* field;

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#endif
 
 #include <cmath>
 #include <filesystem>
@@ -190,10 +196,10 @@ TEST_F(Resolve, WholeCallsGetTheEntityAnOperatorWouldName) {
   EXPECT_EQ(bermuda[kLat], "32.32");
   EXPECT_EQ(bermuda[kLong], "-64.73");
   EXPECT_EQ(bermuda[kGrid], "FM72");
-  EXPECT_EQ(bermuda[kShortBearing], "274");
-  EXPECT_EQ(bermuda[kShortDistance], "5557");
-  EXPECT_EQ(bermuda[kLongBearing], "94");
-  EXPECT_EQ(bermuda[kLongDistance], "34436");
+  EXPECT_EQ(bermuda[kShortBearing], "275");
+  EXPECT_EQ(bermuda[kShortDistance], "5622");
+  EXPECT_EQ(bermuda[kLongBearing], "95");
+  EXPECT_EQ(bermuda[kLongDistance], "34371");
   EXPECT_EQ(bermuda[kError], "");
 }
 
@@ -255,6 +261,104 @@ TEST_F(Resolve, EveryFormatGivesOneRecordPerInputErrorsIncluded) {
   }
 }
 
+TEST_F(Resolve, ALineOverTheBoundIsOneErrorRecordAndReadingGoesOn) {
+  Write("ctylist.txt", kListWithBadNumber);
+  struct Case {
+    const char* name;
+    std::string line;
+    bool tooLong;
+  };
+  const Case cases[] = {
+      {"at the bound", "JA1ABC" + std::string(4090, ' '), false},
+      {"at the bound, with CR", "JA1ABC" + std::string(4090, ' ') + "\r", false},
+      {"one byte over", "JA1ABC" + std::string(4091, ' '), true},
+      {"far over, in many pieces", std::string(1 << 20, 'J'), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result result = Run("resolve --dir . --format tsv", "PJ4A\n" + c.line + "\nJA1ABC");
+    const std::vector<std::string> records = Lines(result.out);
+    ASSERT_EQ(records.size(), 3u) << result.err;
+    EXPECT_TRUE(records[0].starts_with("PJ4A\tresolved\t"));
+    EXPECT_TRUE(records[2].starts_with("JA1ABC\tresolved\t"));
+    const std::vector<std::string> fields = Split(records[1], '\t');
+    ASSERT_EQ(fields.size(), static_cast<std::size_t>(kColumnCount));
+    if (!c.tooLong) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_EQ(fields[kStatus], "resolved");
+      continue;
+    }
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(fields[kCall], c.line.substr(0, 40) + "...");
+    EXPECT_EQ(fields[kStatus], "error");
+    EXPECT_EQ(fields[kError], "the line is longer than 4096 bytes");
+    EXPECT_NE(result.err.find("the line is longer than 4096 bytes\n"), std::string::npos);
+  }
+}
+
+#ifndef _WIN32  // FIFOs and terminals made by the test itself
+// Whether a record reaches standard output while standard input is still open: resolve run with
+// a FIFO as standard input and, as standard output, a terminal or a FIFO.
+TEST_F(Resolve, RecordsGoOutOneByOneOnlyToATerminal) {
+  Write("ctylist.txt", kListWithBadNumber);
+  ASSERT_EQ(::mkfifo((dir_ / "in").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir_ / "out").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    bool terminal;
+  };
+  for (const Case c : {Case{"terminal", true}, Case{"pipe", false}}) {
+    SCOPED_TRACE(c.name);
+    // Each end held open by the test first, so that the program's opens do not wait.
+    const int in = ::open((dir_ / "in").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    int out = -1;
+    fs::path outPath = dir_ / "out";
+    if (c.terminal) {
+      out = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+      ASSERT_GE(out, 0);
+      ASSERT_EQ(::grantpt(out), 0);
+      ASSERT_EQ(::unlockpt(out), 0);
+      outPath = ::ptsname(out);
+    } else {
+      out = ::open(outPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(out, 0);
+    }
+    corvane::testing::ProcessSetup setup;
+    setup.program = CORVANE_CLI;
+    setup.arguments = {"resolve", "--format", "tsv"};
+    setup.folder = dir_;
+    setup.environment = {{"LC_ALL", "C"},
+                         {"XDG_CONFIG_HOME", dir_.string()},
+                         {"XDG_CACHE_HOME", (dir_ / ".cache").string()}};
+    setup.input = dir_ / "in";
+    setup.output = outPath;
+    setup.error = dir_ / ".stderr";
+    corvane::testing::Process process(setup);
+    ASSERT_EQ(::write(in, "JA1ABC\n", 7), 7);
+    // A terminal gets the record while the input is still open; a pipe gets nothing before
+    // the input ends, however long it waits.
+    pollfd ready{out, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, c.terminal ? 60000 : 2000);
+    EXPECT_EQ(polled, c.terminal ? 1 : 0);
+    ::close(in);
+    std::string received;
+    char buffer[4096];
+    for (;;) {
+      ready = {out, POLLIN, 0};
+      if (::poll(&ready, 1, 60000) != 1) break;
+      const ssize_t got = ::read(out, buffer, sizeof buffer);
+      if (got <= 0) break;
+      received.append(buffer, static_cast<std::size_t>(got));
+      if (received.find('\n') != std::string::npos) break;
+    }
+    EXPECT_TRUE(received.starts_with("JA1ABC\tresolved\t")) << received;
+    EXPECT_EQ(process.Wait(), 0);
+    ::close(out);
+  }
+}
+#endif
+
 TEST_F(Resolve, TsvAndCsvRecordsInFull) {
   Write("ctylist.txt", kListWithBadNumber);
   const std::string input = "VK2XYZ\nPJ4A\nA\"B,C\n";
@@ -283,16 +387,17 @@ TEST_F(Resolve, DistancesInTheChosenUnit) {
     return std::vector<std::string>{fields.at(kShortBearing), fields.at(kShortDistance),
                                     fields.at(kLongBearing), fields.at(kLongDistance)};
   };
-  // The short path as lookup shows it for JA from QG62 (348 degrees, 7295 km).
+  // The short path for JA from the centre of QG62 (347 degrees, 7262 km; lookup, from the
+  // square's corner, shows 348 degrees, 7295 km).
   const std::vector<std::string> km = distances("km");
-  EXPECT_EQ(km[0], "348");
-  EXPECT_EQ(km[1], "7295");
-  EXPECT_EQ(km[2], "168");
+  EXPECT_EQ(km[0], "347");
+  EXPECT_EQ(km[1], "7262");
+  EXPECT_EQ(km[2], "167");
   EXPECT_EQ(distances("mi"),
-            (std::vector<std::string>{"348", "4533", "168",
+            (std::vector<std::string>{"347", "4512", "167",
                                       std::to_string(std::lround(std::stod(km[3]) / 1.609344))}));
   EXPECT_EQ(distances("nmi"),
-            (std::vector<std::string>{"348", "3939", "168",
+            (std::vector<std::string>{"347", "3921", "167",
                                       std::to_string(std::lround(std::stod(km[3]) / 1.852))}));
 }
 
