@@ -69,8 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Log read = ReadLog(log);
   if (read.Error) {
     Check(read.Error->Offset <= log.size(), "the error's offset lies inside the log");
-    Check(read.Error->QsoNumber == read.Qsos.size() + 1,
-          "the error names the QSO after those read");
+    Check(read.Error->QsoNumber == read.Qsos.size() + 1 ||
+              (read.Error->QsoNumber == 0 && read.Qsos.empty()),
+          "the error names the QSO after those read, or the header before any QSO");
     return 0;
   }
   Check(CompleteLog(log, {}) == log, "a copy with no changes is the same bytes");

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -175,10 +176,9 @@ bool IsTemporaryOf(std::string_view entry, const std::string& name) {
   if (!entry.starts_with(mark) || entry.size() != mark.size() + kTemporaryRandomLength) {
     return false;
   }
-  for (const char c : entry.substr(mark.size())) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
-  }
-  return true;
+  return std::ranges::all_of(entry.substr(mark.size()), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+  });
 }
 
 // Removes the temporaries of `path` that a run killed before this one began left behind.

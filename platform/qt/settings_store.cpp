@@ -189,7 +189,7 @@ void SettingsStore::ReplaceUnreadableFile() {
   unreadable_ = false;
 }
 
-std::string SettingsStore::Location() const {
+std::string SettingsStore::Location() {
 #ifdef _WIN32
   return std::string("HKEY_CURRENT_USER\\Software\\") + kSection;
 #else

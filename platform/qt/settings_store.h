@@ -38,7 +38,7 @@ class SettingsStore {
   void Flush();
 
   // Where the values live: the registry key or the INI file's path.
-  std::string Location() const;
+  static std::string Location();
 
  private:
   void Write(const std::string& name, const std::string& value);
