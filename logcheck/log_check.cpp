@@ -112,6 +112,8 @@ bool SameCountry(std::string_view a, std::string_view b) {
 
 namespace {
 
+constexpr std::size_t kMaxSquaresKept = std::size_t{1} << 16;
+
 // Sets `out` to the field's value as written, or to nothing when the QSO lacks it.
 void ValueInto(const adif::Qso& qso, std::string_view name, std::optional<std::string>& out) {
   const adif::Field* field = qso.Find(name);
@@ -211,12 +213,21 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
   if (const auto myGridsquare = LocatorIn(qso, "MY_GRIDSQUARE")) {
     own.emplace(UpperCased(*myGridsquare));
   }
-  const PathFinder* from = own ? &*own : mine_ ? &*mine_ : nullptr;
   if (const auto gridsquare = LocatorIn(qso, "GRIDSQUARE")) {
     check.PathTo = Target::Gridsquare;
-    if (from != nullptr) {
-      const LatLong centre = LocatorCentre(UpperCased(*gridsquare));
-      check.Path = from->From(centre.Lat, centre.Long);
+    const std::string square = UpperCased(*gridsquare);
+    if (own) {
+      const LatLong centre = LocatorCentre(square);
+      check.Path = own->From(centre.Lat, centre.Long);
+    } else if (mine_) {
+      // Logs name the same squares again and again; the squares kept are bounded.
+      if (const auto found = toSquares_.find(square); found != toSquares_.end()) {
+        check.Path = found->second;
+      } else {
+        const LatLong centre = LocatorCentre(square);
+        check.Path = mine_->From(centre.Lat, centre.Long);
+        if (toSquares_.size() < kMaxSquaresKept) toSquares_.emplace(square, *check.Path);
+      }
     }
   } else if (resolved && resolution.Lat && resolution.Long) {
     check.PathTo = Target::Entity;
