@@ -145,7 +145,9 @@ std::array<const adif::Field*, kReadCount> FieldsRead(const adif::Qso& qso) {
   std::array<const adif::Field*, kReadCount> found{};
   for (const adif::Field& field : qso.Fields) {
     for (std::size_t i = 0; i < kReadCount; ++i) {
-      if (found[i] == nullptr && adif::SameName(field.Name, kReadNames[i])) {
+      // Most names differ in length: SameName is called only for those that do not.
+      if (found[i] == nullptr && field.Name.size() == kReadNames[i].size() &&
+          adif::SameName(field.Name, kReadNames[i])) {
         found[i] = &field;
         break;
       }
