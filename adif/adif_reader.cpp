@@ -141,7 +141,10 @@ bool Reader::Next(Qso& qso) {
     // The tag ends at the next ">"; a "<" before it means that this tag never closed.
     std::size_t close = open + 1;
     for (;;) {
-      while (close < Held() && At(close) != '>' && At(close) != '<') ++close;
+      const char* const held = view_.data() + view_.size();
+      const char* at = view_.data() + (close - base_);
+      while (at != held && *at != '>' && *at != '<') ++at;
+      close = base_ + static_cast<std::size_t>(at - view_.data());
       if (close < Held() || !More()) break;
     }
     if (close == Held() || At(close) == '<') {

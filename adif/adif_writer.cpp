@@ -44,15 +44,17 @@ void CompletedCopy::PutTag(std::string_view name, std::size_t length, std::strin
   char digits[24];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, length);
   (void)ec;  // 24 digits hold any size_t
-  Put("<");
-  Put(name);
-  Put(":");
-  Put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  tag_.clear();
+  tag_ += '<';
+  tag_ += name;
+  tag_ += ':';
+  tag_.append(digits, end);
   if (!type.empty()) {
-    Put(":");
-    Put(type);
+    tag_ += ':';
+    tag_ += type;
   }
-  Put(">");
+  tag_ += '>';
+  Put(tag_);
 }
 
 void CompletedCopy::Flush() {
@@ -63,7 +65,8 @@ void CompletedCopy::Flush() {
 
 void CompletedCopy::Add(const Qso& qso, const QsoChanges& changes) {
   // The entries that count: the last one of each name.
-  std::vector<const FieldValue*> set;
+  std::vector<const FieldValue*>& set = set_;
+  set.clear();
   for (std::size_t i = 0; i < changes.Set.size(); ++i) {
     CheckWritable(changes.Set[i]);
     bool later = false;

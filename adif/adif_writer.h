@@ -55,6 +55,9 @@ class CompletedCopy {
 
   Sink sink_;
   std::string buffer_;  // bytes of the copy not yet given to the sink, under 64 KiB
+  // Kept for their capacity from one QSO to the next.
+  std::vector<const FieldValue*> set_;  // the changes of the QSO that count
+  std::string tag_;                     // the tag being written
 };
 
 // The completed copy of a whole log; changes[i] applies to QSO i + 1, QSOs beyond the list are

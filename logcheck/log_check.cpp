@@ -112,9 +112,52 @@ bool SameCountry(std::string_view a, std::string_view b) {
 
 namespace {
 
+constexpr std::size_t kMaxSquaresKept = std::size_t{1} << 16;
+
+// The fields that Check reads, found in one pass over a QSO's fields: the compared fields
+// first, in their order.
+enum Read : std::size_t {
+  kCall = kComparedFields.size(),
+  kDate,
+  kTime,
+  kBand,
+  kMyGridsquare,
+  kGridsquare,
+  kDistance,
+  kAntAz,
+  kReadCount
+};
+constexpr std::array<std::string_view, kReadCount> kReadNames = {kComparedFields[0],
+                                                                 kComparedFields[1],
+                                                                 kComparedFields[2],
+                                                                 kComparedFields[3],
+                                                                 "CALL",
+                                                                 "QSO_DATE",
+                                                                 "TIME_ON",
+                                                                 "BAND",
+                                                                 "MY_GRIDSQUARE",
+                                                                 "GRIDSQUARE",
+                                                                 "DISTANCE",
+                                                                 "ANT_AZ"};
+
+// The first field of each name in kReadNames (case ignored), or null, as Qso::Find gives them.
+std::array<const adif::Field*, kReadCount> FieldsRead(const adif::Qso& qso) {
+  std::array<const adif::Field*, kReadCount> found{};
+  for (const adif::Field& field : qso.Fields) {
+    for (std::size_t i = 0; i < kReadCount; ++i) {
+      // Most names differ in length: SameName is called only for those that do not.
+      if (found[i] == nullptr && field.Name.size() == kReadNames[i].size() &&
+          adif::SameName(field.Name, kReadNames[i])) {
+        found[i] = &field;
+        break;
+      }
+    }
+  }
+  return found;
+}
+
 // Sets `out` to the field's value as written, or to nothing when the QSO lacks it.
-void ValueInto(const adif::Qso& qso, std::string_view name, std::optional<std::string>& out) {
-  const adif::Field* field = qso.Find(name);
+void ValueInto(const adif::Field* field, std::optional<std::string>& out) {
   if (field == nullptr) {
     out.reset();
   } else if (out) {
@@ -124,14 +167,12 @@ void ValueInto(const adif::Qso& qso, std::string_view name, std::optional<std::s
   }
 }
 
-void TextInto(const adif::Qso& qso, std::string_view name, std::string& out) {
-  const adif::Field* field = qso.Find(name);
+void TextInto(const adif::Field* field, std::string& out) {
   out.assign(field ? field->Value : std::string_view());
 }
 
 // A locator as written, trimmed, when it is one.
-std::optional<std::string_view> LocatorIn(const adif::Qso& qso, std::string_view name) {
-  const adif::Field* field = qso.Find(name);
+std::optional<std::string_view> LocatorIn(const adif::Field* field) {
   if (field == nullptr) return std::nullopt;
   const std::string_view grid = Trimmed(field->Value);
   if (!IsLocator(grid)) return std::nullopt;
@@ -153,10 +194,11 @@ QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const Chec
 
 void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck& check) {
   check.Number = qso.Number;
-  TextInto(qso, "CALL", check.Call);
-  TextInto(qso, "QSO_DATE", check.Date);
-  TextInto(qso, "TIME_ON", check.Time);
-  TextInto(qso, "BAND", check.Band);
+  const std::array<const adif::Field*, kReadCount> read = FieldsRead(qso);
+  TextInto(read[kCall], check.Call);
+  TextInto(read[kDate], check.Date);
+  TextInto(read[kTime], check.Time);
+  TextInto(read[kBand], check.Band);
   check.Changes.Set.clear();
   check.Changes.Overwrite = options_.Overwrite;
   check.PathTo = Target::None;
@@ -167,7 +209,7 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
   bool missing = false;
   for (std::size_t i = 0; i < kComparedFields.size(); ++i) {
     FieldCheck& field = check.Fields.at(i);
-    ValueInto(qso, kComparedFields.at(i), field.InLog);
+    ValueInto(read.at(i), field.InLog);
     field.Resolved.clear();
     if (resolved) {
       switch (i) {
@@ -208,15 +250,24 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
 
   // The bearing and distance, from the centre of the QSO's own locator or the operator's.
   std::optional<PathFinder> own;
-  if (const auto myGridsquare = LocatorIn(qso, "MY_GRIDSQUARE")) {
+  if (const auto myGridsquare = LocatorIn(read[kMyGridsquare])) {
     own.emplace(UpperCased(*myGridsquare));
   }
-  const PathFinder* from = own ? &*own : mine_ ? &*mine_ : nullptr;
-  if (const auto gridsquare = LocatorIn(qso, "GRIDSQUARE")) {
+  if (const auto gridsquare = LocatorIn(read[kGridsquare])) {
     check.PathTo = Target::Gridsquare;
-    if (from != nullptr) {
-      const LatLong centre = LocatorCentre(UpperCased(*gridsquare));
-      check.Path = from->From(centre.Lat, centre.Long);
+    const std::string square = UpperCased(*gridsquare);
+    if (own) {
+      const LatLong centre = LocatorCentre(square);
+      check.Path = own->From(centre.Lat, centre.Long);
+    } else if (mine_) {
+      // Logs name the same squares again and again; the squares kept are bounded.
+      if (const auto found = toSquares_.find(square); found != toSquares_.end()) {
+        check.Path = found->second;
+      } else {
+        const LatLong centre = LocatorCentre(square);
+        check.Path = mine_->From(centre.Lat, centre.Long);
+        if (toSquares_.size() < kMaxSquaresKept) toSquares_.emplace(square, *check.Path);
+      }
     }
   } else if (resolved && resolution.Lat && resolution.Long) {
     check.PathTo = Target::Entity;
@@ -235,11 +286,11 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
 
   const long long distance = std::llround(check.Path->ShortDistance);
   const long long bearing = std::llround(check.Path->ShortBearing) % 360;
-  const std::pair<const char*, long long> paths[] = {{"DISTANCE", distance}, {"ANT_AZ", bearing}};
-  for (const auto& [name, wanted] : paths) {
-    const adif::Field* inLog = qso.Find(name);
+  const std::pair<Read, long long> paths[] = {{kDistance, distance}, {kAntAz, bearing}};
+  for (const auto& [slot, wanted] : paths) {
+    const adif::Field* inLog = read.at(slot);
     if (inLog == nullptr || (options_.Overwrite && !SameWholeNumber(inLog->Value, wanted))) {
-      check.Changes.Set.push_back({name, std::to_string(wanted)});
+      check.Changes.Set.push_back({std::string(kReadNames.at(slot)), std::to_string(wanted)});
     }
   }
 }

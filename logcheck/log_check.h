@@ -78,7 +78,8 @@ bool SameCountry(std::string_view a, std::string_view b);
 QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const CheckOptions& options);
 
 // Checks the QSOs of one run as CheckQso does, with what does not change done once: the
-// operator's locator is read once, and the paths to each entity's position computed once.
+// operator's locator is read once, and the paths from it to each entity's position and to each
+// square computed once.
 class Checker {
  public:
   explicit Checker(CheckOptions options);
@@ -89,6 +90,7 @@ class Checker {
   CheckOptions options_;
   std::optional<PathFinder> mine_;  // from the operator's locator
   std::map<std::pair<double, double>, Paths> toEntities_;
+  std::map<std::string, Paths, std::less<>> toSquares_;  // by the square in capitals
 };
 
 // What the report ends with.
