@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -170,24 +169,13 @@ const timespec kRunStart = [] {
   return now;
 }();
 
-// True for "<name>.tmp-" and the random part that TemporaryName gives.
-bool IsTemporaryOf(std::string_view entry, const std::string& name) {
-  const std::string mark = name + std::string(kTemporaryMark);
-  if (!entry.starts_with(mark) || entry.size() != mark.size() + kTemporaryRandomLength) {
-    return false;
-  }
-  return std::ranges::all_of(entry.substr(mark.size()), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
-  });
-}
-
 // Removes the temporaries of `path` that a run killed before this one began left behind.
 void RemoveTemporariesLeftBefore(const std::string& path) {
   const auto [folder, name] = FolderAndName(path);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
   while (const dirent* entry = ::readdir(dir)) {
-    if (!IsTemporaryOf(entry->d_name, name)) continue;
+    if (!IsTemporaryNameOf(entry->d_name, name)) continue;
     struct stat info {};
     if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(info.st_mode)) {

@@ -147,15 +147,6 @@ const ULONGLONG kRunStart = [] {
   return (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
 }();
 
-// True for the random part that TemporaryName gives.
-bool IsRandomPart(const std::wstring& text) {
-  if (text.size() != kTemporaryRandomLength) return false;
-  for (const wchar_t c : text) {
-    if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z'))) return false;
-  }
-  return true;
-}
-
 // Removes the temporaries of `path` that a run killed before this one began left behind.
 void RemoveTemporariesLeftBefore(const std::string& path) {
   const auto [folder, name] = FolderAndName(path);
@@ -168,8 +159,7 @@ void RemoveTemporariesLeftBefore(const std::string& path) {
     const ULONGLONG changed = (static_cast<ULONGLONG>(entry.ftLastWriteTime.dwHighDateTime) << 32) |
                               entry.ftLastWriteTime.dwLowDateTime;
     if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
-        found.size() > mark.size() && IsRandomPart(found.substr(mark.size())) &&
-        changed < kRunStart) {
+        IsTemporaryNameOf(Narrow(found), name) && changed < kRunStart) {
       DeleteFileW((Wide(folder) + found).c_str());
     }
   } while (FindNextFileW(search, &entry));

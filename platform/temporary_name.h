@@ -3,6 +3,7 @@
 // The names of the temporary files that ReplaceFileContent writes beside the file it replaces;
 // shared by the Linux and the Windows files.
 
+#include <algorithm>
 #include <cstddef>
 #include <random>
 #include <string>
@@ -23,6 +24,18 @@ inline std::string TemporaryName(const std::string& path) {
   std::string name = path + std::string(kTemporaryMark);
   for (std::size_t i = 0; i < kTemporaryRandomLength; ++i) name += kDigits[random() % 36];
   return name;
+}
+
+// Whether `entry`, a name in a folder, is one TemporaryName gives for a file named `name`.
+inline bool IsTemporaryNameOf(std::string_view entry, std::string_view name) {
+  if (entry.size() != name.size() + kTemporaryMark.size() + kTemporaryRandomLength ||
+      !entry.starts_with(name) ||
+      entry.substr(name.size()).substr(0, kTemporaryMark.size()) != kTemporaryMark) {
+    return false;
+  }
+  return std::ranges::all_of(entry.substr(name.size() + kTemporaryMark.size()), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+  });
 }
 
 }  // namespace corvane::platform
