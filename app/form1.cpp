@@ -20,9 +20,9 @@
 
 #include "app/link_label.h"
 #include "app/window_texts.h"
+#include "base/error.h"
 #include "countrydata/banner.h"
 #include "platform/desktop/desktop.h"
-#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/qt/text_conversion.h"

@@ -8,6 +8,7 @@
 
 #include "adif/adif_reader.h"
 #include "adif/adif_writer.h"
+#include "base/error.h"
 #include "cli/command_line.h"
 #include "cli/record_output.h"
 #include "countrydata/country_data.h"
@@ -16,7 +17,6 @@
 #include "lookup/resolver.h"
 #include "platform/console.h"
 #include "platform/country_file_zones.h"
-#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/whole_file.h"

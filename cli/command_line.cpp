@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iostream>
 
+#include "base/error.h"
 #include "countrydata/country_data.h"
 #include "countrydata/text.h"
-#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/settings.h"

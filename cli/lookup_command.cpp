@@ -3,13 +3,13 @@
 #include <iostream>
 #include <memory>
 
+#include "base/error.h"
 #include "cli/command_line.h"
 #include "countrydata/country_data.h"
 #include "countrydata/extract_field.h"
 #include "countrydata/text.h"
 #include "lookup/callsign_lookup.h"
 #include "platform/console.h"
-#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/settings.h"

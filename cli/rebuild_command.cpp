@@ -3,9 +3,9 @@
 #include <iostream>
 #include <memory>
 
+#include "base/error.h"
 #include "cli/command_line.h"
 #include "countrydata/country_data.h"
-#include "platform/error.h"
 #include "platform/files.h"
 
 namespace corvane::cli {

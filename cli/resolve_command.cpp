@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/error.h"
 #include "cli/command_line.h"
 #include "cli/record_output.h"
 #include "countrydata/country_data.h"
@@ -23,7 +24,6 @@
 #include "lookup/resolver.h"
 #include "platform/console.h"
 #include "platform/country_file_zones.h"
-#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 

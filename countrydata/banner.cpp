@@ -1,8 +1,8 @@
 #include "countrydata/banner.h"
 
+#include "base/error.h"
 #include "countrydata/text.h"
 #include "countrydata/text_file.h"
-#include "platform/error.h"
 #include "platform/files.h"
 
 namespace corvane {

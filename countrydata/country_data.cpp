@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/files.h"
 
 namespace corvane {

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "countrydata/country_data.h"
 #include "countrydata/record.h"
 #include "countrydata/text.h"
 #include "countrydata/text_file.h"
-#include "platform/error.h"
 
 namespace corvane {
 

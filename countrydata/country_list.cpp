@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/error.h"
 #include "countrydata/text_file.h"
-#include "platform/error.h"
 #include "platform/files.h"
 
 namespace corvane {

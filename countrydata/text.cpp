@@ -4,12 +4,6 @@
 
 namespace corvane {
 
-std::string UpperCase(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = UpperCase(c);
-  return result;
-}
-
 void DeleteAll(std::string& text, std::string_view what) {
   if (what.empty()) return;
   std::size_t found = text.find(what);

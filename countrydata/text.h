@@ -6,19 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
+
 namespace corvane {
-
-// Removes leading and trailing characters whose code is 32 or less.
-inline std::string_view Trim(std::string_view text) {
-  auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-// Upper-cases the letters a to z; every other byte stays as it is.
-std::string UpperCase(std::string_view text);
-inline char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // True when `upperNeedle` occurs in `haystack` once haystack's letters a to z are upper-cased.
 // An empty needle occurs nowhere.

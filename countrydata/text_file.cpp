@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/error.h"
+#include "base/error.h"
 
 namespace corvane {
 

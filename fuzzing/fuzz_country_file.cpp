@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/error.h"
 #include "fuzz_support.h"
-#include "platform/error.h"
 
 using namespace corvane;
 using namespace corvane::fuzz;

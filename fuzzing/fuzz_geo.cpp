@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/error.h"
 #include "fuzz_support.h"
 #include "geo/bearing.h"
 #include "geo/locator.h"
 #include "lookup/display.h"
-#include "platform/error.h"
 #include "platform/numbers.h"
 
 using namespace corvane;

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/error.h"
 #include "fuzz_support.h"
 #include "lookup/callsign_lookup.h"
 #include "lookup/display.h"
-#include "platform/error.h"
 #include "platform/numbers.h"
 
 using namespace corvane;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "fuzz_support.h"
 #include "lookup/resolver.h"
-#include "platform/error.h"
 
 using namespace corvane;
 using namespace corvane::fuzz;

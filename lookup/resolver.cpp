@@ -44,9 +44,6 @@ std::uint32_t HashOf(std::string_view key) {
   return hash;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
-
 bool IsModifier(std::string_view part) {
   return std::find(std::begin(kModifiers), std::end(kModifiers), part) != std::end(kModifiers);
 }
@@ -192,7 +189,7 @@ int Resolver::HomeCallEntry(std::string_view call) const {
     if (!call.starts_with(special.begins)) continue;
     const std::string_view suffix = call.substr(special.begins.size());
     const bool matches = suffix.size() == special.letterSuffix &&
-                         std::all_of(suffix.begin(), suffix.end(), IsLetter);
+                         std::all_of(suffix.begin(), suffix.end(), IsUpperLetter);
     if (const int entry = Find(prefixes_, matches ? special.key : special.otherwiseKey);
         entry >= 0) {
       return entry;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <numeric>
 
+#include "base/error.h"
 #include "platform/collation.h"
-#include "platform/error.h"
 #include "platform/user_locale.h"
 
 namespace corvane::platform {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/error.h"
 #include "platform/collation.h"
-#include "platform/error.h"
 #include "platform/win32_text.h"
 
 namespace corvane::platform {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/error.h"
 #include "platform/country_file_zones.h"
-#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/line_bound.h"
 #include "platform/numbers.h"

@@ -18,8 +18,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/error.h"
+#include "base/hash.h"
 #include "platform/country_file_zones.h"
-#include "platform/error.h"
 #include "platform/files.h"
 
 namespace corvane::platform {
@@ -34,10 +35,8 @@ constexpr std::size_t kMaxKeptSize = std::size_t{16} << 20;
 
 // FNV-1a of the bytes, as 16 hex digits.
 std::string HashText(std::string_view bytes) {
-  std::uint64_t hash = 14695981039346656037ULL;
-  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
   char text[24];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Fnv1a64(bytes)));
   return text;
 }
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "platform/country_file_zones.h"
-#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/line_bound.h"
 #include "platform/win32_text.h"

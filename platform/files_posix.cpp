@@ -17,7 +17,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/files.h"
 #include "platform/temporary_name.h"
 #include "platform/user_locale.h"

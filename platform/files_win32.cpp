@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/files.h"
 #include "platform/temporary_name.h"
 #include "platform/win32_text.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/folder_lock.h"
 
 namespace corvane::platform {

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/folder_lock.h"
 #include "platform/win32_text.h"
 

@@ -14,7 +14,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/error.h"
+#include "base/ascii.h"
+#include "base/error.h"
 #include "platform/user_locale.h"
 
 namespace corvane::platform {
@@ -145,8 +146,6 @@ std::string FormatNumber(double value, char decimalSeparator) {
 }
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void ThrowNotANumber(std::string_view text) {
   throw Error("'" + std::string(text) + "' is not a valid floating point value");

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "countrydata/country_list.h"
-#include "platform/error.h"
 #include "test_support.h"
 
 namespace corvane {

@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
+#include "base/error.h"
 #include "countrydata/country_data.h"
 #include "platform/collation.h"
-#include "platform/error.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "countrydata/extract_field.h"
 #include "countrydata/record.h"
-#include "platform/error.h"
 #include "test_support.h"
 
 namespace corvane {

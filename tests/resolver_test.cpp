@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "countrydata/country_data.h"
 #include "geo/bearing.h"
 #include "lookup/callsign_lookup.h"
 #include "platform/country_file_zones.h"
-#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/line_bound.h"
 #include "test_support.h"

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "countrydata/country_data.h"
 #include "countrydata/country_list.h"
 #include "platform/collation.h"
-#include "platform/error.h"
 
 namespace corvane::testing {
 

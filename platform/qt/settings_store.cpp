@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/files.h"
 #include "platform/qt/text_conversion.h"
 

@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/win32_text.h"
 
 namespace corvane::platform {
