@@ -108,6 +108,10 @@ Resolver::Resolver(const CountryList& list, const platform::CountryFileZones* zo
     entries_.push_back(entry);
   }
 
+  // Most look-ups find nothing (the longest prefix is sought by trying ever shorter ones): at
+  // most half as many keys as buckets keeps those short.
+  exact_.max_load_factor(0.5);
+  prefixes_.max_load_factor(0.5);
   exact_.reserve(exactCount);
   prefixes_.reserve(entries_.size() - exactCount);
   for (std::size_t i = 0; i < entries_.size(); ++i) {

@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/hash.h"
 #include "countrydata/country_list.h"
 #include "platform/country_file_zones.h"
 
@@ -96,11 +97,12 @@ class Resolver {
     std::string_view record;
     bool exact = false;
   };
-  // A hash of keys that also takes the texts they are looked up by, without a copy.
+  // The hash of keys and of the texts they are looked up by, without a copy. FNV-1a: keys are
+  // a few characters long.
   struct KeyHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view key) const {
-      return std::hash<std::string_view>{}(key);
+      return static_cast<std::size_t>(Fnv1a64(key));
     }
   };
   // From key (a view into text_) to entry number.
