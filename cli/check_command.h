@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/record_output.h"
+#include "geo/paths.h"
 #include "logcheck/log_check.h"
 #include "lookup/resolver.h"
 

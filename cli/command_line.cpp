@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "countrydata/country_data.h"
 #include "countrydata/text.h"
+#include "geo/locator.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/settings.h"
@@ -38,10 +39,6 @@ constexpr const char* kCommandFoot = R"(
 Numbers are read and written with the decimal separator of your locale.
 Exit status: 0 on success, 1 on an error, 2 on wrong usage. More in 'man corvane-cli'.
 )";
-
-bool InRange(char c, char low, char high) { return c >= low && c <= high; }
-
-char UpperLetter(char c) { return InRange(c, 'a', 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A number in a range, or the message that says what is expected.
 std::string CheckNumber(const std::string& text, double low, double high, const char* what) {
@@ -153,7 +150,7 @@ platform::CountryFileZones LoadZonesOf(const std::string& appDir) {
 std::string MyGridForBearings(const std::optional<std::string>& given) {
   if (given) return UpperCase(*given);
   std::string remembered = UpperCase(platform::ReadSettings(platform::SettingsStore()).Grid);
-  if (!remembered.empty() && !IsWellFormedLocator(remembered)) {
+  if (!remembered.empty() && !IsLocator(remembered)) {
     ReportError("the remembered My Grid '" + remembered +
                 "' is no locator; bearings are left empty");
     remembered.clear();
@@ -186,22 +183,10 @@ void AddRecordOptions(CLI::App& command, std::optional<std::string>& grid, std::
   command.add_flag("--header", header, "a first line of column names");
 }
 
-bool IsWellFormedLocator(std::string_view text) {
-  if (text.size() != 4 && text.size() != 6 && text.size() != 8) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = UpperLetter(text[i]);
-    const bool fits = i < 2             ? InRange(c, 'A', 'R')
-                      : i >= 4 && i < 6 ? InRange(c, 'A', 'X')
-                                        : InRange(c, '0', '9');
-    if (!fits) return false;
-  }
-  return true;
-}
-
 const CLI::Validator& LocatorCheck() {
   static const CLI::Validator check(
       [](std::string& text) {
-        return IsWellFormedLocator(text)
+        return IsLocator(text)
                    ? std::string()
                    : "expected a Maidenhead locator of 4, 6 or 8 characters such as JO01, "
                      "JO01AB or JO01AB23, not '" +

@@ -63,8 +63,6 @@ void AddDirOption(CLI::App& command, std::optional<std::string>& dir);
 // cannot be entered, naming it and the reason.
 std::string WorkingFolder(const std::optional<std::string>& dir);
 
-// A Maidenhead locator of 4, 6 or 8 characters: A-R, A-R, two digits, then A-X pairs and digits.
-bool IsWellFormedLocator(std::string_view text);
 // Checks typed values: a locator, a latitude (-90 to 90), a longitude (-180 to 180), the
 // numbers in the locale's decimal separator.
 const CLI::Validator& LocatorCheck();

@@ -21,6 +21,7 @@
 #include "cli/record_output.h"
 #include "countrydata/country_data.h"
 #include "countrydata/text.h"
+#include "geo/local_time.h"
 #include "lookup/resolver.h"
 #include "platform/console.h"
 #include "platform/country_file_zones.h"
@@ -211,7 +212,7 @@ ResolveRecords::ResolveRecords(const Resolver& resolver, const std::string& myGr
                                DistanceUnit unit, std::chrono::sys_seconds now,
                                RecordWriter& writer)
     : resolver_(resolver), writer_(writer), unit_(unit), now_(now) {
-  if (!myGrid.empty()) finder_.emplace(myGrid);
+  if (const auto mine = Locator::Parse(myGrid)) finder_.emplace(*mine);
 }
 
 const std::string& ResolveRecords::LocalTime(double utcOffsetHours) {

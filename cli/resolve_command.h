@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/record_output.h"
+#include "geo/paths.h"
 #include "lookup/resolver.h"
 
 namespace corvane::cli {

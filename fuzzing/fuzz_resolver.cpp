@@ -10,6 +10,7 @@
 
 #include "base/error.h"
 #include "fuzz_support.h"
+#include "geo/paths.h"
 #include "lookup/resolver.h"
 
 using namespace corvane;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
 #include "platform/numbers.h"
 
 namespace corvane {
@@ -63,6 +64,27 @@ LatLong LocatorCentre(std::string_view grid) {
   const int longDigit = grid[6] - '0';
   const int latDigit = grid[7] - '0';
   return {corner.Lat + (latDigit + 0.5) / 240, corner.Long + (longDigit + 0.5) / 120};
+}
+
+bool IsLocator(std::string_view text) {
+  if (text.size() != 4 && text.size() != 6 && text.size() != 8) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = UpperCase(text[i]);
+    const bool fits = i < 2   ? c >= 'A' && c <= 'R'
+                      : i < 4 ? IsDigit(c)
+                      : i < 6 ? c >= 'A' && c <= 'X'
+                              : IsDigit(c);
+    if (!fits) return false;
+  }
+  return true;
+}
+
+std::optional<Locator> Locator::Parse(std::string_view text) {
+  if (!IsLocator(text)) return std::nullopt;
+  Locator locator;
+  for (std::size_t i = 0; i < text.size(); ++i) locator.text_[i] = UpperCase(text[i]);
+  locator.size_ = text.size();
+  return locator;
 }
 
 std::string SquareHolding(double lat, double lon) {

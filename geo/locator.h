@@ -3,6 +3,9 @@
 // Maidenhead locators to positions and back. Positions are decimal degrees, north and east
 // positive.
 
+#include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +39,27 @@ struct LatLong {
   double Long = 0;
 };
 LatLong LocatorCentre(std::string_view grid);
+
+// True for a well-formed Maidenhead locator of 4, 6 or 8 characters, case ignored: two field
+// letters A to R, two digits, then two subsquare letters A to X, then two digits.
+bool IsLocator(std::string_view text);
+
+// A well-formed locator, upper-cased: a value of this type holds nothing else.
+class Locator {
+ public:
+  // The locator `text` names (IsLocator), or nothing.
+  static std::optional<Locator> Parse(std::string_view text);
+
+  std::string_view Text() const { return {text_.data(), size_}; }
+  LatLong Centre() const { return LocatorCentre(Text()); }
+
+  friend bool operator==(const Locator& a, const Locator& b) { return a.Text() == b.Text(); }
+
+ private:
+  Locator() = default;
+  std::array<char, 8> text_{};
+  std::size_t size_ = 0;
+};
 
 // The four-character square holding a position, always a square that a locator can name:
 // positions out of range are brought into -90..90 and -180..180, and the north and east ends

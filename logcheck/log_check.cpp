@@ -85,18 +85,6 @@ std::string_view VerdictText(Verdict verdict) {
   return "not resolvable";
 }
 
-bool IsLocator(std::string_view text) {
-  if (text.size() != 4 && text.size() != 6 && text.size() != 8) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = Upper(text[i]);
-    const bool fits = i < 2             ? InRange(c, 'A', 'R')
-                      : i >= 4 && i < 6 ? InRange(c, 'A', 'X')
-                                        : InRange(c, '0', '9');
-    if (!fits) return false;
-  }
-  return true;
-}
-
 bool SameCountry(std::string_view a, std::string_view b) {
   std::size_t i = 0;
   std::size_t j = 0;
@@ -171,18 +159,16 @@ void TextInto(const adif::Field* field, std::string& out) {
   out.assign(field ? field->Value : std::string_view());
 }
 
-// A locator as written, trimmed, when it is one.
-std::optional<std::string_view> LocatorIn(const adif::Field* field) {
+// The locator written, trimmed, when it is one.
+std::optional<Locator> LocatorIn(const adif::Field* field) {
   if (field == nullptr) return std::nullopt;
-  const std::string_view grid = Trimmed(field->Value);
-  if (!IsLocator(grid)) return std::nullopt;
-  return grid;
+  return Locator::Parse(Trimmed(field->Value));
 }
 
 }  // namespace
 
 Checker::Checker(CheckOptions options) : options_(std::move(options)) {
-  if (IsLocator(options_.MyGrid)) mine_.emplace(UpperCased(options_.MyGrid));
+  if (const auto mine = Locator::Parse(options_.MyGrid)) mine_.emplace(*mine);
 }
 
 QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const CheckOptions& options) {
@@ -250,22 +236,18 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
 
   // The bearing and distance, from the centre of the QSO's own locator or the operator's.
   std::optional<PathFinder> own;
-  if (const auto myGridsquare = LocatorIn(read[kMyGridsquare])) {
-    own.emplace(UpperCased(*myGridsquare));
-  }
+  if (const auto myGridsquare = LocatorIn(read[kMyGridsquare])) own.emplace(*myGridsquare);
   if (const auto gridsquare = LocatorIn(read[kGridsquare])) {
     check.PathTo = Target::Gridsquare;
-    const std::string square = UpperCased(*gridsquare);
+    const std::string_view square = gridsquare->Text();
     if (own) {
-      const LatLong centre = LocatorCentre(square);
-      check.Path = own->From(centre.Lat, centre.Long);
+      check.Path = own->ToCentreOf(*gridsquare);
     } else if (mine_) {
       // Logs name the same squares again and again; the squares kept are bounded.
       if (const auto found = toSquares_.find(square); found != toSquares_.end()) {
         check.Path = found->second;
       } else {
-        const LatLong centre = LocatorCentre(square);
-        check.Path = mine_->From(centre.Lat, centre.Long);
+        check.Path = mine_->ToCentreOf(*gridsquare);
         if (toSquares_.size() < kMaxSquaresKept) toSquares_.emplace(square, *check.Path);
       }
     }

@@ -25,6 +25,7 @@
 
 #include "adif/adif_reader.h"
 #include "adif/adif_writer.h"
+#include "geo/paths.h"
 #include "lookup/resolver.h"
 
 namespace corvane::logcheck {
@@ -67,9 +68,6 @@ struct CheckOptions {
   std::string MyGrid;  // the operator's locator when the QSO has no MY_GRIDSQUARE, or empty
   bool Overwrite = false;
 };
-
-// True for a Maidenhead locator of 4, 6 or 8 characters (case ignored).
-bool IsLocator(std::string_view text);
 
 // True when two entity names are equal with letter case, punctuation and blanks ignored.
 bool SameCountry(std::string_view a, std::string_view b);

@@ -2,15 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cmath>
-#include <cstdio>
-#include <numbers>
 #include <span>
 
 #include "countrydata/record.h"
 #include "countrydata/text.h"
-#include "geo/bearing.h"
 #include "geo/locator.h"
 #include "platform/numbers.h"
 
@@ -36,13 +31,6 @@ constexpr SpecialCase kSpecialCases[] = {
     // stations hold every other KG4 call, which the data's KG4 entry would otherwise claim.
     {"KG4", 2, "KG4", "K"},
 };
-
-// FNV-1a: keys are a few characters long, where a call to a general hash costs more.
-std::uint32_t HashOf(std::string_view key) {
-  std::uint32_t hash = 2166136261U;
-  for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
-  return hash;
-}
 
 bool IsModifier(std::string_view part) {
   return std::find(std::begin(kModifiers), std::end(kModifiers), part) != std::end(kModifiers);
@@ -116,65 +104,29 @@ Resolver::Resolver(const CountryList& list, const platform::CountryFileZones* zo
     char* const key = start + (entry.key.data() - start);
     for (std::size_t k = 0; k < entry.key.size(); ++k) key[k] = UpperCase(key[k]);
 
-    entry.hash = HashOf(entry.key);
     exactCount += entry.exact ? 1 : 0;
     entries_.push_back(entry);
   }
 
-  // The index, a second pass: with every hash known, each slot is fetched a few entries ahead
-  // of its use, so that the waits for memory overlap instead of adding up.
-  exact_.Reserve(exactCount);
-  prefixes_.Reserve(entries_.size() - exactCount);
-  constexpr std::size_t kAhead = 8;
+  // Most look-ups find nothing (the longest prefix is sought by trying ever shorter ones): at
+  // most half as many keys as buckets keeps those short.
+  exact_.max_load_factor(0.5);
+  prefixes_.max_load_factor(0.5);
+  exact_.reserve(exactCount);
+  prefixes_.reserve(entries_.size() - exactCount);
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (i + kAhead < entries_.size()) {
-      const Entry& later = entries_[i + kAhead];
-      (later.exact ? exact_ : prefixes_).Prefetch(later.hash);
-    }
     const Entry& entry = entries_[i];
     // The first entry of a key in list order wins, as in the lookup; a later one stays unused.
-    if ((entry.exact ? exact_ : prefixes_).Add(entries_, static_cast<int>(i)) && !entry.exact) {
+    if ((entry.exact ? exact_ : prefixes_).try_emplace(entry.key, static_cast<int>(i)).second &&
+        !entry.exact) {
       longestPrefixKey_ = std::max(longestPrefixKey_, entry.key.size());
     }
   }
 }
 
-void Resolver::Index::Reserve(std::size_t keys) {
-  // At most half full, so that probe runs stay short.
-  slots_.assign(std::bit_ceil(2 * keys + 2), Slot{});
-}
-
-bool Resolver::Index::Add(const std::vector<Entry>& entries, int entry) {
-  const std::string_view key = entries[static_cast<std::size_t>(entry)].key;
-  const std::uint32_t hash = entries[static_cast<std::size_t>(entry)].hash;
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
-    if (slot.entry < 0) {
-      slot = {hash, entry};
-      return true;
-    }
-    if (slot.hash == hash && entries[static_cast<std::size_t>(slot.entry)].key == key) {
-      return false;
-    }
-  }
-}
-
-void Resolver::Index::Prefetch(std::uint32_t hash) const {
-  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-}
-
-int Resolver::Index::Find(const std::vector<Entry>& entries, std::string_view key) const {
-  if (slots_.empty()) return -1;
-  const std::uint32_t hash = HashOf(key);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (slot.entry < 0) return -1;
-    if (slot.hash == hash && entries[static_cast<std::size_t>(slot.entry)].key == key) {
-      return slot.entry;
-    }
-  }
+int Resolver::Find(const Index& index, std::string_view key) {
+  const auto found = index.find(key);
+  return found == index.end() ? -1 : found->second;
 }
 
 int Resolver::LongestPrefix(std::string_view text) const {
@@ -304,68 +256,6 @@ void Resolver::Describe(Resolution& out) const {
     out.Long = eastLong;
     out.Grid = SquareHolding(lat, eastLong);
   }
-}
-
-Paths PathsFrom(std::string_view myGrid, double lat, double eastLong) {
-  return PathFinder(myGrid).From(lat, eastLong);
-}
-
-PathFinder::PathFinder(std::string_view myGrid) {
-  const LatLong centre = LocatorCentre(myGrid);
-  lat_ = centre.Lat;
-  long_ = centre.Long;
-}
-
-Paths PathFinder::From(double lat, double eastLong) const {
-  // The window passes the position as the texts it shows, 15 significant digits; so does this,
-  // for the same result.
-  auto asShown = [](double value) {
-    return platform::ParseNumber(platform::FormatNumber(value, '.'), '.');
-  };
-  const BearingDistance shortPath =
-      BearingAndDistance(lat_, long_, asShown(lat), asShown(eastLong));
-  Paths paths;
-  paths.ShortBearing = shortPath.Bearing;
-  paths.ShortDistance = shortPath.Distance;
-  paths.LongBearing = std::fmod(shortPath.Bearing + 180, 360);
-  paths.LongDistance = std::trunc(2 * std::numbers::pi * kEarthRadius - shortPath.Distance + 0.5);
-  return paths;
-}
-
-std::optional<DistanceUnit> DistanceUnitNamed(std::string_view name) {
-  if (name == "km") return DistanceUnit::Kilometres;
-  if (name == "mi") return DistanceUnit::StatuteMiles;
-  if (name == "nmi") return DistanceUnit::NauticalMiles;
-  return std::nullopt;
-}
-
-double ConvertDistance(double kilometres, DistanceUnit unit) {
-  switch (unit) {
-    case DistanceUnit::StatuteMiles:
-      return kilometres / 1.609344;
-    case DistanceUnit::NauticalMiles:
-      return kilometres / 1.852;
-    case DistanceUnit::Kilometres:
-      break;
-  }
-  return kilometres;
-}
-
-std::chrono::local_seconds LocalTimeAt(std::chrono::sys_seconds now, double utcOffsetHours) {
-  const auto offset = std::chrono::seconds(std::llround(utcOffsetHours * 3600));
-  return std::chrono::local_seconds(now.time_since_epoch() + offset);
-}
-
-std::string FormatLocalTime(std::chrono::local_seconds time) {
-  const auto day = std::chrono::floor<std::chrono::days>(time);
-  const std::chrono::year_month_day date(day);
-  const std::chrono::hh_mm_ss clock(time - day);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<long>(clock.hours().count()),
-                static_cast<long>(clock.minutes().count()));
-  return text;
 }
 
 }  // namespace corvane

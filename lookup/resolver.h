@@ -20,13 +20,15 @@
 //    call with a two-letter suffix is Guantanamo Bay, any other KG4 call the United States.
 // Keys are matched upper-cased; of entries with the same key the first in list order counts.
 
-#include <chrono>
-#include <cstdint>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "base/hash.h"
 #include "countrydata/country_list.h"
 #include "platform/country_file_zones.h"
 
@@ -94,33 +96,24 @@ class Resolver {
     std::string_view prefix;  // with its "*", if any
     std::string_view record;
     bool exact = false;
-    std::uint32_t hash = 0;  // of the key
   };
-  // From key to entry number: open addressing in one array sized once. A node-based map
-  // spent more time on its nodes than loading the whole list takes.
-  class Index {
-   public:
-    void Reserve(std::size_t keys);
-    // Adds the key of entries[entry]; false, adding nothing, when the key is there already.
-    bool Add(const std::vector<Entry>& entries, int entry);
-    // Asks the processor to fetch the first slot that a key of this hash probes.
-    void Prefetch(std::uint32_t hash) const;
-    // The entry number of the key, or -1.
-    int Find(const std::vector<Entry>& entries, std::string_view key) const;
-
-   private:
-    struct Slot {
-      std::uint32_t hash = 0;
-      int entry = -1;
-    };
-    std::vector<Slot> slots_;
+  // The hash of keys and of the texts they are looked up by, without a copy. FNV-1a: keys are
+  // a few characters long.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const {
+      return static_cast<std::size_t>(Fnv1a64(key));
+    }
   };
+  // From key (a view into text_) to entry number.
+  using Index = std::unordered_map<std::string_view, int, KeyHash, std::equal_to<>>;
 
   // The entry of the longest prefix key that `text` begins with, or -1.
   int LongestPrefix(std::string_view text) const;
   // The entry for a home call without a "/": special cases first, then the longest prefix.
   int HomeCallEntry(std::string_view call) const;
-  int Find(const Index& index, std::string_view key) const { return index.Find(entries_, key); }
+  // The entry number of the key in `index`, or -1.
+  static int Find(const Index& index, std::string_view key);
   static Resolution Matched(int entry, Resolution out);
 
   // The records read, one after another; a vector, so that moving keeps the views valid.
@@ -131,42 +124,5 @@ class Resolver {
   std::size_t longestPrefixKey_ = 0;
   const platform::CountryFileZones* zones_ = nullptr;
 };
-
-// The short and the long great-circle path from the operator's locator to a position.
-struct Paths {
-  double ShortBearing = 0;   // whole degrees, as BearingAndDistance gives it (the window's)
-  double ShortDistance = 0;  // whole kilometres
-  double LongBearing = 0;    // the short bearing's reverse, 0 to 359
-  double LongDistance = 0;   // whole kilometres: the great circle less the short path
-};
-
-// The paths from the centre of `myGrid` (LocatorCentre) to the position (north and east
-// positive), with the window's bearing and distance formula. The window itself, and lookup, go
-// from the south-west corner of the operator's square instead, as they always have.
-Paths PathsFrom(std::string_view myGrid, double lat, double eastLong);
-
-// The same paths from one locator to many positions, the locator read once. `myGrid` is a
-// well-formed locator.
-class PathFinder {
- public:
-  explicit PathFinder(std::string_view myGrid);
-  Paths From(double lat, double eastLong) const;
-
- private:
-  double lat_ = 0;
-  double long_ = 0;
-};
-
-enum class DistanceUnit { Kilometres, StatuteMiles, NauticalMiles };
-
-// The unit named "km", "mi" or "nmi"; empty for any other name.
-std::optional<DistanceUnit> DistanceUnitNamed(std::string_view name);
-// Kilometres in the unit.
-double ConvertDistance(double kilometres, DistanceUnit unit);
-
-// The local time at a UTC offset (hours east of Greenwich) when the UTC time is `now`.
-std::chrono::local_seconds LocalTimeAt(std::chrono::sys_seconds now, double utcOffsetHours);
-// "YYYY-MM-DD HH:MM" of a local time.
-std::string FormatLocalTime(std::chrono::local_seconds time);
 
 }  // namespace corvane

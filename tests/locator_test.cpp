@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace corvane {
@@ -148,6 +149,77 @@ TEST(SquareHolding, TheEndsOfTheRangeLieInTheLastSquares) {
   for (const SquareCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.lat << ", " << c.lon);
     EXPECT_EQ(SquareHolding(c.lat, c.lon), c.square);
+  }
+}
+
+TEST(IsLocator, TakesFourSixOrEightCharactersInAnyCase) {
+  for (const char* text : {"JO01", "jo01", "Jo01", "AA00", "RR99", "JO01AB", "jo01ab", "Qg62Ln",
+                           "RR99XX", "JO01AB23", "jo01ab23", "AA00AA00", "RR99XX99"}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(IsLocator(text));
+  }
+}
+
+TEST(IsLocator, RefusesOtherLengthsAndCharactersOutOfTheirRange) {
+  for (const char* text :
+       {"",       "J",      "JO0",      "JO01A",    "JO01AB2", "JO01AB234", "JO01AB23CD",
+        "SA00",                                                // fields run A to R
+        "AS00",   "J001",   "JOA1",     "JO0A",     "JO01YA",  // subsquares A to X
+        "JO01AY", "JO01A1", "JO01AAA0", "JO01AA0A", " JO01",   "JO01 ",     "JO01\n"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(IsLocator(text));
+  }
+}
+
+TEST(Locator, HoldsOnlyALocatorUpperCased) {
+  struct Case {
+    const char* text;
+    const char* held;  // or null for none
+  };
+  const Case cases[] = {
+      {"JO01", "JO01"},
+      {"jo01ab", "JO01AB"},
+      {"io91wm48", "IO91WM48"},
+      {"RR99XX99", "RR99XX99"},
+      {"SA00", nullptr},
+      {"JO01A", nullptr},
+      {"", nullptr},
+      {"jo01yy", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<Locator> locator = Locator::Parse(c.text);
+    if (c.held == nullptr) {
+      EXPECT_FALSE(locator.has_value());
+    } else {
+      ASSERT_TRUE(locator.has_value());
+      EXPECT_EQ(locator->Text(), c.held);
+      EXPECT_EQ(locator->Centre().Lat, LocatorCentre(c.held).Lat);
+      EXPECT_EQ(locator->Centre().Long, LocatorCentre(c.held).Long);
+    }
+  }
+}
+
+TEST(LocatorCentre, IsTheMiddleOfTheSquareSubsquareOrExtendedSquare) {
+  struct Case {
+    const char* grid;
+    double lat, lon;
+  };
+  const Case cases[] = {
+      {"JO01", 51.5, 1.0},
+      {"jo01", 51.5, 1.0},
+      {"AA00", -89.5, -179.0},
+      {"RR99", 89.5, 179.0},
+      {"IO91WM", 51.0 + 12.5 / 24, -2.0 + 22.5 / 12},
+      {"io91wm", 51.0 + 12.5 / 24, -2.0 + 22.5 / 12},
+      {"IO91WM48", 51.0 + 12 / 24.0 + 8.5 / 240, -2.0 + 22 / 12.0 + 4.5 / 120},
+      {"RR99XX99", 90 - 0.5 / 240, 180 - 0.5 / 120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grid);
+    const LatLong centre = LocatorCentre(c.grid);
+    EXPECT_NEAR(centre.Lat, c.lat, 1e-12);
+    EXPECT_NEAR(centre.Long, c.lon, 1e-12);
   }
 }
 

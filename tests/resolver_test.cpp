@@ -18,7 +18,6 @@
 
 #include "base/error.h"
 #include "countrydata/country_data.h"
-#include "geo/bearing.h"
 #include "lookup/callsign_lookup.h"
 #include "platform/country_file_zones.h"
 #include "platform/files.h"
@@ -599,61 +598,6 @@ TEST_F(KeptZones, AMissingCacheFolderIsMade) {
   const std::string folder = AppDir() + "new" + AppDir().back() + "cache" + AppDir().back();
   EXPECT_EQ(platform::ReadCountryFileZonesKept(Plist(), folder).ByKey.at("JA").CqZone, 25);
   EXPECT_FALSE(std::filesystem::is_empty(PathOf("new") / "cache"));
-}
-
-// ---- Paths, units and local time ----
-
-TEST(PathsFrom, ShortPathFromTheSquaresCentreAndLongPathItsComplement) {
-  // JO01's centre is 51.5 N, 1 E: the window's formula from there, not from the corner.
-  const Paths paths = PathsFrom("JO01", 36.4, 138.38);
-  const BearingDistance fromCentre = BearingAndDistance(51.5, 1.0, 36.4, 138.38);
-  EXPECT_EQ(paths.ShortBearing, fromCentre.Bearing);
-  EXPECT_EQ(paths.ShortDistance, fromCentre.Distance);
-  EXPECT_EQ(paths.LongBearing, std::fmod(fromCentre.Bearing + 180, 360));
-  // The great circle, 2 pi times 6365.009 km = 39992.53 km, less the short path, rounded.
-  EXPECT_EQ(paths.ShortDistance, 9388);
-  EXPECT_EQ(paths.LongDistance, 30605);
-
-  const Paths south = PathsFrom("JO01", -45, 0.5);  // bearing near 180: long path near 0
-  EXPECT_LT(south.LongBearing, 360);
-  EXPECT_EQ(south.LongBearing, std::fmod(south.ShortBearing + 180, 360));
-}
-
-TEST(PathsFrom, AStationInTheOwnSquaresCentreIsNoDistanceAway) {
-  struct Case {
-    const char* myGrid;
-    double lat, eastLong;
-  };
-  const Case cases[] = {
-      {"JO01", 51.5, 1.0},
-      {"jo01", 51.5, 1.0},
-      {"IO91wm", 51.0 + 12.5 / 24, -2.0 + 22.5 / 12},
-      {"IO91WM48", 51.0 + 12 / 24.0 + 8.5 / 240, -2.0 + 22 / 12.0 + 4.5 / 120},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.myGrid);
-    EXPECT_EQ(PathsFrom(c.myGrid, c.lat, c.eastLong).ShortDistance, 0);
-  }
-}
-
-TEST(ConvertDistance, KnowsKilometresMilesAndNauticalMiles) {
-  EXPECT_EQ(DistanceUnitNamed("km"), DistanceUnit::Kilometres);
-  EXPECT_EQ(DistanceUnitNamed("mi"), DistanceUnit::StatuteMiles);
-  EXPECT_EQ(DistanceUnitNamed("nmi"), DistanceUnit::NauticalMiles);
-  EXPECT_FALSE(DistanceUnitNamed("KM").has_value());
-  EXPECT_FALSE(DistanceUnitNamed("").has_value());
-  EXPECT_EQ(ConvertDistance(1000, DistanceUnit::Kilometres), 1000);
-  EXPECT_NEAR(ConvertDistance(1609.344, DistanceUnit::StatuteMiles), 1000, 1e-9);
-  EXPECT_NEAR(ConvertDistance(1852, DistanceUnit::NauticalMiles), 1000, 1e-9);
-}
-
-TEST(LocalTimeAt, AddsTheOffsetToNow) {
-  using namespace std::chrono;
-  const sys_seconds now = sys_days(2024y / March / 1) + 23h + 50min;
-  EXPECT_EQ(FormatLocalTime(LocalTimeAt(now, 0)), "2024-03-01 23:50");
-  EXPECT_EQ(FormatLocalTime(LocalTimeAt(now, 5.5)), "2024-03-02 05:20");
-  EXPECT_EQ(FormatLocalTime(LocalTimeAt(now, -10)), "2024-03-01 13:50");
-  EXPECT_EQ(FormatLocalTime(LocalTimeAt(sys_days(2024y / January / 1), -0.5)), "2023-12-31 23:30");
 }
 
 // ---- The full country file, as an operator asks ----
