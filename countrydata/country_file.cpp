@@ -35,10 +35,13 @@ struct LineFacts {
 
 LineFacts ScanLine(std::string_view line) {
   LineFacts facts;
-  facts.endsPlist = Contains(line, "/plist>");
-  for (std::size_t i = line.find('<'); i != std::string_view::npos; i = line.find('<', i + 1)) {
+  // Every tag the conversion tests for begins with '<' or is "/plist>".
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '<' && line[i] != '/') continue;
     const std::string_view rest = line.substr(i);
-    if (rest.starts_with("<key>")) {
+    if (rest.starts_with("/plist>")) {
+      facts.endsPlist = true;
+    } else if (rest.starts_with("<key>")) {
       const std::string_view name = rest.substr(5);
       for (int p = 0; p < kPropertyCount; ++p) {
         if (name.starts_with(kPropertyNames[p])) facts.properties |= 1U << p;
@@ -131,7 +134,7 @@ class EntryReader {
 }  // namespace
 
 void CountryData::ConvertCountryFile() {
-  host_->SetCountText("");
+  host_->CountChanged("");
   const std::string path = PathOf(kCountryFileName);
   // A file that cannot be opened ends the conversion with the list emptied, as it always has.
   TextFileReader file = [&] {
@@ -184,7 +187,7 @@ void CountryData::ConvertCountryFile() {
 
   converted.SaveToFile(PathOf(kListFileName));
   list_ = std::move(converted);
-  host_->Wait(std::chrono::milliseconds(1000));
+  host_->PauseAfterConversion(std::chrono::milliseconds(1000));
   ShowCount();
 }
 

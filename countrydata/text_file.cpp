@@ -8,9 +8,15 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
-// The bytes that end a piece of a line: LF ends the line, Ctrl-Z the file, and a CR or NUL is
-// dropped.
-constexpr std::string_view kLineControls("\n\r\0\x1a", 4);
+// Where the first byte that ends a piece of a line lies in the text: LF ends the line, Ctrl-Z
+// the file, and a CR or NUL is dropped. npos when the text holds none.
+std::size_t FindLineControl(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n' || c == '\r' || c == '\0' || c == kCtrlZ) return i;
+  }
+  return std::string_view::npos;
+}
 
 }  // namespace
 
@@ -43,11 +49,17 @@ bool TextFileReader::Next(std::string_view& line) {
       break;
     }
     const std::string_view rest(buffer_.data() + position_, size_ - position_);
-    const std::size_t control = rest.find_first_of(kLineControls);
+    const std::size_t control = FindLineControl(rest);
     const std::string_view piece = rest.substr(0, control);
     if (line_.size() + piece.size() > kMaxLineLength) ThrowLineTooLong(path_, lineNumber_);
-    line_.append(piece);
     position_ += piece.size();
+    if (control != std::string_view::npos && rest[control] == '\n' && line_.empty()) {
+      // The line is this piece alone: it is taken where it lies in the buffer, without a copy.
+      ++position_;
+      line = piece;
+      return true;
+    }
+    line_.append(piece);
     if (control == std::string_view::npos) continue;  // the line goes on in the next block
     ++position_;
     if (rest[control] == '\n') break;
