@@ -739,27 +739,27 @@ void TForm1::SaveSettings() {
 
 LookupBoxes TForm1::ReadLookupBoxes() const {
   LookupBoxes boxes;
-  boxes.Edit1 = Bytes(Edit1->text());
-  boxes.PlaceMode = CheckBox2->isChecked();
-  boxes.Edit2 = Bytes(Edit2->text());
-  boxes.Edit4 = Bytes(Edit4->text());
-  boxes.Edit7 = Bytes(Edit7->text());
-  boxes.Edit8 = Bytes(Edit8->text());
-  boxes.Edit9 = Bytes(Edit9->text());
-  boxes.Edit11 = Bytes(Edit11->text());
-  boxes.Edit12 = Bytes(Edit12->text());
+  boxes.callsign = Bytes(Edit1->text());
+  boxes.placeMode = CheckBox2->isChecked();
+  boxes.myGrid = Bytes(Edit2->text());
+  boxes.result = Bytes(Edit4->text());
+  boxes.lat = Bytes(Edit7->text());
+  boxes.lon = Bytes(Edit8->text());
+  boxes.myLat = Bytes(Edit9->text());
+  boxes.bearing = Bytes(Edit11->text());
+  boxes.distance = Bytes(Edit12->text());
   return boxes;
 }
 
 void TForm1::WriteLookupBoxes(const LookupBoxes& boxes) {
-  for (auto [box, text] : {std::pair{Edit7, &boxes.Edit7}, std::pair{Edit8, &boxes.Edit8},
-                           std::pair{Edit4, &boxes.Edit4}}) {
+  for (auto [box, text] : {std::pair{Edit7, &boxes.lat}, std::pair{Edit8, &boxes.lon},
+                           std::pair{Edit4, &boxes.result}}) {
     box->setText(Text(*text));
     platform::RepaintNow(*box);
   }
-  Edit11->setText(Text(boxes.Edit11));
-  Edit12->setText(Text(boxes.Edit12));
-  Edit1->setText(Text(boxes.Edit1));
+  Edit11->setText(Text(boxes.bearing));
+  Edit12->setText(Text(boxes.distance));
+  Edit1->setText(Text(boxes.callsign));
 }
 
 int TForm1::Across(int designPixels) const { return qRound(designPixels * widthScale_); }
@@ -772,16 +772,16 @@ CountryData& TForm1::Data() {
 }
 
 // Shown at once, so that the box is seen empty while the conversion holds the window.
-void TForm1::SetCountText(const std::string& text) {
-  Edit5->setText(Text(text));
+void TForm1::CountChanged(const std::string& count) {
+  Edit5->setText(Text(count));
   platform::RepaintNow(*Edit5);
 }
 
-void TForm1::RepaintCount() { platform::RepaintNow(*Edit5); }
+void TForm1::CountSettled() { platform::RepaintNow(*Edit5); }
 
-void TForm1::RepaintWindow() { platform::RepaintNow(*this); }
+void TForm1::ListRefreshed() { platform::RepaintNow(*this); }
 
-void TForm1::Wait(std::chrono::milliseconds duration) { services_.Wait(duration); }
+void TForm1::PauseAfterConversion(std::chrono::milliseconds duration) { services_.Wait(duration); }
 
 // While another run holds the folder, the result line says so, the lookup and ReBuild wait
 // too, and the window goes on painting, moving and closing. Closing it ends the wait.

@@ -133,10 +133,10 @@ class TForm1 : public QWidget, public CountryDataHost {
   int Down(int designPixels) const;
 
   // What the country data shows while it works.
-  void SetCountText(const std::string& text) override;
-  void RepaintCount() override;
-  void RepaintWindow() override;
-  void Wait(std::chrono::milliseconds duration) override;
+  void CountChanged(const std::string& count) override;
+  void CountSettled() override;
+  void ListRefreshed() override;
+  void PauseAfterConversion(std::chrono::milliseconds duration) override;
   void WaitingForFolder(const std::string& text, std::chrono::milliseconds waited) override;
   // Ends what WaitingForFolder showed, after the wait.
   void EndWaitingForFolder();

@@ -358,9 +358,10 @@ int main(int argc, char** argv) {
     const char* note = "";
   };
   const Goal goals[] = {
-      {"ConvertCountryFile/0", "ConvertIoBaseline/0", 1.5, "sample"},
-      {"ConvertCountryFile/1", "ConvertIoBaseline/1", 1.5, "10k"},
-      {"ConvertCountryFile/2", "ConvertIoBaseline/2", 1.5, "full"},
+      // The conversion is followed by a one-second pause: its time is for information.
+      {"ConvertCountryFile/0", "ConvertIoBaseline/0", 0, "sample"},
+      {"ConvertCountryFile/1", "ConvertIoBaseline/1", 0, "10k"},
+      {"ConvertCountryFile/2", "ConvertIoBaseline/2", 0, "full"},
       {"StartUp", "StartUpIoBaseline", 1.5},
       {"Rebuild", "StartUpIoBaseline", 1.5},
       {"LoadFromFile", "ReadListLinesBaseline", 3.0},

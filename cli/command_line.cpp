@@ -214,16 +214,16 @@ double TypedNumber(const std::string& text) {
 
 void PrintBoxes(const LookupBoxes& boxes, bool tsv) {
   if (tsv) {
-    std::cout << TsvField(boxes.Edit4) << '\t' << TsvField(boxes.Edit7) << '\t'
-              << TsvField(boxes.Edit8) << '\t' << TsvField(boxes.Edit11) << '\t'
-              << TsvField(boxes.Edit12) << '\n';
+    std::cout << TsvField(boxes.result) << '\t' << TsvField(boxes.lat) << '\t'
+              << TsvField(boxes.lon) << '\t' << TsvField(boxes.bearing) << '\t'
+              << TsvField(boxes.distance) << '\n';
     return;
   }
-  std::cout << boxes.Edit4 << '\n';
-  if (!boxes.Edit7.empty() || !boxes.Edit8.empty()) {
-    std::cout << "  Lat " << boxes.Edit7 << "  Long " << boxes.Edit8;
-    if (!boxes.Edit11.empty()) {
-      std::cout << "  Bearing " << boxes.Edit11 << "  Distance " << boxes.Edit12;
+  std::cout << boxes.result << '\n';
+  if (!boxes.lat.empty() || !boxes.lon.empty()) {
+    std::cout << "  Lat " << boxes.lat << "  Long " << boxes.lon;
+    if (!boxes.bearing.empty()) {
+      std::cout << "  Bearing " << boxes.bearing << "  Distance " << boxes.distance;
     }
     std::cout << '\n';
   }

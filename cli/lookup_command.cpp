@@ -63,10 +63,10 @@ int Lookup(const LookupOptions& options) {
   int status = kSuccess;
   auto answer = [&](const std::string& text) {
     LookupBoxes boxes;
-    boxes.Edit1 = UpperCase(text);  // the callsign box stores what is typed in upper case
-    boxes.PlaceMode = options.place;
-    boxes.Edit2 = myGrid;
-    if (myPosition) boxes.Edit9 = myPosition->Lat;
+    boxes.callsign = UpperCase(text);  // the callsign box stores what is typed in upper case
+    boxes.placeMode = options.place;
+    boxes.myGrid = myGrid;
+    if (myPosition) boxes.myLat = myPosition->Lat;
     try {
       EnterLookup(list, boxes, separator);
       PrintBoxes(boxes, options.tsv);

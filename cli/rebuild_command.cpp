@@ -22,7 +22,7 @@ constexpr const char* kUsageText = R"(Usage: corvane-cli rebuild [--dir DIR]
 // warnings about lines of its files and that it waits for another run.
 class RebuildHost : public CountryDataHost {
  public:
-  void SetCountText(const std::string& text) override { count = text; }
+  void CountChanged(const std::string& text) override { count = text; }
   void Warn(const std::string& path, int line, const std::string& text) override {
     ReportError(path + ":" + std::to_string(line) + ": warning: " + text);
   }

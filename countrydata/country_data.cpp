@@ -12,8 +12,8 @@ CountryData::CountryData(std::string appDir, CountryDataHost& host,
     : appDir_(std::move(appDir)), host_(&host), collator_(&collator), list_(collator) {}
 
 void CountryData::ShowCount() {
-  host_->SetCountText(std::to_string(list_.Count()));
-  host_->RepaintCount();
+  host_->CountChanged(std::to_string(list_.Count()));
+  host_->CountSettled();
 }
 
 void CountryData::CreateCountryList() {
@@ -48,7 +48,7 @@ void CountryData::RefreshCountryList(const std::string& rememberedFileTime) {
   RemoveStaleTemporaries();
   if (listFileTime_ != rememberedFileTime) ConvertCountryFile();
   LoadCorrectAndSave();
-  host_->RepaintWindow();
+  host_->ListRefreshed();
   ShowCount();
 }
 

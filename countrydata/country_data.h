@@ -26,14 +26,14 @@ inline constexpr std::chrono::milliseconds kFolderLockWait{30000};
 class CountryDataHost {
  public:
   virtual ~CountryDataHost() = default;
-  // Sets the text of the entry count box (empty while a conversion runs).
-  virtual void SetCountText(const std::string& /*text*/) {}
-  // Repaints the entry count box at once.
-  virtual void RepaintCount() {}
-  // Repaints the whole window at once.
-  virtual void RepaintWindow() {}
-  // Waits; the conversion pauses here before it shows its count.
-  virtual void Wait(std::chrono::milliseconds /*duration*/) {}
+  // The list's number of entries, as text; empty while a conversion runs.
+  virtual void CountChanged(const std::string& /*count*/) {}
+  // The count just given stands for now: the window paints it at once.
+  virtual void CountSettled() {}
+  // A refresh has made the list: the window paints itself at once.
+  virtual void ListRefreshed() {}
+  // The pause after a conversion, before it gives its count.
+  virtual void PauseAfterConversion(std::chrono::milliseconds /*duration*/) {}
   // Notes a line of a file that is used as it stands but is likely a mistake (1-based line).
   virtual void Warn(const std::string& /*path*/, int /*line*/, const std::string& /*text*/) {}
   // Told while another run holds the folder's lock and this run waits for it: once the wait

@@ -2,10 +2,6 @@
 // not an XML parser: it looks for fixed tag texts in each line and takes a property's value
 // from the line after the property's key.
 
-#include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,133 +25,42 @@ constexpr RecordField kPropertyFields[kPropertyCount] = {
     RecordField::Country, RecordField::MainPrefix, RecordField::Lat,
     RecordField::Long,    RecordField::Continent,  RecordField::Exact};
 
-// What the conversion tests of a line, found in one scan over it. The facts are bits of one
-// number, written and read whole: a copy of single bytes read back at once stalls the processor.
+// What the conversion tests of a line.
 struct LineFacts {
-  static constexpr unsigned kOpensDict = 1U << kPropertyCount;  // contains "<dict"
-  static constexpr unsigned kClosesDict = kOpensDict << 1;      // contains "</dict>"
-  static constexpr unsigned kEndsPlist = kClosesDict << 1;      // contains "/plist>"
-
-  // Bit p: the line contains "<key>" followed by kPropertyNames[p].
-  unsigned Properties() const { return bits & (kOpensDict - 1); }
-  bool OpensDict() const { return (bits & kOpensDict) != 0; }
-  bool ClosesDict() const { return (bits & kClosesDict) != 0; }
-  bool EndsPlist() const { return (bits & kEndsPlist) != 0; }
-
-  unsigned bits = 0;
+  unsigned properties = 0;  // bit p: the line contains "<key>" followed by kPropertyNames[p]
+  bool opensDict = false;   // contains "<dict"
+  bool closesDict = false;  // contains "</dict>"
+  bool endsPlist = false;   // contains "/plist>"
 };
-
-// Calls `visit` with each place in the text that holds byte `a` or byte `b`, in order, until it
-// returns false. Eight bytes are tested at a time: a line holds only a few such places.
-template <typename Visit>
-void VisitPlacesOf(std::string_view text, char a, char b, Visit visit) {
-  if constexpr (std::endian::native == std::endian::little) {
-    if (text.size() >= 8) {
-      constexpr std::uint64_t kOnes = 0x0101010101010101;
-      constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7f;
-      // The top bit of each byte of the word that is a or b, found without carries between bytes.
-      auto places = [a, b](const char* at) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, at, 8);
-        const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(a));
-        const std::uint64_t y = word ^ (kOnes * static_cast<unsigned char>(b));
-        return ~(((x & kLow7) + kLow7) | x | kLow7) | ~(((y & kLow7) + kLow7) | y | kLow7);
-      };
-      auto visitAll = [&visit](std::size_t base, std::uint64_t found) {
-        for (; found != 0; found &= found - 1) {
-          if (!visit(base + static_cast<std::size_t>(std::countr_zero(found)) / 8)) return false;
-        }
-        return true;
-      };
-      std::size_t i = 0;
-      for (; i + 8 <= text.size(); i += 8) {
-        if (!visitAll(i, places(text.data() + i))) return;
-      }
-      // The last eight bytes, without those the loop has tested.
-      const std::size_t tested = i - (text.size() - 8);
-      if (tested < 8) {
-        const std::uint64_t found = places(text.data() + text.size() - 8);
-        visitAll(text.size() - 8, found >> (8 * tested) << (8 * tested));
-      }
-      return;
-    }
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((text[i] == a || text[i] == b) && !visit(i)) return;
-  }
-}
 
 LineFacts ScanLine(std::string_view line) {
   LineFacts facts;
   // Every tag the conversion tests for begins with '<' or is "/plist>".
-  // The line is captured by value, so that it can stay in registers.
-  VisitPlacesOf(line, '<', '/', [line, &facts](std::size_t i) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '<' && line[i] != '/') continue;
     const std::string_view rest = line.substr(i);
-    if (rest.front() == '/') {
-      if (rest.starts_with("/plist>")) facts.bits |= LineFacts::kEndsPlist;
+    if (rest.starts_with("/plist>")) {
+      facts.endsPlist = true;
     } else if (rest.starts_with("<key>")) {
       const std::string_view name = rest.substr(5);
       for (int p = 0; p < kPropertyCount; ++p) {
-        if (name.starts_with(kPropertyNames[p])) facts.bits |= 1U << p;
+        if (name.starts_with(kPropertyNames[p])) facts.properties |= 1U << p;
       }
     } else if (rest.starts_with("<dict")) {
-      facts.bits |= LineFacts::kOpensDict;
+      facts.opensDict = true;
     } else if (rest.starts_with("</dict>")) {
-      facts.bits |= LineFacts::kClosesDict;
+      facts.closesDict = true;
     }
-    return true;
-  });
+  }
   return facts;
 }
 
-// True when the text holds the first byte of any of the tags, each '<' or '&'.
-bool HoldsTagStart(std::string_view text, std::initializer_list<std::string_view> tags) {
-  const bool amp = std::ranges::any_of(tags, [](std::string_view tag) { return tag[0] == '&'; });
-  bool found = false;
-  VisitPlacesOf(text, '<', amp ? '&' : '<', [&found](std::size_t) {
-    found = true;
-    return false;
-  });
-  return found;
-}
-
-// Sets `value` to the line's text with every occurrence of the given tags deleted (one tag after
-// the other), trimmed. The tags are an opening tag, its closing tag, then any others; each holds
-// its first byte ('<' or '&') only once.
-void ValueOf(std::string_view line, std::initializer_list<std::string_view> tags,
-             std::string& value) {
-  // The usual line is the opening tag, a value and the closing tag between blanks. When the value
-  // holds no first byte of any tag, the two tags are the only occurrences, and the trimmed value
-  // is the answer without copying and editing the line.
-  const std::string_view text = Trim(line);
-  const std::string_view open = tags.begin()[0];
-  const std::string_view close = tags.begin()[1];
-  if (text.size() >= open.size() + close.size() && text.starts_with(open) &&
-      text.ends_with(close)) {
-    const std::string_view inner =
-        text.substr(open.size(), text.size() - open.size() - close.size());
-    if (!HoldsTagStart(inner, tags)) {
-      value.assign(Trim(inner));
-      return;
-    }
-  }
-  std::string edited(line);
-  for (const std::string_view tag : tags) DeleteAll(edited, tag);
-  value.assign(Trim(edited));
-}
-
-// True when the record holds ";;;;;;" (six semicolons in a row).
-bool HasSixSemicolonsInARow(std::string_view record) {
-  // Every six bytes in a row include one at place 5, 11, 17, ...: only runs through those count.
-  for (std::size_t i = 5; i < record.size(); i += 6) {
-    if (record[i] != ';') continue;
-    std::size_t first = i;
-    std::size_t last = i;
-    while (first > 0 && record[first - 1] == ';') --first;
-    while (last + 1 < record.size() && record[last + 1] == ';') ++last;
-    if (last - first >= 5) return true;
-  }
-  return false;
+// The line's text with every occurrence of the given tags deleted (one tag after the other),
+// trimmed.
+std::string ValueOf(std::string_view line, std::initializer_list<std::string_view> tags) {
+  std::string value(line);
+  for (const std::string_view tag : tags) DeleteAll(value, tag);
+  return std::string(Trim(value));
 }
 
 // Reads the entries that follow the line opening the outer dictionary. An entry that the end
@@ -166,42 +71,40 @@ class EntryReader {
 
   // Reads one entry into `record`; false when the file ended before the entry was complete.
   bool ReadEntry(std::string& record) {
-    // The field texts keep their buffers from entry to entry.
-    for (std::string& field : fields_) field.clear();
-    key_.clear();
+    std::string fields[kPropertyCount];
+    std::string key;
     if (!Read()) return false;
-    if (!facts_.ClosesDict()) ValueOf(line_, {"<key>", "</key>"}, key_);
+    if (!facts_.closesDict) key = ValueOf(line_, {"<key>", "</key>"});
 
     for (;;) {
       if (!Read()) return false;
-      if (facts_.OpensDict() && !Read()) return false;  // the entry's own "<dict>" line
-      const bool endsPlist = facts_.EndsPlist();
-      for (int p = 0; facts_.Properties() >> p != 0; ++p) {
-        if ((facts_.Properties() & (1U << p)) == 0) continue;
-        if (p == kExact) fields_[kExact] = "False";
+      if (facts_.opensDict && !Read()) return false;  // the entry's own "<dict>" line
+      const bool endsPlist = facts_.endsPlist;
+      // The properties are those of the last line read: once a value line has been read, the
+      // properties after it count only where that line names them too.
+      for (int p = 0; p < kPropertyCount; ++p) {
+        if ((facts_.properties & (1U << p)) == 0) continue;
+        if (p == kExact) fields[kExact] = "False";
         if (!Read()) return false;  // the value line, from now on the current line
         if (p == kExact) {
-          if (Contains(line_, "<true/>")) fields_[kExact] = "True";
+          if (Contains(line_, "<true/>")) fields[kExact] = "True";
         } else if (p == kLat || p == kLong) {
-          ValueOf(line_, {"<real>", "</real>"}, fields_[p]);
+          fields[p] = ValueOf(line_, {"<real>", "</real>"});
         } else if (p == kPrefix) {
-          ValueOf(line_, {"<string>", "</string>"}, fields_[p]);
+          fields[p] = ValueOf(line_, {"<string>", "</string>"});
         } else {
-          ValueOf(line_, {"<string>", "</string>", "&amp;"}, fields_[p]);
+          fields[p] = ValueOf(line_, {"<string>", "</string>", "&amp;"});
         }
       }
       // "/plist>" counts on the turn's first line, "</dict>" on the last line read: keep apart.
-      if (endsPlist || facts_.ClosesDict()) break;
+      if (endsPlist || facts_.closesDict) break;
     }
 
     const std::string* inRecordOrder[kRecordFieldCount] = {};
-    inRecordOrder[FieldIndex(RecordField::Key)] = &key_;
+    inRecordOrder[FieldIndex(RecordField::Key)] = &key;
     for (int p = 0; p < kPropertyCount; ++p)
-      inRecordOrder[FieldIndex(kPropertyFields[p])] = &fields_[p];
-    std::size_t size = kRecordFieldCount;
-    for (const std::string* field : inRecordOrder) size += field->size();
+      inRecordOrder[FieldIndex(kPropertyFields[p])] = &fields[p];
     record.clear();
-    record.reserve(size);
     for (const std::string* field : inRecordOrder) {
       record += *field;
       record += ';';
@@ -210,23 +113,19 @@ class EntryReader {
   }
 
   // True when the current line, the last one read, contains "/plist>".
-  bool AtPlistEnd() const { return facts_.EndsPlist(); }
+  bool AtPlistEnd() const { return facts_.endsPlist; }
   // True when any line read so far contains "/plist>": the file reached its end mark.
   bool PlistEndSeen() const { return plistEndSeen_; }
 
  private:
   bool Read() {
-    std::string_view line;  // in registers until scanned
-    if (!file_.Next(line)) return false;
-    facts_ = ScanLine(line);
-    line_ = line;
-    plistEndSeen_ = plistEndSeen_ || facts_.EndsPlist();
+    if (!file_.Next(line_)) return false;
+    facts_ = ScanLine(line_);
+    plistEndSeen_ = plistEndSeen_ || facts_.endsPlist;
     return true;
   }
 
   TextFileReader& file_;
-  std::string fields_[kPropertyCount];
-  std::string key_;
   std::string_view line_;
   LineFacts facts_;
   bool plistEndSeen_ = false;
@@ -235,7 +134,7 @@ class EntryReader {
 }  // namespace
 
 void CountryData::ConvertCountryFile() {
-  host_->SetCountText("");
+  host_->CountChanged("");
   const std::string path = PathOf(kCountryFileName);
   // A file that cannot be opened ends the conversion with the list emptied, as it always has.
   TextFileReader file = [&] {
@@ -271,10 +170,10 @@ void CountryData::ConvertCountryFile() {
         records.clear();
         converted.SaveToFile(PathOf(kDumpFileName), platform::Durability::Unsynced);
       }
-      std::string record;  // built in a buffer of its own size, then moved into the list
+      std::string record;
       if (!entries.ReadEntry(record)) break;
       // A record with fields 2 to 6 or 3 to 7 all empty holds nothing worth keeping.
-      if (!HasSixSemicolonsInARow(record)) records.push_back(std::move(record));
+      if (!Contains(record, ";;;;;;")) records.push_back(std::move(record));
       if (entries.AtPlistEnd() || file.AtEnd()) break;
     }
     converted.AddMany(std::move(records));
@@ -288,7 +187,7 @@ void CountryData::ConvertCountryFile() {
 
   converted.SaveToFile(PathOf(kListFileName));
   list_ = std::move(converted);
-  host_->Wait(std::chrono::milliseconds(1000));
+  host_->PauseAfterConversion(std::chrono::milliseconds(1000));
   ShowCount();
 }
 

@@ -24,6 +24,9 @@ enum class RecordField : std::uint8_t {
 };
 inline constexpr int kRecordFieldCount = 7;
 
+// True for a record of 10 characters or fewer: the lookups read no entry from it and skip it.
+inline bool IsShortRecord(std::string_view record) { return record.size() <= 10; }
+
 // The field's place among the record's fields, counted from 0.
 constexpr int FieldIndex(RecordField field) { return static_cast<int>(field) - 1; }
 

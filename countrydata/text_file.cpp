@@ -1,8 +1,5 @@
 #include "countrydata/text_file.h"
 
-#include <array>
-#include <cstring>
-
 #include "base/error.h"
 
 namespace corvane {
@@ -11,8 +8,15 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
-// The bytes besides LF that end a line, end the file, or are dropped.
-constexpr std::array<char, 3> kOtherControls = {'\r', kCtrlZ, '\0'};
+// Where the first byte that ends a piece of a line lies in the text: LF ends the line, Ctrl-Z
+// the file, and a CR or NUL is dropped. npos when the text holds none.
+std::size_t FindLineControl(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n' || c == '\r' || c == '\0' || c == kCtrlZ) return i;
+  }
+  return std::string_view::npos;
+}
 
 }  // namespace
 
@@ -26,27 +30,7 @@ TextFileReader::TextFileReader(const std::string& path)
 bool TextFileReader::Fill() {
   position_ = 0;
   size_ = file_.Read(buffer_.data(), buffer_.size());
-  controls_.fill(kUnknown);
-  nextControl_ = kUnknown;
   return size_ > 0;
-}
-
-std::size_t TextFileReader::NextControl() {
-  if (nextControl_ != kUnknown && nextControl_ >= position_) return nextControl_;
-  // Each control byte is searched for again only once the reader has passed its last place, so
-  // that a buffer without CR, NUL or Ctrl-Z is searched for each of them once.
-  nextControl_ = size_;
-  for (std::size_t k = 0; k < kOtherControls.size(); ++k) {
-    if (controls_[k] == kUnknown || controls_[k] < position_) {
-      const void* found =
-          std::memchr(buffer_.data() + position_, kOtherControls[k], size_ - position_);
-      controls_[k] =
-          found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data())
-                : size_;
-    }
-    nextControl_ = std::min(nextControl_, controls_[k]);
-  }
-  return nextControl_;
 }
 
 bool TextFileReader::AtEnd() {
@@ -55,8 +39,8 @@ bool TextFileReader::AtEnd() {
   return ended_;
 }
 
-std::optional<std::string_view> TextFileReader::NextPiecewise() {
-  if (AtEnd()) return std::nullopt;
+bool TextFileReader::Next(std::string_view& line) {
+  if (AtEnd()) return false;
   line_.clear();
   ++lineNumber_;
   for (;;) {
@@ -64,39 +48,29 @@ std::optional<std::string_view> TextFileReader::NextPiecewise() {
       ended_ = true;
       break;
     }
-    const char* begin = buffer_.data() + position_;
-    const char* end = buffer_.data() + size_;
-    const char* control = buffer_.data() + NextControl();
-    const void* newline = std::memchr(begin, '\n', static_cast<std::size_t>(control - begin));
-    const char* stop = newline ? static_cast<const char*>(newline) : control;
-    position_ = static_cast<std::size_t>(stop - buffer_.data());
-    // A line that fits in the buffer is short enough; only one that spans buffers can grow.
-    if (line_.size() + static_cast<std::size_t>(stop - begin) > kMaxLineLength) {
-      ThrowLineTooLong(path_, lineNumber_);
+    const std::string_view rest(buffer_.data() + position_, size_ - position_);
+    const std::size_t control = FindLineControl(rest);
+    const std::string_view piece = rest.substr(0, control);
+    if (line_.size() + piece.size() > kMaxLineLength) ThrowLineTooLong(path_, lineNumber_);
+    position_ += piece.size();
+    if (control != std::string_view::npos && rest[control] == '\n' && line_.empty()) {
+      // The line is this piece alone: it is taken where it lies in the buffer, without a copy.
+      ++position_;
+      line = piece;
+      return true;
     }
-    if (stop == end) {
-      line_.append(begin, stop);
-      continue;
-    }
+    line_.append(piece);
+    if (control == std::string_view::npos) continue;  // the line goes on in the next block
     ++position_;
-    if (line_.empty()) {  // the usual cases: the whole line and its LF or CR LF lie in the buffer
-      if (*stop == '\n') {
-        return std::string_view(begin, static_cast<std::size_t>(stop - begin));
-      }
-      if (*stop == '\r' && stop + 1 != end && stop[1] == '\n') {
-        ++position_;
-        return std::string_view(begin, static_cast<std::size_t>(stop - begin));
-      }
-    }
-    line_.append(begin, stop);
-    if (*stop == '\n') break;
-    if (*stop == kCtrlZ) {
+    if (rest[control] == '\n') break;
+    if (rest[control] == kCtrlZ) {
       ended_ = true;
       break;
     }
     // A CR (alone, or before the LF that ends the line) or a NUL is not part of the line.
   }
-  return std::string_view(line_);
+  line = line_;
+  return true;
 }
 
 }  // namespace corvane

@@ -39,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Enter in the callsign box, with bearing and distance from a locator: no error now.
   LookupBoxes boxes;
-  boxes.Edit1 = typed;
-  boxes.Edit2 = "JO62qm";
-  boxes.Edit9 = "52.5";
+  boxes.callsign = typed;
+  boxes.myGrid = "JO62qm";
+  boxes.myLat = "52.5";
   EnterLookup(list, boxes, '.');
-  Check(boxes.Edit1.empty(), "the callsign box ends empty");
-  Check(boxes.Edit11.empty() == result->Lat.empty(), "a position gives a bearing");
-  Check(boxes.Edit12.empty() == result->Lat.empty(), "a position gives a distance");
+  Check(boxes.callsign.empty(), "the callsign box ends empty");
+  Check(boxes.bearing.empty() == result->Lat.empty(), "a position gives a bearing");
+  Check(boxes.distance.empty() == result->Lat.empty(), "a position gives a distance");
   return 0;
 }

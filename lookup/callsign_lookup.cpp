@@ -74,8 +74,8 @@ int MatchedRecord(const CountryList& list, std::string_view typed) {
     bool matched = false;
     bool exact = false;
     std::string_view prefix;
-    // Records of 10 characters or fewer are skipped unread (a short first record ends the scan).
-    if (record.size() > 10) {
+    // Short records are skipped unread (a short first record ends the scan).
+    if (!IsShortRecord(record)) {
       key = FieldOf(record, RecordField::Key);
       // Both kinds of entry need a key that begins with the matching text; only then does the
       // exact flag decide between "begins with" and "equals".

@@ -23,31 +23,32 @@ std::string DistanceText(double distance, char decimalSeparator) {
 namespace {
 
 void SetResultLine(LookupBoxes& boxes, std::string text) {
-  if (text != boxes.Edit4) boxes.Edit1.clear();  // a changed result line empties the callsign
-  boxes.Edit4 = std::move(text);
+  if (text != boxes.result) boxes.callsign.clear();  // a changed result line empties the callsign
+  boxes.result = std::move(text);
 }
 
 }  // namespace
 
 void EnterLookup(const CountryList& list, LookupBoxes& boxes, char decimalSeparator) {
-  if (boxes.PlaceMode) {
-    if (auto result = SearchPlace(list, boxes.Edit1)) SetResultLine(boxes, std::move(*result));
+  if (boxes.placeMode) {
+    if (auto result = SearchPlace(list, boxes.callsign)) SetResultLine(boxes, std::move(*result));
   } else {
-    boxes.Edit11.clear();
-    boxes.Edit12.clear();
-    const LookupResult found =
-        boxes.Edit1.empty() ? LookupResult{} : LookupCallsign(list, boxes.Edit1, decimalSeparator);
-    boxes.Edit7 = found.Lat;
-    boxes.Edit8 = found.Long;
-    SetResultLine(boxes, boxes.Edit1 + ": " + found.Result);
-    if (!boxes.Edit7.empty() && !boxes.Edit8.empty() && !boxes.Edit9.empty()) {
+    boxes.bearing.clear();
+    boxes.distance.clear();
+    const LookupResult found = boxes.callsign.empty()
+                                   ? LookupResult{}
+                                   : LookupCallsign(list, boxes.callsign, decimalSeparator);
+    boxes.lat = found.Lat;
+    boxes.lon = found.Long;
+    SetResultLine(boxes, boxes.callsign + ": " + found.Result);
+    if (!boxes.lat.empty() && !boxes.lon.empty() && !boxes.myLat.empty()) {
       const BearingDistance way =
-          BearingAndDistance(boxes.Edit2, boxes.Edit7, boxes.Edit8, decimalSeparator);
-      boxes.Edit11 = BearingText(way.Bearing, decimalSeparator);
-      boxes.Edit12 = DistanceText(way.Distance, decimalSeparator);
+          BearingAndDistance(boxes.myGrid, boxes.lat, boxes.lon, decimalSeparator);
+      boxes.bearing = BearingText(way.Bearing, decimalSeparator);
+      boxes.distance = DistanceText(way.Distance, decimalSeparator);
     }
   }
-  boxes.Edit1.clear();
+  boxes.callsign.clear();
 }
 
 std::optional<MyPositionTexts> ConvertMyGrid(std::string_view grid, char decimalSeparator) {

@@ -20,17 +20,18 @@ std::string BearingText(double bearing, char decimalSeparator);
 // "1110 KM".
 std::string DistanceText(double distance, char decimalSeparator);
 
-// The texts of the window's boxes that the lookup reads and writes.
+// The texts of the window's boxes that the lookup reads and writes (the box of each in
+// brackets). The destination's longitude is `lon`: `long` is a keyword.
 struct LookupBoxes {
-  std::string Edit1;       // the typed callsign or place text
-  bool PlaceMode = false;  // CheckBox2, "Place"
-  std::string Edit2;       // My Grid
-  std::string Edit4;       // the result line
-  std::string Edit7;       // destination latitude
-  std::string Edit8;       // destination longitude
-  std::string Edit9;       // My Lat; the bearing is computed only while it holds text
-  std::string Edit11;      // bearing
-  std::string Edit12;      // distance
+  std::string callsign;    // the typed callsign or place text (Edit1)
+  bool placeMode = false;  // "Place" ticked (CheckBox2)
+  std::string myGrid;      // My Grid (Edit2)
+  std::string result;      // the result line (Edit4)
+  std::string lat;         // destination latitude (Edit7)
+  std::string lon;         // destination longitude (Edit8)
+  std::string myLat;       // My Lat (Edit9); the bearing is computed only while it holds text
+  std::string bearing;     // bearing and its reciprocal (Edit11)
+  std::string distance;    // distance (Edit12)
 };
 
 // What Enter in the callsign box does: the place search in Place mode, otherwise the callsign

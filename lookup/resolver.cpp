@@ -78,7 +78,7 @@ Resolver::Resolver(const CountryList& list, const platform::CountryFileZones* zo
   for (int i = 0; i < count; ++i) {
     const std::string& record = list.Get(i);
     // The lookup reads no entry from a record of ten characters or fewer; neither does this.
-    if (record.size() <= 10) continue;
+    if (IsShortRecord(record)) continue;
     char* const start = text_.data() + used;
     std::copy(record.begin(), record.end(), start);
     used += record.size();

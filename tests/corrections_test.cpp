@@ -13,15 +13,14 @@ namespace corvane {
 namespace {
 
 using testing::ErrorOf;
+using testing::kAlaska;
+using testing::kHawaii;
+using testing::kJapan;
+using testing::kUsa;
 using testing::LinesOf;
 using testing::RecordingHost;
 using testing::RootCollator;
 using Lines = std::vector<std::string>;
-
-const char* const kJapan = "JA;JA;Japan;AS;36.40;-138.38;False;";
-const char* const kUsa = "K;K;United States;NA;37.53;91.67;False;";
-const char* const kHawaii = "KH6;KH6;Hawaii;OC;21.12;157.48;False;";
-const char* const kAlaska = "KL7;KL7;Alaska;NA;61.40;148.87;False;";
 
 class Corrections : public testing::WorkFolderTest {
  protected:

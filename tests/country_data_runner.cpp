@@ -16,7 +16,9 @@ namespace {
 
 class SleepingHost : public corvane::CountryDataHost {
  public:
-  void Wait(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
+  void PauseAfterConversion(std::chrono::milliseconds duration) override {
+    std::this_thread::sleep_for(duration);
+  }
 };
 
 }  // namespace

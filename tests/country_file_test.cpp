@@ -20,19 +20,15 @@ namespace corvane {
 namespace {
 
 using testing::ErrorOf;
+using testing::kHawaii;
+using testing::kJapan;
+using testing::kUsa;
 using testing::LinesOf;
 using testing::RecordingHost;
 using testing::RootCollator;
 using Lines = std::vector<std::string>;
 using namespace std::string_literals;
 namespace plist = testing::plist;
-
-const std::string kJapan = plist::FullEntry("JA", "JA", "Japan", "AS", "36.40", "-138.38");
-const std::string kUsa = plist::FullEntry("K", "K", "United States", "NA", "37.53", "91.67");
-const std::string kHawaii = plist::FullEntry("KH6", "KH6", "Hawaii", "OC", "21.12", "157.48");
-const char* const kJapanRecord = "JA;JA;Japan;AS;36.40;-138.38;False;";
-const char* const kUsaRecord = "K;K;United States;NA;37.53;91.67;False;";
-const char* const kHawaiiRecord = "KH6;KH6;Hawaii;OC;21.12;157.48;False;";
 
 class ConvertCountryFile : public testing::WorkFolderTest {
  protected:
@@ -67,14 +63,13 @@ class ConvertCountryFile : public testing::WorkFolderTest {
 };
 
 TEST_F(ConvertCountryFile, WritesOneRecordPerEntryInListOrder) {
-  const Lines list = Convert(plist::File({kHawaii, kJapan, kUsa}));
-  EXPECT_EQ(list, (Lines{kJapanRecord, kUsaRecord, kHawaiiRecord}));
-  EXPECT_EQ(Read("ctylist.txt"),
-            std::string(kJapanRecord) + "\r\n" + kUsaRecord + "\r\n" + kHawaiiRecord + "\r\n");
+  const Lines list = Convert(plist::File({plist::kHawaii, plist::kJapan, plist::kUsa}));
+  EXPECT_EQ(list, (Lines{kJapan, kUsa, kHawaii}));
+  EXPECT_EQ(Read("ctylist.txt"), std::string(kJapan) + "\r\n" + kUsa + "\r\n" + kHawaii + "\r\n");
 }
 
 TEST_F(ConvertCountryFile, ShowsEmptyCountThenWaitsThenShowsTheCount) {
-  Convert(plist::File({kJapan, kUsa}));
+  Convert(plist::File({plist::kJapan, plist::kUsa}));
   EXPECT_EQ(host_.events, (Lines{"count ", "wait 1000", "count 2", "repaint count"}));
 }
 
@@ -130,7 +125,7 @@ TEST_F(ConvertCountryFile, ReadsEachEntryIntoOneRecord) {
        Entry("JA", Exact(false) + Real("Longitude", "-138.38") + Real("Latitude", "36.40") +
                        String("Continent", "AS") + String("Prefix", "JA") +
                        String("Country", "Japan")),
-       {kJapanRecord}},
+       {kJapan}},
       {"last of a repeated property wins",
        Entry("JA", String("Country", "Old") + String("Country", "Japan") + String("Prefix", "JA")),
        {"JA;JA;Japan;;;;;"}},
@@ -138,7 +133,7 @@ TEST_F(ConvertCountryFile, ReadsEachEntryIntoOneRecord) {
        Entry("JA", "\t\t<key>Country</key><string>Japan</string>\n" + String("Prefix", "JA")),
        {"JA;JA;<key>Prefix</key>;;;;;"}},
       {"record lines differing only in case: the first read stays",
-       FullEntry("ja", "JA", "Japan", "AS", "36.40", "-138.38") + kJapan,
+       FullEntry("ja", "JA", "Japan", "AS", "36.40", "-138.38") + plist::kJapan,
        {"ja;JA;Japan;AS;36.40;-138.38;False;"}},
       {"a semicolon inside a value is stored as it is",
        Entry("X", String("Country", "A;B") + String("Prefix", "X")),
@@ -158,18 +153,19 @@ TEST_F(ConvertCountryFile, ReadsEachEntryIntoOneRecord) {
 TEST_F(ConvertCountryFile, StartsOnlyAfterALineBeginningWithDict) {
   const std::string before = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n";
   // Everything before the first line that begins with "<dict>" is skipped, an indented one too.
-  EXPECT_EQ(Convert(before + "  <dict>\n" + kUsa + "<dict>\n" + kJapan + plist::Footer()),
-            (Lines{kJapanRecord}));
-  EXPECT_EQ(Convert(before + "<dict> <!-- outer -->\n" + kJapan + plist::Footer()),
-            (Lines{kJapanRecord}))
+  EXPECT_EQ(
+      Convert(before + "  <dict>\n" + plist::kUsa + "<dict>\n" + plist::kJapan + plist::Footer()),
+      (Lines{kJapan}));
+  EXPECT_EQ(Convert(before + "<dict> <!-- outer -->\n" + plist::kJapan + plist::Footer()),
+            (Lines{kJapan}))
       << "the line only has to begin with <dict>";
 }
 
 TEST_F(ConvertCountryFile, ReplacesWhatTheListAndTheListFileHeld) {
   Write("ctylist.txt", "OLD;\r\n");
   data_.List().Add("OLD;OLD;Old Land;EU;1.0;1.0;False;");
-  EXPECT_EQ(Convert(plist::File({kJapan})), (Lines{kJapanRecord}));
-  EXPECT_EQ(Read("ctylist.txt"), std::string(kJapanRecord) + "\r\n");
+  EXPECT_EQ(Convert(plist::File({plist::kJapan})), (Lines{kJapan}));
+  EXPECT_EQ(Read("ctylist.txt"), std::string(kJapan) + "\r\n");
 }
 
 // A file with `entries` entries, each with every property.
@@ -210,14 +206,14 @@ TEST_F(ConvertCountryFile, FewerThanAThousandPassesLeaveTheDumpAlone) {
 // ---- Files that end early or are damaged ----
 
 TEST_F(ConvertCountryFile, FileThatIsCutOffOrNoCountryFileChangesNothing) {
-  const std::string complete = plist::Header() + kJapan + kUsa;
-  const std::string cut = kHawaii.substr(0, kHawaii.find("<key>Continent"));
+  const std::string complete = plist::Header() + plist::kJapan + plist::kUsa;
+  const std::string cut = plist::kHawaii.substr(0, plist::kHawaii.find("<key>Continent"));
   // An HTML error page, and a country file whose line ends are CRs alone (a CR not followed by
   // LF is dropped, so the whole file is one line).
   const std::string html =
       "<!DOCTYPE html>\n<html><head><title>503 Service Unavailable</title></head>\n"
       "<body><h1>Service Unavailable</h1></body>\n</html>\n";
-  std::string crOnly = plist::File({kJapan, kUsa});
+  std::string crOnly = plist::File({plist::kJapan, plist::kUsa});
   std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
   const struct {
     const char* name;
@@ -234,12 +230,12 @@ TEST_F(ConvertCountryFile, FileThatIsCutOffOrNoCountryFileChangesNothing) {
       {"only the outer dictionary's opening", plist::Header(), CutOff()},
       {"garbage after the opening, never closed",
        plist::Header() + "@@@@\n<<<>>>\n<key>Country\n<key>Lat\n\t\t\t\n", CutOff()},
-      {"a good entry, then garbage", plist::Header() + kJapan + "%%%%\n<string>\n{}\n[]\n",
+      {"a good entry, then garbage", plist::Header() + plist::kJapan + "%%%%\n<string>\n{}\n[]\n",
        CutOff()},
-      {"Ctrl-Z ends the file", plist::Header() + kJapan + "\x1a" + kUsa + plist::Footer(),
-       CutOff()},
-      {"no line beginning with <dict>", "<?xml version=\"1.0\"?>\n<plist>\n  <dict>\n" + kJapan,
-       NoDict()},
+      {"Ctrl-Z ends the file",
+       plist::Header() + plist::kJapan + "\x1a" + plist::kUsa + plist::Footer(), CutOff()},
+      {"no line beginning with <dict>",
+       "<?xml version=\"1.0\"?>\n<plist>\n  <dict>\n" + plist::kJapan, NoDict()},
       {"empty file", "", NoDict()},
       {"an HTML error page", html, NoDict()},
       {"CR-only line ends", crOnly, NoDict()},
@@ -250,16 +246,16 @@ TEST_F(ConvertCountryFile, FileThatIsCutOffOrNoCountryFileChangesNothing) {
       {"JSON", "{\"JA\": {\"Country\": \"Japan\"}}\n", NoDict()},
       {"outer dictionary without entries", plist::File({}), NoEntries()},
   };
-  const std::string listFile = std::string(kUsaRecord) + "\r\n" + kHawaiiRecord + "\r\n";
+  const std::string listFile = std::string(kUsa) + "\r\n" + kHawaii + "\r\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Write("ctylist.txt", listFile);
     Write("cty.plist", c.file);
     RecordingHost host;
     CountryData data(AppDir(), host, RootCollator());
-    data.List().Add(kJapanRecord);
+    data.List().Add(kJapan);
     EXPECT_EQ(ErrorOf([&] { data.ConvertCountryFile(); }), c.message);
-    EXPECT_EQ(LinesOf(data.List()), (Lines{kJapanRecord})) << "the list in memory is kept";
+    EXPECT_EQ(LinesOf(data.List()), (Lines{kJapan})) << "the list in memory is kept";
     EXPECT_EQ(Read("ctylist.txt"), listFile) << "the list file is kept";
     EXPECT_EQ(host.events, (Lines{"count ", "count 1", "repaint count"}))
         << "the box shows the kept list's count again";
@@ -268,9 +264,9 @@ TEST_F(ConvertCountryFile, FileThatIsCutOffOrNoCountryFileChangesNothing) {
 
 TEST_F(ConvertCountryFile, PlistEndRightAfterAnEntryEndsTheFile) {
   // The key line of the next entry is where "</plist>" stands; the file is complete.
-  EXPECT_EQ(Convert(plist::Header() + kJapan + kUsa + "</plist>\n"),
-            (Lines{kJapanRecord, kUsaRecord}));
-  EXPECT_EQ(ListFileLines(), (Lines{kJapanRecord, kUsaRecord}));
+  EXPECT_EQ(Convert(plist::Header() + plist::kJapan + plist::kUsa + "</plist>\n"),
+            (Lines{kJapan, kUsa}));
+  EXPECT_EQ(ListFileLines(), (Lines{kJapan, kUsa}));
 }
 
 TEST_F(ConvertCountryFile, CutOffDumpMayStayButTheListFileIsKept) {
@@ -284,15 +280,15 @@ TEST_F(ConvertCountryFile, CutOffDumpMayStayButTheListFileIsKept) {
 
 TEST_F(ConvertCountryFile, LineEndsOfEveryKindAreRead) {
   std::string crlf;
-  for (const char ch : plist::File({kJapan, kUsa})) {
+  for (const char ch : plist::File({plist::kJapan, plist::kUsa})) {
     if (ch == '\n') crlf += '\r';
     crlf += ch;
   }
-  EXPECT_EQ(Convert(crlf), (Lines{kJapanRecord, kUsaRecord}));
-  std::string lonecr = plist::File({kJapan});
+  EXPECT_EQ(Convert(crlf), (Lines{kJapan, kUsa}));
+  std::string lonecr = plist::File({plist::kJapan});
   // A CR not followed by LF is dropped from the line.
   lonecr.replace(lonecr.find("Japan"), 5, "Ja\rpan");
-  EXPECT_EQ(Convert(lonecr), (Lines{kJapanRecord}));
+  EXPECT_EQ(Convert(lonecr), (Lines{kJapan}));
 }
 
 TEST_F(ConvertCountryFile, NulBytesAreDroppedSoTheListFileLoadsBackIdentical) {
@@ -300,7 +296,7 @@ TEST_F(ConvertCountryFile, NulBytesAreDroppedSoTheListFileLoadsBackIdentical) {
       plist::File({plist::FullEntry("J\0A"s, "JA", "Ja\0pan"s, "AS", "36.40", "-138.38"),
                    plist::FullEntry("ZZ", "ZZ", "Zed\0"s, "EU", "1.0", "2.0")});
   const Lines list = Convert(file);
-  EXPECT_EQ(list, (Lines{kJapanRecord, "ZZ;ZZ;Zed;EU;1.0;2.0;False;"}));
+  EXPECT_EQ(list, (Lines{kJapan, "ZZ;ZZ;Zed;EU;1.0;2.0;False;"}));
   EXPECT_EQ(ListFileLines(), list);
 }
 
@@ -308,20 +304,20 @@ TEST_F(ConvertCountryFile, LinesUpToOneMiBAreReadWhole) {
   const std::size_t tags = std::string("\t\t<string></string>").size();
   const std::string longName(kMaxLineLength - tags, 'x');  // the line is 1 MiB exactly
   const std::string file =
-      plist::Header() + kJapan +
+      plist::Header() + plist::kJapan +
       plist::Entry("ZZ", plist::String("Comment", std::string(kMaxLineLength - tags, 'y')) +
                              plist::String("Country", longName) + plist::String("Prefix", "ZZ")) +
-      kUsa + plist::Footer();
+      plist::kUsa + plist::Footer();
   const Lines list = Convert(file);
   ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[0], kJapanRecord);
-  EXPECT_EQ(list[1], kUsaRecord);
+  EXPECT_EQ(list[0], kJapan);
+  EXPECT_EQ(list[1], kUsa);
   EXPECT_EQ(list[2], "ZZ;ZZ;" + longName + ";;;;;");
   EXPECT_EQ(ListFileLines(), list);
 }
 
 TEST_F(ConvertCountryFile, LineLongerThanOneMiBIsAnErrorNamingFileAndLine) {
-  const std::string start = plist::Header() + kJapan + "\t<key>ZZ</key>\n\t<dict>\n";
+  const std::string start = plist::Header() + plist::kJapan + "\t<key>ZZ</key>\n\t<dict>\n";
   const std::size_t lineNumber =
       static_cast<std::size_t>(std::count(start.begin(), start.end(), '\n')) + 1;
   const struct {
@@ -348,7 +344,7 @@ TEST_F(ConvertCountryFile, LineLongerThanOneMiBIsAnErrorNamingFileAndLine) {
 // ---- Files that cannot be read or written ----
 
 TEST_F(ConvertCountryFile, CountryFileThatCannotBeOpenedLeavesEverythingAsItWas) {
-  const std::string listFile = std::string(kUsaRecord) + "\r\n";
+  const std::string listFile = std::string(kUsa) + "\r\n";
   const struct {
     const char* name;
     bool folderInItsPlace;
@@ -364,7 +360,7 @@ TEST_F(ConvertCountryFile, CountryFileThatCannotBeOpenedLeavesEverythingAsItWas)
     Write("ctylist.txt", listFile);
     RecordingHost host;
     CountryData data(AppDir(), host, RootCollator());
-    data.List().Add(kJapanRecord);
+    data.List().Add(kJapan);
     EXPECT_EQ(ErrorOf([&] { data.ConvertCountryFile(); }), c.message);
     EXPECT_EQ(data.List().Count(), 0) << "the list was cleared before the file was opened";
     EXPECT_EQ(host.countTexts, (Lines{""}));
@@ -382,7 +378,7 @@ TEST_F(ConvertCountryFile, FolderPathThroughAFileFindsNoCountryFile) {
 
 TEST_F(ConvertCountryFile, ListFileThatCannotBeCreatedEndsTheConversion) {
   MakeFolder("ctylist.txt");
-  Write("cty.plist", plist::File({kJapan}));
+  Write("cty.plist", plist::File({plist::kJapan}));
   const std::string message = ErrorOf([&] { data_.ConvertCountryFile(); });
   EXPECT_TRUE(
       message.starts_with("Cannot create file \"" + PathOf("ctylist.txt").string() + "\". "))

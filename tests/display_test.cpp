@@ -36,11 +36,11 @@ CountryList Countries() {
 // Boxes that hold texts from an earlier lookup.
 LookupBoxes Earlier() {
   LookupBoxes boxes;
-  boxes.Edit4 = "OLD: result";
-  boxes.Edit7 = "1";
-  boxes.Edit8 = "2";
-  boxes.Edit11 = "3" + kDeg + " / 183" + kDeg;
-  boxes.Edit12 = "4 KM";
+  boxes.result = "OLD: result";
+  boxes.lat = "1";
+  boxes.lon = "2";
+  boxes.bearing = "3" + kDeg + " / 183" + kDeg;
+  boxes.distance = "4 KM";
   return boxes;
 }
 
@@ -65,28 +65,28 @@ TEST(BearingText, ShowsTheBearingWithItsReciprocal) {
 
 TEST(EnterLookup, EnterOnEmptyBoxShowsOnlyTheSeparator) {
   LookupBoxes boxes = Earlier();
-  boxes.Edit2 = "JJ00";
-  boxes.Edit9 = "0";
+  boxes.myGrid = "JJ00";
+  boxes.myLat = "0";
   EnterLookup(Countries(), boxes, '.');
-  EXPECT_EQ(boxes.Edit4, ": ");
-  EXPECT_EQ(boxes.Edit7, "");
-  EXPECT_EQ(boxes.Edit8, "");
-  EXPECT_EQ(boxes.Edit11, "");
-  EXPECT_EQ(boxes.Edit12, "");
-  EXPECT_EQ(boxes.Edit1, "");
+  EXPECT_EQ(boxes.result, ": ");
+  EXPECT_EQ(boxes.lat, "");
+  EXPECT_EQ(boxes.lon, "");
+  EXPECT_EQ(boxes.bearing, "");
+  EXPECT_EQ(boxes.distance, "");
+  EXPECT_EQ(boxes.callsign, "");
 }
 
 TEST(EnterLookup, WithoutMyLatShowsNoBearing) {
   LookupBoxes boxes = Earlier();
-  boxes.Edit1 = "JA";
-  boxes.Edit2 = "JJ00";  // typed, but never converted into My Lat
+  boxes.callsign = "JA";
+  boxes.myGrid = "JJ00";  // typed, but never converted into My Lat
   EnterLookup(Countries(), boxes, '.');
-  EXPECT_EQ(boxes.Edit4, "JA: Japan, Main Pfx: JA, Continent: AS, Approx Grid PM96");
-  EXPECT_EQ(boxes.Edit7, "36.4");
-  EXPECT_EQ(boxes.Edit8, "138.4");
-  EXPECT_EQ(boxes.Edit11, "");
-  EXPECT_EQ(boxes.Edit12, "");
-  EXPECT_EQ(boxes.Edit1, "");
+  EXPECT_EQ(boxes.result, "JA: Japan, Main Pfx: JA, Continent: AS, Approx Grid PM96");
+  EXPECT_EQ(boxes.lat, "36.4");
+  EXPECT_EQ(boxes.lon, "138.4");
+  EXPECT_EQ(boxes.bearing, "");
+  EXPECT_EQ(boxes.distance, "");
+  EXPECT_EQ(boxes.callsign, "");
 }
 
 TEST(EnterLookup, WithMyLatShowsBearingAndDistance) {
@@ -109,15 +109,15 @@ TEST(EnterLookup, WithMyLatShowsBearingAndDistance) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.typed << " from \"" << c.grid << "\"");
     LookupBoxes boxes = Earlier();
-    boxes.Edit1 = c.typed;
-    boxes.Edit2 = c.grid;
-    boxes.Edit9 = "-27.458";
+    boxes.callsign = c.typed;
+    boxes.myGrid = c.grid;
+    boxes.myLat = "-27.458";
     EnterLookup(Countries(), boxes, c.separator);
-    EXPECT_EQ(boxes.Edit7, c.lat);
-    EXPECT_EQ(boxes.Edit8, c.lon);
-    EXPECT_EQ(boxes.Edit11, c.bearing);
-    EXPECT_EQ(boxes.Edit12, c.distance);
-    EXPECT_EQ(boxes.Edit1, "");
+    EXPECT_EQ(boxes.lat, c.lat);
+    EXPECT_EQ(boxes.lon, c.lon);
+    EXPECT_EQ(boxes.bearing, c.bearing);
+    EXPECT_EQ(boxes.distance, c.distance);
+    EXPECT_EQ(boxes.callsign, "");
   }
 }
 
@@ -130,67 +130,67 @@ TEST(EnterLookup, ShowsBearingAndDistanceOfTheWorkedExamples) {
     const testing::BearingCase& c = testing::kBearingCases[i];
     SCOPED_TRACE(::testing::Message() << c.grid << " to " << c.lat << ", " << c.lon);
     LookupBoxes boxes = Earlier();
-    boxes.Edit1 = testing::BearingKey(i);
-    boxes.Edit2 = c.grid;
-    boxes.Edit9 = "1";
+    boxes.callsign = testing::BearingKey(i);
+    boxes.myGrid = c.grid;
+    boxes.myLat = "1";
     EnterLookup(list, boxes, '.');
-    EXPECT_EQ(boxes.Edit11,
+    EXPECT_EQ(boxes.bearing,
               std::to_string(c.bearing) + kDeg + " / " + std::to_string(c.reciprocal) + kDeg);
-    EXPECT_EQ(boxes.Edit12, std::to_string(c.distance) + " KM");
+    EXPECT_EQ(boxes.distance, std::to_string(c.distance) + " KM");
   }
 }
 
 TEST(EnterLookup, NoMatchEmptiesPositionAndBearing) {
   LookupBoxes boxes = Earlier();
-  boxes.Edit1 = "QQ";
-  boxes.Edit2 = "JJ00";
-  boxes.Edit9 = "0";
+  boxes.callsign = "QQ";
+  boxes.myGrid = "JJ00";
+  boxes.myLat = "0";
   EnterLookup(Countries(), boxes, '.');
-  EXPECT_EQ(boxes.Edit4, "QQ: , Main Pfx: , Continent: ");
-  EXPECT_EQ(boxes.Edit7, "");
-  EXPECT_EQ(boxes.Edit8, "");
-  EXPECT_EQ(boxes.Edit11, "");
-  EXPECT_EQ(boxes.Edit12, "");
+  EXPECT_EQ(boxes.result, "QQ: , Main Pfx: , Continent: ");
+  EXPECT_EQ(boxes.lat, "");
+  EXPECT_EQ(boxes.lon, "");
+  EXPECT_EQ(boxes.bearing, "");
+  EXPECT_EQ(boxes.distance, "");
 }
 
 TEST(EnterLookup, PlaceModeWritesOnlyTheResultLine) {
   const LookupBoxes before = Earlier();
   LookupBoxes boxes = before;
-  boxes.PlaceMode = true;
-  boxes.Edit1 = "japan";
-  boxes.Edit2 = "JJ00";
-  boxes.Edit9 = "0";
+  boxes.placeMode = true;
+  boxes.callsign = "japan";
+  boxes.myGrid = "JJ00";
+  boxes.myLat = "0";
   EnterLookup(Countries(), boxes, '.');
-  EXPECT_EQ(boxes.Edit4, "AS: Country: Japan, Main Prefix: JA");
-  EXPECT_EQ(boxes.Edit7, before.Edit7);
-  EXPECT_EQ(boxes.Edit8, before.Edit8);
-  EXPECT_EQ(boxes.Edit11, before.Edit11);
-  EXPECT_EQ(boxes.Edit12, before.Edit12);
-  EXPECT_EQ(boxes.Edit1, "");
+  EXPECT_EQ(boxes.result, "AS: Country: Japan, Main Prefix: JA");
+  EXPECT_EQ(boxes.lat, before.lat);
+  EXPECT_EQ(boxes.lon, before.lon);
+  EXPECT_EQ(boxes.bearing, before.bearing);
+  EXPECT_EQ(boxes.distance, before.distance);
+  EXPECT_EQ(boxes.callsign, "");
 }
 
 TEST(EnterLookup, PlaceModeWithoutMatchKeepsTheResultLine) {
   for (const char* text : {"atlantis", ""}) {
     SCOPED_TRACE(text);
     LookupBoxes boxes = Earlier();
-    boxes.PlaceMode = true;
-    boxes.Edit1 = text;
+    boxes.placeMode = true;
+    boxes.callsign = text;
     EnterLookup(Countries(), boxes, '.');
-    EXPECT_EQ(boxes.Edit4, "OLD: result");
-    EXPECT_EQ(boxes.Edit1, "");
+    EXPECT_EQ(boxes.result, "OLD: result");
+    EXPECT_EQ(boxes.callsign, "");
   }
 }
 
 TEST(EnterLookup, ErrorKeepsTheCallsignAndWhatWasWrittenBefore) {
   LookupBoxes boxes = Earlier();
-  boxes.Edit1 = "ZZ";
-  boxes.Edit9 = "0";
+  boxes.callsign = "ZZ";
+  boxes.myLat = "0";
   EXPECT_EQ(ErrorOf([&] { EnterLookup(Countries(), boxes, '.'); }),
             "'1.2.3' is not a valid floating point value");
-  EXPECT_EQ(boxes.Edit1, "ZZ");
-  EXPECT_EQ(boxes.Edit4, "OLD: result");
-  EXPECT_EQ(boxes.Edit11, "") << "emptied before the lookup";
-  EXPECT_EQ(boxes.Edit12, "");
+  EXPECT_EQ(boxes.callsign, "ZZ");
+  EXPECT_EQ(boxes.result, "OLD: result");
+  EXPECT_EQ(boxes.bearing, "") << "emptied before the lookup";
+  EXPECT_EQ(boxes.distance, "");
 }
 
 TEST(ConvertMyGrid, ShowsTheFirstSevenCharacters) {

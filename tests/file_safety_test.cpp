@@ -28,29 +28,24 @@ namespace corvane {
 namespace {
 
 using testing::ErrorOf;
+using testing::kHawaii;
+using testing::kJapan;
+using testing::kUsa;
 using testing::LinesOf;
+using testing::ListFileOf;
 using testing::RecordingHost;
 using testing::RootCollator;
 using Lines = std::vector<std::string>;
 namespace plist = testing::plist;
 namespace fs = std::filesystem;
 
-const char* const kJapan = "JA;JA;Japan;AS;36.40;-138.38;False;";
-const char* const kUsa = "K;K;United States;NA;37.53;91.67;False;";
 const char* const kK0 = "K0;K;United States;NA;37.53;91.67;True;";
-const char* const kHawaii = "KH6;KH6;Hawaii;OC;21.12;157.48;False;";
 
+// The shared three countries with the exact entry K0 before Hawaii.
 std::string CountryFile() {
-  return plist::File({plist::FullEntry("JA", "JA", "Japan", "AS", "36.40", "-138.38"),
-                      plist::FullEntry("K", "K", "United States", "NA", "37.53", "91.67"),
+  return plist::File({plist::kJapan, plist::kUsa,
                       plist::FullEntry("K0", "K", "United States", "NA", "37.53", "91.67", true),
-                      plist::FullEntry("KH6", "KH6", "Hawaii", "OC", "21.12", "157.48")});
-}
-
-std::string ListFileOf(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
+                      plist::kHawaii});
 }
 
 // Platform difference: the system's reason for a file that may not be written, and for a folder

@@ -16,28 +16,16 @@ namespace corvane {
 namespace {
 
 using testing::ErrorOf;
+using testing::kAlaska;
+using testing::kHawaii;
+using testing::kJapan;
+using testing::kUsa;
 using testing::LinesOf;
+using testing::ListFileOf;
 using testing::RecordingHost;
 using testing::RootCollator;
 using Lines = std::vector<std::string>;
 namespace plist = testing::plist;
-
-const char* const kJapan = "JA;JA;Japan;AS;36.40;-138.38;False;";
-const char* const kUsa = "K;K;United States;NA;37.53;91.67;False;";
-const char* const kHawaii = "KH6;KH6;Hawaii;OC;21.12;157.48;False;";
-const char* const kAlaska = "KL7;KL7;Alaska;NA;61.40;148.87;False;";
-
-std::string CountryFile() {
-  return plist::File({plist::FullEntry("JA", "JA", "Japan", "AS", "36.40", "-138.38"),
-                      plist::FullEntry("K", "K", "United States", "NA", "37.53", "91.67"),
-                      plist::FullEntry("KH6", "KH6", "Hawaii", "OC", "21.12", "157.48")});
-}
-
-std::string ListFileOf(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 class ListRefresh : public testing::WorkFolderTest {
  protected:
@@ -93,7 +81,7 @@ TEST_F(ListRefresh, FirstRunInAnEmptyFolderSavesAnEmptyListFile) {
 }
 
 TEST_F(ListRefresh, EqualTimesLoadTheListFileWithoutConverting) {
-  Write("cty.plist", CountryFile());
+  Write("cty.plist", plist::CountryFile());
   Write("ctylist.txt", ListFileOf({kUsa, kJapan, kUsa}));
   Write("pfx-includes.txt", std::string("*") + kAlaska + "\r\n");
   data_.CreateCountryList();
@@ -119,7 +107,7 @@ TEST_F(ListRefresh, WithoutConversionEachRefreshAppliesTheExcludeLinesAgain) {
 }
 
 TEST_F(ListRefresh, DifferentTimesConvertFirst) {
-  Write("cty.plist", CountryFile());
+  Write("cty.plist", plist::CountryFile());
   Write("ctylist.txt", ListFileOf({kAlaska}));
   Write("pfx-excludes.txt", "*KH6;\r\n");
   const struct {
@@ -146,7 +134,7 @@ TEST_F(ListRefresh, DifferentTimesConvertFirst) {
 }
 
 TEST_F(ListRefresh, RefreshLeavesTheTimesAlone) {
-  Write("cty.plist", CountryFile());
+  Write("cty.plist", plist::CountryFile());
   Write("ctylist.txt", ListFileOf({kJapan}));
   data_.CreateCountryList();
   const std::string listFileTime = data_.ListFileTime();
@@ -156,7 +144,7 @@ TEST_F(ListRefresh, RefreshLeavesTheTimesAlone) {
 }
 
 TEST_F(ListRefresh, RebuildShowsEmptyThenConvertedThenCorrectedCount) {
-  Write("cty.plist", CountryFile());
+  Write("cty.plist", plist::CountryFile());
   Write("ctylist.txt", ListFileOf({kAlaska}));
   Write("pfx-includes.txt",
         std::string("*") + kAlaska + "\r\n*" + kJapan + "\r\n# comment\r\n*ZZ;ZZ;Zed;EU;;;;\r\n");

@@ -68,13 +68,13 @@ std::string ErrorOf(Action&& action) {
 // Records, in order, what the country data asks its host to show.
 class RecordingHost : public CountryDataHost {
  public:
-  void SetCountText(const std::string& text) override {
-    countTexts.push_back(text);
-    events.push_back("count " + text);
+  void CountChanged(const std::string& count) override {
+    countTexts.push_back(count);
+    events.push_back("count " + count);
   }
-  void RepaintCount() override { events.push_back("repaint count"); }
-  void RepaintWindow() override { events.push_back("repaint window"); }
-  void Wait(std::chrono::milliseconds duration) override {
+  void CountSettled() override { events.push_back("repaint count"); }
+  void ListRefreshed() override { events.push_back("repaint window"); }
+  void PauseAfterConversion(std::chrono::milliseconds duration) override {
     waits.push_back(duration);
     events.push_back("wait " + std::to_string(duration.count()));
   }
@@ -132,6 +132,20 @@ class WorkFolderTest : public ::testing::Test {
   std::filesystem::path folder_;
 };
 
+// Records of the list file that several tests use; plist:: has the country-file entries they
+// are converted from.
+inline constexpr const char* kJapan = "JA;JA;Japan;AS;36.40;-138.38;False;";
+inline constexpr const char* kUsa = "K;K;United States;NA;37.53;91.67;False;";
+inline constexpr const char* kHawaii = "KH6;KH6;Hawaii;OC;21.12;157.48;False;";
+inline constexpr const char* kAlaska = "KL7;KL7;Alaska;NA;61.40;148.87;False;";
+
+// The list file holding the lines, each ended by CR LF as the tool writes them.
+inline std::string ListFileOf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
 // Pieces of a country file in the shape the country file provider writes.
 namespace plist {
 
@@ -174,6 +188,14 @@ inline std::string File(std::initializer_list<std::string> entries) {
   for (const std::string& entry : entries) text += entry;
   return text + Footer();
 }
+
+// The entries that convert into the records kJapan, kUsa and kHawaii.
+inline const std::string kJapan = FullEntry("JA", "JA", "Japan", "AS", "36.40", "-138.38");
+inline const std::string kUsa = FullEntry("K", "K", "United States", "NA", "37.53", "91.67");
+inline const std::string kHawaii = FullEntry("KH6", "KH6", "Hawaii", "OC", "21.12", "157.48");
+
+// A country file of Japan, the United States and Hawaii, in that order.
+inline std::string CountryFile() { return File({kJapan, kUsa, kHawaii}); }
 
 }  // namespace plist
 

@@ -1,4 +1,4 @@
-#include "platform/qt/settings_store.h"
+#include "platform/settings_store.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "base/error.h"
@@ -106,29 +107,57 @@ bool UnreadableFile(const QString& path) {
 
 }  // namespace
 
+struct SettingsStore::State {
+  std::unique_ptr<QSettings> settings;         // none while an unreadable file is in its place
+  bool unreadable = false;                     // the file was there but could not be read
+  std::map<std::string, std::string> written;  // every value written, for a fresh file
+
+  void Write(const std::string& name, const std::string& value) {
+    if (settings) settings->setValue(Key(name), FromEngineText(value));
+    written[name] = value;
+  }
+
+  // QSettings would write its values into the unparsed rest of the file and report the read
+  // error as a write error; the file is kept as "<file>.bad" and a fresh one holds the values.
+  void ReplaceUnreadableFile() {
+    const QString path = StorePath();
+    const QString keptPath = path + QStringLiteral(".bad");
+    QFile::remove(keptPath);  // an older unreadable file; the newer one is kept
+    if (!QFile::rename(path, keptPath)) {
+      throw Error("Cannot keep the unreadable settings file as \"" + ToEngineText(keptPath) + "\"");
+    }
+    settings = OpenStore();
+    for (const auto& [name, value] : written) {
+      settings->setValue(Key(name), FromEngineText(value));
+    }
+    unreadable = false;
+  }
+};
+
 // QSettings reads the file as it opens it; what it cannot parse leaves a FormatError. Its
 // reader takes nearly any bytes, so a file that is no plain INI text is found unreadable here
 // first. An unreadable file is not kept open: its values are not read, and nothing is written
 // into it.
-SettingsStore::SettingsStore() : unreadable_(false) {
+SettingsStore::SettingsStore() : state_(std::make_unique<State>()) {
 #ifndef _WIN32
   if (UnreadableFile(StorePath())) {
-    unreadable_ = true;
+    state_->unreadable = true;
     return;
   }
 #endif
-  settings_ = OpenReadableStore();
-  if (settings_ == nullptr || settings_->status() == QSettings::FormatError) {
-    unreadable_ = true;
-    settings_.reset();
+  state_->settings = OpenReadableStore();
+  if (state_->settings == nullptr || state_->settings->status() == QSettings::FormatError) {
+    state_->unreadable = true;
+    state_->settings.reset();
   }
 }
 
 SettingsStore::~SettingsStore() = default;
 
 std::string SettingsStore::ReadString(const std::string& name, const std::string& fallback) const {
-  if (!settings_) return fallback;
-  const QVariant value = settings_->value(Key(name));
+  const QSettings* settings = state_->settings.get();
+  if (!settings) return fallback;
+  const QVariant value = settings->value(Key(name));
   if (!value.isValid()) return fallback;
   // An INI value written by hand with unquoted commas reads back as a list of its parts.
   QString text = value.typeId() == QMetaType::QStringList
@@ -139,8 +168,9 @@ std::string SettingsStore::ReadString(const std::string& name, const std::string
 }
 
 int SettingsStore::ReadInteger(const std::string& name, int fallback) const {
-  if (!settings_) return fallback;
-  const QVariant value = settings_->value(Key(name));
+  const QSettings* settings = state_->settings.get();
+  if (!settings) return fallback;
+  const QVariant value = settings->value(Key(name));
   if (!value.isValid()) return fallback;
   bool ok = false;
   const int number = value.toString().toInt(&ok, 10);
@@ -148,45 +178,24 @@ int SettingsStore::ReadInteger(const std::string& name, int fallback) const {
 }
 
 void SettingsStore::WriteString(const std::string& name, const std::string& value) {
-  Write(name, value);
+  state_->Write(name, value);
 }
 
 void SettingsStore::WriteInteger(const std::string& name, int value) {
-  Write(name, std::to_string(value));
-}
-
-void SettingsStore::Write(const std::string& name, const std::string& value) {
-  if (settings_) settings_->setValue(Key(name), FromEngineText(value));
-  written_[name] = value;
+  state_->Write(name, std::to_string(value));
 }
 
 void SettingsStore::Flush() {
-  if (unreadable_) ReplaceUnreadableFile();
-  settings_->sync();
-  if (settings_->status() == QSettings::FormatError) {
+  if (state_->unreadable) state_->ReplaceUnreadableFile();
+  state_->settings->sync();
+  if (state_->settings->status() == QSettings::FormatError) {
     // Qt reads the file again as it writes, and may find it unreadable only then.
-    ReplaceUnreadableFile();
-    settings_->sync();
+    state_->ReplaceUnreadableFile();
+    state_->settings->sync();
   }
-  if (settings_->status() != QSettings::NoError) {
+  if (state_->settings->status() != QSettings::NoError) {
     throw Error("Cannot write the settings to \"" + Location() + "\"");
   }
-}
-
-// QSettings would write its values into the unparsed rest of the file and report the read
-// error as a write error; the file is kept as "<file>.bad" and a fresh one holds the values.
-void SettingsStore::ReplaceUnreadableFile() {
-  const QString path = StorePath();
-  const QString keptPath = path + QStringLiteral(".bad");
-  QFile::remove(keptPath);  // an older unreadable file; the newer one is kept
-  if (!QFile::rename(path, keptPath)) {
-    throw Error("Cannot keep the unreadable settings file as \"" + ToEngineText(keptPath) + "\"");
-  }
-  settings_ = OpenStore();
-  for (const auto& [name, value] : written_) {
-    settings_->setValue(Key(name), FromEngineText(value));
-  }
-  unreadable_ = false;
 }
 
 std::string SettingsStore::Location() {

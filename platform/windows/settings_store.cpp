@@ -1,4 +1,4 @@
-#include "platform/windows/settings_store.h"
+#include "platform/settings_store.h"
 
 #include <windows.h>
 
@@ -14,6 +14,12 @@ namespace {
 constexpr const wchar_t* kKey = L"Software\\ZELTOX";
 
 }  // namespace
+
+// Nothing is kept open: each read and write goes to the registry.
+struct SettingsStore::State {};
+
+SettingsStore::SettingsStore() = default;
+SettingsStore::~SettingsStore() = default;
 
 std::string SettingsStore::ReadString(const std::string& name, const std::string& fallback) const {
   const std::wstring value = Wide(name);
@@ -62,6 +68,8 @@ void SettingsStore::WriteInteger(const std::string& name, int value) {
   WriteString(name, std::to_string(value));
 }
 
-std::string SettingsStore::Location() const { return "HKEY_CURRENT_USER\\Software\\ZELTOX"; }
+void SettingsStore::Flush() {}
+
+std::string SettingsStore::Location() { return "HKEY_CURRENT_USER\\Software\\ZELTOX"; }
 
 }  // namespace corvane::platform

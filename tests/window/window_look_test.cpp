@@ -29,19 +29,14 @@
 
 #include "app/form1.h"
 #include "platform/files.h"
+#include "tests/window/window_support.h"
 
 using corvane::TForm1;
+using corvane::testing::DropSizeHintWarnings;
+using corvane::testing::previousMessageHandler;
+using corvane::testing::UrlRecorder;
 
 namespace {
-
-// Records the addresses the desktop is asked to open.
-class UrlRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> urls;
- public slots:
-  void Open(const QUrl& url) { urls << url; }
-};
 
 // What a screen reader is told: each event's control, and the text a text event inserts.
 struct Announcement {
@@ -58,15 +53,6 @@ void RecordAnnouncement(QAccessibleEvent* event) {
     inserted = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
   }
   announcements << Announcement{event->object(), inserted};
-}
-
-QtMessageHandler previousMessageHandler = nullptr;
-
-// The offscreen platform warns at every size limit the window sets; other messages pass on.
-void DropSizeHintWarnings(QtMsgType type, const QMessageLogContext& context,
-                          const QString& message) {
-  if (message == QLatin1String("This plugin does not support propagateSizeHints()")) return;
-  previousMessageHandler(type, context, message);
 }
 
 // A dark desktop palette: light text on dark grey, as dark themes set it.

@@ -29,19 +29,14 @@
 #include "platform/files.h"
 #include "platform/folder_lock.h"
 #include "tests/bearing_cases.h"
+#include "tests/window/window_support.h"
 
 using corvane::TForm1;
+using corvane::testing::DropSizeHintWarnings;
+using corvane::testing::previousMessageHandler;
+using corvane::testing::UrlRecorder;
 
 namespace {
-
-// Records the addresses the desktop is asked to open.
-class UrlRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> urls;
- public slots:
-  void Open(const QUrl& url) { urls << url; }
-};
 
 // The list file of the lookup tests.
 const QByteArrayList kRecords = {
@@ -73,15 +68,6 @@ QByteArray CountryFile() {
          PlistEntry("VK", "Australia", "VK", "OC", "-33.87", "-151.21") +
          PlistEntry("JA", "Japan", "JA", "AS", "35.68", "-139.77") +
          PlistEntry("G", "England", "G", "EU", "51.5", "0.12") + "</dict>\n</plist>\n";
-}
-
-QtMessageHandler previousMessageHandler = nullptr;
-
-// The offscreen platform warns at every size limit the window sets; other messages pass on.
-void DropSizeHintWarnings(QtMsgType type, const QMessageLogContext& context,
-                          const QString& message) {
-  if (message == QLatin1String("This plugin does not support propagateSizeHints()")) return;
-  previousMessageHandler(type, context, message);
 }
 
 }  // namespace
