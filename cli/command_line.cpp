@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "countrydata/country_data.h"
+#include "countrydata/kept_zones.h"
 #include "countrydata/text.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
@@ -141,9 +142,9 @@ CountryList LoadCountryListOf(const std::string& appDir) {
   return list;
 }
 
-platform::CountryFileZones LoadZonesOf(const std::string& appDir) {
-  platform::CountryFileZones zones =
-      platform::ReadCountryFileZonesKept(appDir + kCountryFileName, platform::UserCacheFolder());
+CountryFileZones LoadZonesOf(const std::string& appDir) {
+  CountryFileZones zones =
+      ReadCountryFileZonesKept(appDir + kCountryFileName, platform::UserCacheFolder());
   if (!zones.Problem.empty()) {
     ReportError(zones.Problem + "; zones and UTC offsets are left empty.");
   }
