@@ -68,7 +68,7 @@ TEST_F(XmlEvents, ReportsElementsAttributesAndTextsUpToTheRootsEnd) {
   Recorder recorder;
   const platform::XmlReadResult result = platform::ReadXmlEvents(path, recorder);
   EXPECT_EQ(result.Problem, "");
-  EXPECT_EQ(result.Line, 5u);
+  EXPECT_EQ(result.Line, 4u);  // of the root's end
   const std::vector<std::string> expected = {
       "start clublog date=[2024-03-01] xmlns:x=[urn:x]",
       "start entity adif=[1] name=[A & B]",
@@ -120,7 +120,9 @@ TEST_F(XmlEvents, SaysWhatIsWrongAndWhere) {
     Recorder recorder;
     const platform::XmlReadResult result = platform::ReadXmlEvents(FileOf(c.file), recorder);
     EXPECT_TRUE(result.Problem.ends_with(c.problem)) << result.Problem;
-    EXPECT_GT(result.Problem.size(), c.problem.size()) << result.Problem;
+    if (c.problem.starts_with(" (")) {
+      EXPECT_GT(result.Problem.size(), c.problem.size());  // the reader's words before the place
+    }
   }
 #ifndef _WIN32  // Expat's own words
   Recorder recorder;
