@@ -21,11 +21,11 @@
 #include "cli/record_output.h"
 #include "cli/resolve_command.h"
 #include "countrydata/country_data.h"
+#include "countrydata/kept_zones.h"
 #include "lookup/callsign_lookup.h"
 #include "lookup/place_search.h"
 #include "lookup/resolver.h"
 #include "platform/collation.h"
-#include "countrydata/kept_zones.h"
 
 namespace {
 
@@ -242,7 +242,7 @@ void CollatorStartUp(benchmark::State& state) {
 // Reading the country file's zones with the XML reader; shown for information, without a goal.
 void ReadCountryFileZones(benchmark::State& state) {
   const std::string path = Workspace::Get().appDir + kCountryFileName;
-  for (auto _ : state) benchmark::DoNotOptimize(ReadCountryFileZones(path).ByKey.size());
+  for (auto _ : state) benchmark::DoNotOptimize(corvane::ReadCountryFileZones(path).ByKey.size());
 }
 
 // The same zones from the copy kept between runs, which every run after the first reads.
@@ -257,7 +257,7 @@ void ReadKeptZones(benchmark::State& state) {
 
 const CountryFileZones& Zones() {
   static const CountryFileZones zones =
-      ReadCountryFileZones(Workspace::Get().appDir + kCountryFileName);
+      corvane::ReadCountryFileZones(Workspace::Get().appDir + kCountryFileName);
   return zones;
 }
 
