@@ -25,9 +25,9 @@
 #include "cli/record_output.h"
 #include "cli/resolve_command.h"
 #include "countrydata/country_data.h"
+#include "countrydata/country_file_zones.h"
 #include "logcheck/log_check.h"
 #include "lookup/resolver.h"
-#include "countrydata/country_file_zones.h"
 #include "platform/files.h"
 
 namespace {

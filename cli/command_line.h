@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "countrydata/country_file_zones.h"
 #include "countrydata/country_list.h"
 #include "lookup/display.h"
-#include "countrydata/country_file_zones.h"
 
 namespace corvane::cli {
 

@@ -20,10 +20,10 @@
 #include "cli/command_line.h"
 #include "cli/record_output.h"
 #include "countrydata/country_data.h"
+#include "countrydata/country_file_zones.h"
 #include "countrydata/text.h"
 #include "lookup/resolver.h"
 #include "platform/console.h"
-#include "countrydata/country_file_zones.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 

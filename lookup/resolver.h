@@ -27,8 +27,8 @@
 #include <string_view>
 #include <vector>
 
-#include "countrydata/country_list.h"
 #include "countrydata/country_file_zones.h"
+#include "countrydata/country_list.h"
 
 namespace corvane {
 
