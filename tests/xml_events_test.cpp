@@ -103,6 +103,9 @@ TEST_F(XmlEvents, StopsWhereTheHandlerSays) {
 }
 
 TEST_F(XmlEvents, SaysWhatIsWrongAndWhere) {
+  // Of short elements: under Wine, XmlLite takes many minutes over a single text of 1 MiB.
+  std::string longLine;
+  while (longLine.size() <= platform::kMaxLineLength) longLine += "<b>y</b>";
   const struct {
     const char* name;
     std::string file;
@@ -111,9 +114,7 @@ TEST_F(XmlEvents, SaysWhatIsWrongAndWhere) {
       {"a mismatched tag", "<a>\n<b>\n</a>\n", " (line 3)"},
       {"no element", "", " (line 1)"},
       {"a cut file", "<a>\n<b>text", " (line 2)"},
-      {"a line longer than 1 MiB",
-       "<a>\n<b>" + std::string(platform::kMaxLineLength, 'x') + "</b>\n</a>\n",
-       "Line 2 is longer than 1 MiB"},
+      {"a line longer than 1 MiB", "<a>\n" + longLine + "\n</a>\n", "Line 2 is longer than 1 MiB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
