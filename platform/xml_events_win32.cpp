@@ -158,7 +158,8 @@ HRESULT Report(IXmlReader& xml, XmlHandler& handler) {
       }
     } else if (node == XmlNodeType_Text || node == XmlNodeType_CDATA ||
                node == XmlNodeType_Whitespace) {
-      if (!handler.Text(ValueOf(xml))) break;
+      // Only the root element holds texts: the blanks around it are no character data.
+      if (!open.empty() && !handler.Text(ValueOf(xml))) break;
     } else if (node == XmlNodeType_EndElement) {
       const std::string name = std::move(open.back());
       open.pop_back();

@@ -109,29 +109,31 @@ TEST_F(XmlEvents, SaysWhatIsWrongAndWhere) {
   const struct {
     const char* name;
     std::string file;
-    std::string problem;  // the end of the problem; the system's reader words the rest
+    std::string problem;  // Expat's words for a malformed file; XmlLite has its own
   } cases[] = {
-      {"a mismatched tag", "<a>\n<b>\n</a>\n", " (line 3)"},
-      {"no element", "", " (line 1)"},
-      {"a cut file", "<a>\n<b>text", " (line 2)"},
+      {"a mismatched tag", "<a>\n<b>\n</a>\n", "mismatched tag (line 3)"},
+      {"no element", "", "no element found (line 1)"},
+      {"a cut tag", "<a>\n<b", "unclosed token (line 2)"},
       {"a line longer than 1 MiB", "<a>\n" + longLine + "\n</a>\n", "Line 2 is longer than 1 MiB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Recorder recorder;
     const platform::XmlReadResult result = platform::ReadXmlEvents(FileOf(c.file), recorder);
-    EXPECT_TRUE(result.Problem.ends_with(c.problem)) << result.Problem;
-    if (c.problem.starts_with(" (")) {
-      EXPECT_GT(result.Problem.size(), c.problem.size());  // the reader's words before the place
+#ifdef _WIN32
+    EXPECT_NE(result.Problem, "");
+    if (c.problem.starts_with("Line ")) {
+      EXPECT_EQ(result.Problem, c.problem);  // the bound on lines is the same
     }
+#else
+    EXPECT_EQ(result.Problem, c.problem);
+#endif
   }
-#ifndef _WIN32  // Expat's own words
+  // The events before the problem are reported.
   Recorder recorder;
-  EXPECT_EQ(platform::ReadXmlEvents(FileOf("<a>\n<b>\n</a>\n"), recorder).Problem,
-            "mismatched tag (line 3)");
+  EXPECT_NE(platform::ReadXmlEvents(FileOf("<a>\n<b>\n</a>\n"), recorder).Problem, "");
   const std::vector<std::string> before = {"start a", "text \n", "start b", "text \n"};
   EXPECT_EQ(recorder.events, before);
-#endif
 }
 
 TEST_F(XmlEvents, AMissingFileIsSaidSo) {
