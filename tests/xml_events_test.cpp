@@ -103,9 +103,6 @@ TEST_F(XmlEvents, StopsWhereTheHandlerSays) {
 }
 
 TEST_F(XmlEvents, SaysWhatIsWrongAndWhere) {
-  // Of short elements: under Wine, XmlLite takes many minutes over a single text of 1 MiB.
-  std::string longLine;
-  while (longLine.size() <= platform::kMaxLineLength) longLine += "<b>y</b>";
   const struct {
     const char* name;
     std::string file;
@@ -114,7 +111,6 @@ TEST_F(XmlEvents, SaysWhatIsWrongAndWhere) {
       {"a mismatched tag", "<a>\n<b>\n</a>\n", "mismatched tag (line 3)"},
       {"no element", "", "no element found (line 1)"},
       {"a cut tag", "<a>\n<b", "unclosed token (line 2)"},
-      {"a line longer than 1 MiB", "<a>\n" + longLine + "\n</a>\n", "Line 2 is longer than 1 MiB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,13 +118,18 @@ TEST_F(XmlEvents, SaysWhatIsWrongAndWhere) {
     const platform::XmlReadResult result = platform::ReadXmlEvents(FileOf(c.file), recorder);
 #ifdef _WIN32
     EXPECT_NE(result.Problem, "");
-    if (c.problem.starts_with("Line ")) {
-      EXPECT_EQ(result.Problem, c.problem);  // the bound on lines is the same
-    }
 #else
     EXPECT_EQ(result.Problem, c.problem);
 #endif
   }
+#ifndef _WIN32  // under Wine, XmlLite takes many minutes over this line; the zones tests
+                // check the same bound on Windows
+  std::string longLine;
+  while (longLine.size() <= platform::kMaxLineLength) longLine += "<b>y</b>";
+  Recorder longRecorder;
+  EXPECT_EQ(platform::ReadXmlEvents(FileOf("<a>\n" + longLine + "\n</a>\n"), longRecorder).Problem,
+            "Line 2 is longer than 1 MiB");
+#endif
   // The events before the problem are reported.
   Recorder recorder;
   EXPECT_NE(platform::ReadXmlEvents(FileOf("<a>\n<b>\n</a>\n"), recorder).Problem, "");
