@@ -25,9 +25,9 @@
 #include "cli/record_output.h"
 #include "cli/resolve_command.h"
 #include "countrydata/country_data.h"
+#include "countrydata/country_file_zones.h"
 #include "logcheck/log_check.h"
 #include "lookup/resolver.h"
-#include "platform/country_file_zones.h"
 #include "platform/files.h"
 
 namespace {
@@ -54,7 +54,7 @@ class Workspace {
   std::string logPath, copyPath, reportPath;
   std::vector<std::string> calls;
   CountryList list;
-  platform::CountryFileZones zones;
+  CountryFileZones zones;
   std::unique_ptr<Resolver> resolver;
 
  private:
@@ -68,7 +68,7 @@ class Workspace {
     CountryDataHost host;
     CountryData(appDir, host).ConvertCountryFile();
     list.LoadFromFile(appDir + kListFileName);
-    zones = platform::ReadCountryFileZones(appDir + kCountryFileName);
+    zones = ReadCountryFileZones(appDir + kCountryFileName);
     resolver = std::make_unique<Resolver>(list, &zones);
 
     std::ifstream plist(source);

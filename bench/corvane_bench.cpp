@@ -21,11 +21,11 @@
 #include "cli/record_output.h"
 #include "cli/resolve_command.h"
 #include "countrydata/country_data.h"
+#include "countrydata/kept_zones.h"
 #include "lookup/callsign_lookup.h"
 #include "lookup/place_search.h"
 #include "lookup/resolver.h"
 #include "platform/collation.h"
-#include "platform/country_file_zones.h"
 
 namespace {
 
@@ -242,29 +242,29 @@ void CollatorStartUp(benchmark::State& state) {
 // Reading the country file's zones with the XML reader; shown for information, without a goal.
 void ReadCountryFileZones(benchmark::State& state) {
   const std::string path = Workspace::Get().appDir + kCountryFileName;
-  for (auto _ : state) benchmark::DoNotOptimize(platform::ReadCountryFileZones(path).ByKey.size());
+  for (auto _ : state) benchmark::DoNotOptimize(corvane::ReadCountryFileZones(path).ByKey.size());
 }
 
 // The same zones from the copy kept between runs, which every run after the first reads.
 void ReadKeptZones(benchmark::State& state) {
   const std::string path = Workspace::Get().appDir + kCountryFileName;
   const std::string cache = Workspace::Get().appDir + "cache/";
-  platform::ReadCountryFileZonesKept(path, cache);  // kept by this first read
+  ReadCountryFileZonesKept(path, cache);  // kept by this first read
   for (auto _ : state) {
-    benchmark::DoNotOptimize(platform::ReadCountryFileZonesKept(path, cache).ByKey.size());
+    benchmark::DoNotOptimize(ReadCountryFileZonesKept(path, cache).ByKey.size());
   }
 }
 
-const platform::CountryFileZones& Zones() {
-  static const platform::CountryFileZones zones =
-      platform::ReadCountryFileZones(Workspace::Get().appDir + kCountryFileName);
+const CountryFileZones& Zones() {
+  static const CountryFileZones zones =
+      corvane::ReadCountryFileZones(Workspace::Get().appDir + kCountryFileName);
   return zones;
 }
 
 // Building the resolver's index over the loaded list; zones are looked up as entries answer.
 void BuildResolver(benchmark::State& state) {
   const CountryList& list = LoadedList();
-  const platform::CountryFileZones& zones = Zones();
+  const CountryFileZones& zones = Zones();
   for (auto _ : state) {
     const Resolver resolver(list, &zones);
     benchmark::DoNotOptimize(resolver.EntryCount());

@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "countrydata/country_data.h"
+#include "countrydata/kept_zones.h"
 #include "countrydata/text.h"
 #include "geo/locator.h"
 #include "platform/files.h"
@@ -138,9 +139,9 @@ CountryList LoadCountryListOf(const std::string& appDir) {
   return list;
 }
 
-platform::CountryFileZones LoadZonesOf(const std::string& appDir) {
-  platform::CountryFileZones zones =
-      platform::ReadCountryFileZonesKept(appDir + kCountryFileName, platform::UserCacheFolder());
+CountryFileZones LoadZonesOf(const std::string& appDir) {
+  CountryFileZones zones =
+      ReadCountryFileZonesKept(appDir + kCountryFileName, platform::UserCacheFolder());
   if (!zones.Problem.empty()) {
     ReportError(zones.Problem + "; zones and UTC offsets are left empty.");
   }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "countrydata/country_file_zones.h"
 #include "countrydata/country_list.h"
 #include "lookup/display.h"
-#include "platform/country_file_zones.h"
 
 namespace corvane::cli {
 
@@ -102,7 +102,7 @@ std::string HowToGetACountryFile(const std::string& appDir);
 // says to run rebuild, or first how to get a country file when that is missing too.
 CountryList LoadCountryListOf(const std::string& appDir);
 // The zones of DIR/cty.plist; a file that cannot be read is reported once and gives none.
-platform::CountryFileZones LoadZonesOf(const std::string& appDir);
+CountryFileZones LoadZonesOf(const std::string& appDir);
 // My Grid for bearings, upper-cased: the locator given (already checked), else the one the
 // window remembers; a remembered text that is no locator is reported and gives none.
 std::string MyGridForBearings(const std::optional<std::string>& given);

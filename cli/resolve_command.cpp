@@ -20,11 +20,11 @@
 #include "cli/command_line.h"
 #include "cli/record_output.h"
 #include "countrydata/country_data.h"
+#include "countrydata/country_file_zones.h"
 #include "countrydata/text.h"
 #include "geo/local_time.h"
 #include "lookup/resolver.h"
 #include "platform/console.h"
-#include "platform/country_file_zones.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 
@@ -145,7 +145,7 @@ int Resolve(const ResolveOptions& options) {
   const std::string appDir = WorkingFolder(options.dir);
   const std::string listFile = appDir + kListFileName;
   const CountryList list = LoadCountryListOf(appDir);
-  const platform::CountryFileZones zones = LoadZonesOf(appDir);
+  const CountryFileZones zones = LoadZonesOf(appDir);
   const Resolver resolver(list, &zones);
 
   const std::string myGrid = MyGridForBearings(options.grid);

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "countrydata/kept_zones.h"
 #include "fuzz_support.h"
-#include "platform/country_file_zones.h"
 
 using namespace corvane;
 using namespace corvane::fuzz;
@@ -38,7 +38,7 @@ const Kept& Setup() {
         "<integer>45</integer><key>GMTOffset</key><real>9.0</real></dict>"
         "<key>VK9X</key><dict><key>GMTOffset</key><real>7.0</real></dict></dict></plist>");
     k.cache = WorkFolder() + "cache/";
-    platform::ReadCountryFileZonesKept(k.plist, k.cache);
+    ReadCountryFileZonesKept(k.plist, k.cache);
     for (const auto& entry : std::filesystem::directory_iterator(k.cache)) {
       k.copy = entry.path().string();
     }
@@ -58,7 +58,7 @@ bool SameNumber(const std::optional<double>& a, const std::optional<double>& b) 
          (!a || std::bit_cast<std::uint64_t>(*a) == std::bit_cast<std::uint64_t>(*b));
 }
 
-bool Same(const platform::CountryFileZones& a, const platform::CountryFileZones& b) {
+bool Same(const CountryFileZones& a, const CountryFileZones& b) {
   if (a.ByKey.size() != b.ByKey.size()) return false;
   for (const auto& [key, zones] : a.ByKey) {
     const auto other = b.ByKey.find(key);
@@ -81,14 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream copy(kept.copy, std::ios::binary | std::ios::trunc);
     copy << text;
   }
-  const platform::CountryFileZones first =
-      platform::ReadCountryFileZonesKept(kept.plist, kept.cache);
+  const CountryFileZones first = ReadCountryFileZonesKept(kept.plist, kept.cache);
   Check(first.Problem.empty(), "the country file is read without a problem");
   for (const auto& [key, zones] : first.ByKey) {
     Check(!zones.UtcOffset || std::abs(*zones.UtcOffset) <= 24, "offsets of at most a day");
   }
-  const platform::CountryFileZones second =
-      platform::ReadCountryFileZonesKept(kept.plist, kept.cache);
+  const CountryFileZones second = ReadCountryFileZonesKept(kept.plist, kept.cache);
   Check(Same(first, second), "a copy read past is replaced by one that reads back the same");
   return 0;
 }

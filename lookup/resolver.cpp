@@ -65,8 +65,7 @@ std::string_view StatusText(ResolutionStatus status) {
   return "not resolvable";
 }
 
-Resolver::Resolver(const CountryList& list, const platform::CountryFileZones* zones)
-    : zones_(zones) {
+Resolver::Resolver(const CountryList& list, const CountryFileZones* zones) : zones_(zones) {
   const int count = list.Count();
   std::size_t size = 0;
   for (int i = 0; i < count; ++i) size += list.Get(i).size();

@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "base/hash.h"
+#include "countrydata/country_file_zones.h"
 #include "countrydata/country_list.h"
-#include "platform/country_file_zones.h"
 
 namespace corvane {
 
@@ -71,7 +71,7 @@ class Resolver {
  public:
   // Indexes the list's entries; `zones`, when given, supplies zones and UTC offsets by key and
   // must outlive the resolver.
-  explicit Resolver(const CountryList& list, const platform::CountryFileZones* zones = nullptr);
+  explicit Resolver(const CountryList& list, const CountryFileZones* zones = nullptr);
   Resolver(const Resolver&) = delete;
   Resolver& operator=(const Resolver&) = delete;
   Resolver(Resolver&&) = default;
@@ -122,7 +122,7 @@ class Resolver {
   Index exact_;
   Index prefixes_;
   std::size_t longestPrefixKey_ = 0;
-  const platform::CountryFileZones* zones_ = nullptr;
+  const CountryFileZones* zones_ = nullptr;
 };
 
 }  // namespace corvane

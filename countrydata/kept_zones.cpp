@@ -10,9 +10,10 @@
 // before that line, in hex) that nothing in it changed since; anything unexpected makes it
 // unused.
 
+#include "countrydata/kept_zones.h"
+
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -20,10 +21,10 @@
 
 #include "base/error.h"
 #include "base/hash.h"
-#include "platform/country_file_zones.h"
+#include "countrydata/country_file_zones.h"
 #include "platform/files.h"
 
-namespace corvane::platform {
+namespace corvane {
 
 namespace {
 
@@ -84,7 +85,7 @@ void WriteNumber(std::string& out, const std::optional<Number>& number) {
 std::optional<std::string> ReadStart(const std::string& path, std::size_t limit) {
   std::string bytes;
   try {
-    InputFile file(path, ReadErrors::Reason);
+    platform::InputFile file(path, platform::ReadErrors::Reason);
     for (std::size_t got = 1; got != 0 && bytes.size() <= limit;) {
       const std::size_t had = bytes.size();
       bytes.resize(std::min(had + (std::size_t{1} << 20), limit + 1));
@@ -98,7 +99,8 @@ std::optional<std::string> ReadStart(const std::string& path, std::size_t limit)
 }
 
 // The zones of a kept copy that names this identity; empty when it does not, or is damaged.
-std::optional<CountryFileZones> ReadKept(const std::string& path, const FileIdentity& identity) {
+std::optional<CountryFileZones> ReadKept(const std::string& path,
+                                         const platform::FileIdentity& identity) {
   const std::optional<std::string> content = ReadStart(path, kMaxKeptSize);
   if (!content || content->size() < 2 || content->size() > kMaxKeptSize ||
       !content->ends_with('\n')) {
@@ -132,8 +134,8 @@ std::optional<CountryFileZones> ReadKept(const std::string& path, const FileIden
         !ReadNumber(NextField(line), entry.UtcOffset) || !line.empty()) {
       return std::nullopt;
     }
-    // Only an offset that the XML reader could have given: a number of at most a day.
-    if (entry.UtcOffset && !(std::abs(*entry.UtcOffset) <= 24)) return std::nullopt;
+    // Only an offset that the country file could have given.
+    if (entry.UtcOffset && !IsUtcOffset(*entry.UtcOffset)) return std::nullopt;
     zones.ByKey.try_emplace(std::string(key), entry);
     ++count;
   }
@@ -142,7 +144,7 @@ std::optional<CountryFileZones> ReadKept(const std::string& path, const FileIden
 }
 
 // The copy's text; empty when a key or the path cannot be written in its lines.
-std::string KeptText(const FileIdentity& identity, const CountryFileZones& zones) {
+std::string KeptText(const platform::FileIdentity& identity, const CountryFileZones& zones) {
   auto fits = [](std::string_view text, std::string_view refused) {
     return text.find_first_of(refused) == std::string_view::npos;
   };
@@ -167,14 +169,14 @@ std::string KeptText(const FileIdentity& identity, const CountryFileZones& zones
 // would use them again, and a script that resolves in many short-lived folders would otherwise
 // fill the cache. Files that are no copy of this kind are left alone.
 void ForgetCopiesOfVanishedFiles(const std::string& cacheFolder, const std::string& kept) {
-  for (const std::string& name : NamesIn(cacheFolder)) {
+  for (const std::string& name : platform::NamesIn(cacheFolder)) {
     const std::string path = cacheFolder + name;
     if (!name.starts_with("zones-") || !name.ends_with(".txt") || path == kept) continue;
     // The first two lines are enough: the kind of file and the country file it names.
     char head[8192];
     std::size_t size = 0;
     try {
-      InputFile file(path, ReadErrors::TextFile);
+      platform::InputFile file(path, platform::ReadErrors::TextFile);
       for (std::size_t got = 1; got != 0 && size < sizeof head; size += got) {
         got = file.Read(head + size, sizeof head - size);
       }
@@ -185,8 +187,8 @@ void ForgetCopiesOfVanishedFiles(const std::string& cacheFolder, const std::stri
     std::string_view first;
     std::string_view named;
     if (NextLine(text, first) && first == kFirstLine && NextLine(text, named) &&
-        !FileExists(std::string(named))) {
-      RemoveFile(path);
+        !platform::FileExists(std::string(named))) {
+      platform::RemoveFile(path);
     }
   }
 }
@@ -194,22 +196,24 @@ void ForgetCopiesOfVanishedFiles(const std::string& cacheFolder, const std::stri
 }  // namespace
 
 CountryFileZones ReadCountryFileZonesKept(const std::string& path, const std::string& cacheFolder) {
-  const std::optional<FileIdentity> before = cacheFolder.empty() ? std::nullopt : IdentityOf(path);
+  const std::optional<platform::FileIdentity> before =
+      cacheFolder.empty() ? std::nullopt : platform::IdentityOf(path);
   if (!before) return ReadCountryFileZones(path);
   const std::string kept = cacheFolder + KeptName(before->FullPath);
   if (auto zones = ReadKept(kept, *before)) return std::move(*zones);
 
   CountryFileZones zones = ReadCountryFileZones(path);
   // Kept only when the file was read whole and did not change while it was read.
-  const std::optional<FileIdentity> after = IdentityOf(path);
+  const std::optional<platform::FileIdentity> after = platform::IdentityOf(path);
   if (!zones.Problem.empty() || !after || after->FullPath != before->FullPath ||
       after->Version != before->Version) {
     return zones;
   }
   const std::string text = KeptText(*before, zones);
-  if (text.empty() || text.size() > kMaxKeptSize || !MakeFolders(cacheFolder)) return zones;
+  if (text.empty() || text.size() > kMaxKeptSize || !platform::MakeFolders(cacheFolder))
+    return zones;
   try {
-    ReplaceFileContent(kept, text, Durability::Unsynced);
+    platform::ReplaceFileContent(kept, text, platform::Durability::Unsynced);
   } catch (const Error&) {
     // Not kept: the next run reads the country file again.
     return zones;
@@ -218,4 +222,4 @@ CountryFileZones ReadCountryFileZonesKept(const std::string& path, const std::st
   return zones;
 }
 
-}  // namespace corvane::platform
+}  // namespace corvane
