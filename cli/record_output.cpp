@@ -31,6 +31,13 @@ std::string FieldText(const Field& field, char separator, const char* yes, const
   return std::visit(Visitor{separator, yes, no}, field);
 }
 
+// Turns the tabs and line breaks of `text` from `start` on into blanks.
+void BlankTsvBreaks(std::string& text, std::size_t start) {
+  for (std::size_t k = start; k < text.size(); ++k) {
+    if (text[k] == '\t' || text[k] == '\n' || text[k] == '\r') text[k] = ' ';
+  }
+}
+
 // Appends a field as text to `out` as FieldText writes it, without a string of its own where
 // the field is a text or a whole number.
 void AppendFieldText(std::string& out, const Field& field, char separator, const char* yes,
@@ -44,13 +51,6 @@ void AppendFieldText(std::string& out, const Field& field, char separator, const
   } else if (!std::holds_alternative<std::monostate>(field)) {
     out += FieldText(field, separator, yes, no);
   }
-}
-
-std::string TsvField(std::string text) {
-  for (char& c : text) {
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  }
-  return text;
 }
 
 std::string CsvField(const std::string& text) {
@@ -96,6 +96,21 @@ std::string Line(const std::vector<std::string>& texts, char separator, Quote qu
 }
 
 }  // namespace
+
+std::string TsvField(std::string text) {
+  BlankTsvBreaks(text, 0);
+  return text;
+}
+
+std::vector<Field> ErrorRecord(std::vector<Field> head, std::size_t status, std::size_t error,
+                               std::string_view message) {
+  std::vector<Field> fields = std::move(head);
+  fields.resize(status);
+  fields.emplace_back(std::string("error"));
+  fields.resize(error);
+  fields.emplace_back(std::string(message));
+  return fields;
+}
 
 void SetText(Field& field, std::string_view text) {
   if (auto* held = std::get_if<std::string>(&field)) {
@@ -160,51 +175,64 @@ void RecordWriter::Append(std::string& out, const std::vector<Field>& fields, st
   }
   // Columns beyond the fields given are empty.
   static const Field kEmpty;
-  auto field = [&fields](std::size_t i) -> const Field& {
-    return i < fields.size() ? fields[i] : kEmpty;
-  };
+  for (std::size_t i = from; i < to; ++i)
+    AppendColumn(out, i, i < fields.size() ? fields[i] : kEmpty);
+}
+
+void RecordWriter::AppendColumn(std::string& out, std::size_t i, const Field& field) const {
   switch (format_) {
-    case RecordFormat::Text:
+    case RecordFormat::Text: {
       // A block: the first column's value on a line of its own, then a line for each further
       // column that has a value.
-      for (std::size_t i = from; i < to; ++i) {
-        const std::string text = Readable(FieldText(field(i), textSeparator_, "yes", "no"));
-        if (i == 0) {
-          out += text + '\n';
-        } else if (!text.empty()) {
-          out += "  " + columns_[i] + ": " + text + '\n';
-        }
+      const std::string text = Readable(FieldText(field, textSeparator_, "yes", "no"));
+      if (i == 0) {
+        out += text + '\n';
+      } else if (!text.empty()) {
+        out += "  " + columns_[i] + ": " + text + '\n';
       }
       break;
+    }
     case RecordFormat::Tsv:
     case RecordFormat::Csv: {
       const bool tsv = format_ == RecordFormat::Tsv;
-      for (std::size_t i = from; i < to; ++i) {
-        if (i > 0) out += tsv ? '\t' : ',';
-        const std::size_t start = out.size();
-        AppendFieldText(out, field(i), '.', "true", "false");
-        if (tsv) {
-          for (std::size_t k = start; k < out.size(); ++k) {
-            if (out[k] == '\t' || out[k] == '\n' || out[k] == '\r') out[k] = ' ';
-          }
-        } else if (out.find_first_of(",\"\r\n", start) != std::string::npos) {
-          const std::string quoted = CsvField(out.substr(start));
-          out.replace(start, std::string::npos, quoted);
-        }
+      if (i > 0) out += tsv ? '\t' : ',';
+      const std::size_t start = out.size();
+      AppendFieldText(out, field, '.', "true", "false");
+      if (tsv) {
+        BlankTsvBreaks(out, start);
+      } else if (out.find_first_of(",\"\r\n", start) != std::string::npos) {
+        const std::string quoted = CsvField(out.substr(start));
+        out.replace(start, std::string::npos, quoted);
       }
       break;
     }
     case RecordFormat::Json:
       // One object, its members in column order, each name and value written by nlohmann.
-      for (std::size_t i = from; i < to; ++i) {
-        out += i == 0 ? '{' : ',';
-        out += jsonNames_[i];
-        // Bytes that are not UTF-8 are replaced rather than refused: the record is still
-        // written.
-        out += JsonValue(field(i)).dump(-1, ' ', false, Json::error_handler_t::replace);
-      }
+      out += i == 0 ? '{' : ',';
+      out += jsonNames_[i];
+      // Bytes that are not UTF-8 are replaced rather than refused: the record is still
+      // written.
+      out += JsonValue(field).dump(-1, ' ', false, Json::error_handler_t::replace);
       break;
   }
+}
+
+std::string RecordWriter::Piece(std::size_t column, const Field& value) const {
+  std::string piece;
+  AppendColumn(piece, column, value);
+  return piece;
+}
+
+void RecordWriter::AppendText(std::string& line, std::size_t column, std::string_view text) const {
+  if (format_ != RecordFormat::Tsv) {
+    AppendColumn(line, column, Field(std::string(text)));
+    return;
+  }
+  // As AppendColumn writes a text in tsv, without a Field of its own.
+  if (column > 0) line += '\t';
+  const std::size_t start = line.size();
+  line += text;
+  BlankTsvBreaks(line, start);
 }
 
 void RecordWriter::End(std::string& out) const {
@@ -235,6 +263,12 @@ std::string RecordWriter::Rest(const std::vector<Field>& fields, std::size_t fir
   Append(rest, fields, first, columns_.size());
   End(rest);
   return rest;
+}
+
+void RecordWriter::EndRecord(std::string& line) const { End(line); }
+
+void RecordWriter::WriteLine(std::string_view line) {
+  out_.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 void RecordWriter::Write(const std::vector<Field>& head, std::string_view rest) {

@@ -2,35 +2,30 @@
 
 #include "logcheck/log_check.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <utility>
 
+#include "base/ascii.h"
 #include "geo/locator.h"
 
 namespace corvane::logcheck {
 
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool InRange(char c, char low, char high) { return c >= low && c <= high; }
 
-bool IsAlphanumeric(char c) {
-  return InRange(c, 'A', 'Z') || InRange(c, 'a', 'z') || InRange(c, '0', '9');
-}
+bool IsAlphanumeric(char c) { return IsUpperLetter(UpperCase(c)) || IsDigit(c); }
 
+// Removes leading and trailing spaces, tabs and line breaks only (unlike Trim, which takes
+// every control character for a blank): a value such as "\v14" stays no number, as it always
+// was.
 std::string_view Trimmed(std::string_view text) {
   const std::size_t begin = text.find_first_not_of(" \t\r\n");
   if (begin == std::string_view::npos) return {};
   return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
-}
-
-std::string UpperCased(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Upper(c);
-  return out;
 }
 
 // A whole number as written (blanks around allowed), or empty.
@@ -57,7 +52,7 @@ bool Agrees(std::size_t field, std::string_view inLog, std::string_view resolved
     case 0:
       return SameCountry(inLog, resolved);
     case 1:
-      return UpperCased(Trimmed(inLog)) == UpperCased(Trimmed(resolved));
+      return EqualIgnoringCase(Trimmed(inLog), Trimmed(resolved));
     default:
       return WholeNumber(inLog) == WholeNumber(resolved);
   }
@@ -88,7 +83,7 @@ std::string_view VerdictText(Verdict verdict) {
 bool IsLocator(std::string_view text) {
   if (text.size() != 4 && text.size() != 6 && text.size() != 8) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = Upper(text[i]);
+    const char c = UpperCase(text[i]);
     const bool fits = i < 2             ? InRange(c, 'A', 'R')
                       : i >= 4 && i < 6 ? InRange(c, 'A', 'X')
                                         : InRange(c, '0', '9');
@@ -104,7 +99,7 @@ bool SameCountry(std::string_view a, std::string_view b) {
     while (i < a.size() && !IsAlphanumeric(a[i])) ++i;
     while (j < b.size() && !IsAlphanumeric(b[j])) ++j;
     if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
-    if (Upper(a[i]) != Upper(b[j])) return false;
+    if (UpperCase(a[i]) != UpperCase(b[j])) return false;
     ++i;
     ++j;
   }
@@ -145,8 +140,9 @@ std::array<const adif::Field*, kReadCount> FieldsRead(const adif::Qso& qso) {
   std::array<const adif::Field*, kReadCount> found{};
   for (const adif::Field& field : qso.Fields) {
     for (std::size_t i = 0; i < kReadCount; ++i) {
-      // Most names differ in length: SameName is called only for those that do not.
+      // Most names differ in length or first letter: SameName is called only for the others.
       if (found[i] == nullptr && field.Name.size() == kReadNames[i].size() &&
+          UpperCase(field.Name.front()) == kReadNames[i].front() &&
           adif::SameName(field.Name, kReadNames[i])) {
         found[i] = &field;
         break;
@@ -182,7 +178,7 @@ std::optional<std::string_view> LocatorIn(const adif::Field* field) {
 }  // namespace
 
 Checker::Checker(CheckOptions options) : options_(std::move(options)) {
-  if (IsLocator(options_.MyGrid)) mine_.emplace(UpperCased(options_.MyGrid));
+  if (IsLocator(options_.MyGrid)) mine_.emplace(UpperCase(options_.MyGrid));
 }
 
 QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const CheckOptions& options) {
@@ -251,11 +247,11 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
   // The bearing and distance, from the centre of the QSO's own locator or the operator's.
   std::optional<PathFinder> own;
   if (const auto myGridsquare = LocatorIn(read[kMyGridsquare])) {
-    own.emplace(UpperCased(*myGridsquare));
+    own.emplace(UpperCase(*myGridsquare));
   }
   if (const auto gridsquare = LocatorIn(read[kGridsquare])) {
     check.PathTo = Target::Gridsquare;
-    const std::string square = UpperCased(*gridsquare);
+    const std::string square = UpperCase(*gridsquare);
     if (own) {
       const LatLong centre = LocatorCentre(square);
       check.Path = own->From(centre.Lat, centre.Long);
@@ -302,12 +298,28 @@ void Summary::Add(const QsoCheck& check, const Resolution& resolution) {
     if (field.Result == Verdict::MissingInLog) ++FieldsMissing;
   }
   if (resolution.Status != ResolutionStatus::Resolved) return;
-  Entities.insert(resolution.Country);
   std::string band(Trimmed(check.Band));
   for (char& c : band) {
     if (InRange(c, 'A', 'Z')) c = static_cast<char>(c - 'A' + 'a');
   }
-  EntitiesByBand[band].insert(resolution.Country);
+  // What this band and entry added last time, when that is kept.
+  const std::string** seen = nullptr;
+  if (resolution.Entry >= 0) {
+    auto found = std::find_if(seen_.begin(), seen_.end(),
+                              [&band](const Seen& kept) { return kept.band == band; });
+    if (found == seen_.end() && seen_.size() < kBandsSeen) {
+      found = seen_.insert(seen_.end(), Seen{band, {}});
+    }
+    if (found != seen_.end()) {
+      const auto entry = static_cast<std::size_t>(resolution.Entry);
+      if (found->entities.size() <= entry) found->entities.resize(entry + 1);
+      seen = &found->entities[entry];
+      if (*seen != nullptr && **seen == resolution.Country) return;
+    }
+  }
+  Entities.insert(resolution.Country);
+  const auto inBand = EntitiesByBand[band].insert(resolution.Country).first;
+  if (seen != nullptr) *seen = &*inBand;
 }
 
 std::vector<std::string> SummaryLines(const Summary& summary) {
