@@ -11,6 +11,7 @@
 #include "adif/adif_writer.h"
 #include "base/error.h"
 #include "cli/command_line.h"
+#include "cli/context.h"
 #include "cli/record_output.h"
 #include "countrydata/country_data.h"
 #include "countrydata/text.h"
@@ -58,12 +59,13 @@ constexpr const char* kColumnsText =
 )";
 
 // The names of the columns, in the order of CheckColumn.
-constexpr std::array<const char*, Index(CheckColumn::Count)> kColumnNames = {
+constexpr std::array<std::string_view, Index(CheckColumn::Count)> kColumnNames = {
     "call",        "qso",      "date",         "time",         "band",
     "status",      "verdict",  "log_country",  "country",      "country_verdict",
     "log_cont",    "cont",     "cont_verdict", "log_cqz",      "cqz",
     "cqz_verdict", "log_ituz", "ituz",         "ituz_verdict", "bearing",
     "distance",    "path_to",  "error"};
+static_assert(!kColumnNames.back().empty(), "a name for every column");
 
 // The bearings and distances whose pieces are kept, per column.
 constexpr std::size_t kMaxNumbersKept = std::size_t{1} << 16;
@@ -113,15 +115,8 @@ int Check(const CheckOptions& options) {
                 " itself: write the copy to another file");
   }
 
-  const std::string appDir = WorkingFolder(options.dir);
-  const std::string listFile = appDir + kListFileName;
-  const CountryList list = LoadCountryListOf(appDir);
-  const platform::CountryFileZones zones = LoadZonesOf(appDir);
-  const Resolver resolver(list, &zones);
-
-  const std::string myGrid = MyGridForBearings(options.grid);
-  const DistanceUnit unit = DistanceUnitNamed(options.units).value_or(DistanceUnit::Kilometres);
-  const RecordFormat format = RecordFormatNamed(options.format).value_or(RecordFormat::Text);
+  RecordContext context(options.dir, options.grid, options.units, options.format);
+  const RecordFormat format = context.format;
   // The log is read as it is checked: memory stays bounded whatever its size.
   platform::InputFile log(options.log, platform::ReadErrors::ListFile);
 
@@ -130,9 +125,8 @@ int Check(const CheckOptions& options) {
   // error.
   platform::IgnoreBrokenPipe();
   std::ostream& reportOut = copyToOutput ? std::cerr : std::cout;
-  RecordWriter writer(reportOut, format, CheckColumns(), options.header,
-                      platform::DecimalSeparator());
-  CheckRecords records(writer, unit);
+  RecordWriter& writer = context.StartWriting(reportOut, CheckColumns(), options.header);
+  CheckRecords records(writer, context.unit);
   bool reportCut = false;
   auto reportError = [&](std::vector<Field> head, const std::string& message) {
     if (reportCut) return;
@@ -151,8 +145,8 @@ int Check(const CheckOptions& options) {
       [&log](char* buffer, std::size_t size) { return log.Read(buffer, size); },
       copy ? adif::Passed([&copy](std::string_view text) { copy->Pass(text); }) : adif::Passed());
 
-  logcheck::Checker checker({myGrid, options.overwrite});
-  Resolutions resolutions(resolver);
+  logcheck::Checker checker({context.myGrid, options.overwrite});
+  Resolutions resolutions(context.resolver);
   logcheck::Summary summary;
   adif::Qso qso;
   logcheck::QsoCheck check;
@@ -188,7 +182,7 @@ int Check(const CheckOptions& options) {
       reportError({std::string(call), static_cast<long long>(qso.Number), std::string(),
                    std::string(), std::string()},
                   problem.what());
-      ReportError(listFile + ": QSO " + std::to_string(qso.Number) + ", call '" +
+      ReportError(context.listFile + ": QSO " + std::to_string(qso.Number) + ", call '" +
                   std::string(call) + "': " + problem.what());
       static const adif::QsoChanges kNone;
       changes = &kNone;

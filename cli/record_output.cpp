@@ -175,44 +175,58 @@ void RecordWriter::Append(std::string& out, const std::vector<Field>& fields, st
   }
   // Columns beyond the fields given are empty.
   static const Field kEmpty;
-  for (std::size_t i = from; i < to; ++i)
-    AppendColumn(out, i, i < fields.size() ? fields[i] : kEmpty);
+  AppendColumns(
+      out,
+      [&fields](std::size_t i) -> const Field& { return i < fields.size() ? fields[i] : kEmpty; },
+      from, to);
 }
 
-void RecordWriter::AppendColumn(std::string& out, std::size_t i, const Field& field) const {
+void RecordWriter::AppendColumn(std::string& out, std::size_t column, const Field& value) const {
+  AppendColumns(
+      out, [&value](std::size_t) -> const Field& { return value; }, column, column + 1);
+}
+
+template <typename FieldOf>
+void RecordWriter::AppendColumns(std::string& out, FieldOf field, std::size_t from,
+                                 std::size_t to) const {
   switch (format_) {
-    case RecordFormat::Text: {
+    case RecordFormat::Text:
       // A block: the first column's value on a line of its own, then a line for each further
       // column that has a value.
-      const std::string text = Readable(FieldText(field, textSeparator_, "yes", "no"));
-      if (i == 0) {
-        out += text + '\n';
-      } else if (!text.empty()) {
-        out += "  " + columns_[i] + ": " + text + '\n';
+      for (std::size_t i = from; i < to; ++i) {
+        const std::string text = Readable(FieldText(field(i), textSeparator_, "yes", "no"));
+        if (i == 0) {
+          out += text + '\n';
+        } else if (!text.empty()) {
+          out += "  " + columns_[i] + ": " + text + '\n';
+        }
       }
       break;
-    }
     case RecordFormat::Tsv:
     case RecordFormat::Csv: {
       const bool tsv = format_ == RecordFormat::Tsv;
-      if (i > 0) out += tsv ? '\t' : ',';
-      const std::size_t start = out.size();
-      AppendFieldText(out, field, '.', "true", "false");
-      if (tsv) {
-        BlankTsvBreaks(out, start);
-      } else if (out.find_first_of(",\"\r\n", start) != std::string::npos) {
-        const std::string quoted = CsvField(out.substr(start));
-        out.replace(start, std::string::npos, quoted);
+      for (std::size_t i = from; i < to; ++i) {
+        if (i > 0) out += tsv ? '\t' : ',';
+        const std::size_t start = out.size();
+        AppendFieldText(out, field(i), '.', "true", "false");
+        if (tsv) {
+          BlankTsvBreaks(out, start);
+        } else if (out.find_first_of(",\"\r\n", start) != std::string::npos) {
+          const std::string quoted = CsvField(out.substr(start));
+          out.replace(start, std::string::npos, quoted);
+        }
       }
       break;
     }
     case RecordFormat::Json:
       // One object, its members in column order, each name and value written by nlohmann.
-      out += i == 0 ? '{' : ',';
-      out += jsonNames_[i];
-      // Bytes that are not UTF-8 are replaced rather than refused: the record is still
-      // written.
-      out += JsonValue(field).dump(-1, ' ', false, Json::error_handler_t::replace);
+      for (std::size_t i = from; i < to; ++i) {
+        out += i == 0 ? '{' : ',';
+        out += jsonNames_[i];
+        // Bytes that are not UTF-8 are replaced rather than refused: the record is still
+        // written.
+        out += JsonValue(field(i)).dump(-1, ' ', false, Json::error_handler_t::replace);
+      }
       break;
   }
 }

@@ -89,6 +89,9 @@ class RecordWriter {
   // Appends columns [from, to) of a record to `out`, each with what goes before it.
   void Append(std::string& out, const std::vector<Field>& fields, std::size_t from,
               std::size_t to) const;
+  // Appends columns [from, to), the value of column i being field(i).
+  template <typename FieldOf>
+  void AppendColumns(std::string& out, FieldOf field, std::size_t from, std::size_t to) const;
   // Appends what ends a record.
   void End(std::string& out) const;
 
