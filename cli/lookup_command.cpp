@@ -84,8 +84,12 @@ int Lookup(const LookupOptions& options) {
     return status;
   }
   const bool prompt = platform::StandardInputIsTerminal();
+  // Each answer goes out before the next line is read, as for a program that asks line by line.
   ForEachInputLine(prompt ? (options.place ? "place> " : "callsign> ") : "", kAnyLength,
-                   [&answer](const std::string& line, bool) { answer(line); });
+                   [&answer](const std::string& line, bool) {
+                     answer(line);
+                     std::cout.flush();
+                   });
   return status;
 }
 
