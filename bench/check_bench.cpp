@@ -1,6 +1,7 @@
 // Speed of corvane-cli check on a generated log of 1,000,000 QSOs (calls from the full country
-// file's keys): checking, reporting and writing the completed copy, against resolve of the same
-// calls as that command writes its records, measured in the same run; the program ends by
+// file's keys; CORVANE_CHECK_BENCH_QSOS in the environment sets another count, such as a small
+// one for a profiler): checking, reporting and writing the completed copy, against resolve of the
+// same calls as that command writes its records, measured in the same run; the program ends by
 // printing the ratio (the goal: at most 3x).
 
 #include <benchmark/benchmark.h>
@@ -35,15 +36,23 @@ namespace {
 namespace fs = std::filesystem;
 using namespace corvane;
 
-constexpr int kQsos = 1000000;
+// The QSOs of the log: 1,000,000 unless CORVANE_CHECK_BENCH_QSOS says otherwise.
+int QsoCount() {
+  static const int count = [] {
+    const char* given = std::getenv("CORVANE_CHECK_BENCH_QSOS");
+    const int number = given ? std::atoi(given) : 0;
+    return number > 0 ? number : 1000000;
+  }();
+  return count;
+}
 constexpr const char* kMyGrid = "JO01";
 
 std::string Tagged(const std::string& name, const std::string& value) {
   return "<" + name + ":" + std::to_string(value.size()) + ">" + value + " ";
 }
 
-// The list converted from the full country file, its zones, and a log of kQsos QSOs whose calls
-// are the file's keys in turn: every third QSO has a COUNTRY, every other one a GRIDSQUARE.
+// The list converted from the full country file, its zones, and a log of QsoCount() QSOs whose
+// calls are the file's keys in turn: every third QSO has a COUNTRY, every other one a GRIDSQUARE.
 class Workspace {
  public:
   static Workspace& Get() {
@@ -85,7 +94,7 @@ class Workspace {
     reportPath = (dir / "report.tsv").string();
     std::ofstream out(logPath, std::ios::binary | std::ios::trunc);
     out << "Generated log\r\n<ADIF_VER:5>3.1.4 <PROGRAMID:7>Corvane <EOH>\r\n";
-    for (int i = 0; i < kQsos; ++i) {
+    for (int i = 0; i < QsoCount(); ++i) {
       calls.push_back(keys[static_cast<std::size_t>(i) % keys.size()]);
       std::string qso = Tagged("CALL", calls.back());
       qso += Tagged("QSO_DATE", "20240315") + Tagged("TIME_ON", "1200") + Tagged("BAND", "20m");
@@ -128,11 +137,10 @@ void CheckAndWrite(benchmark::State& state) {
     std::vector<std::optional<Resolution>> described(
         static_cast<std::size_t>(w.resolver->EntryCount()));
     std::ofstream report(w.reportPath, std::ios::trunc);
-    cli::RecordWriter writer(report, cli::RecordFormat::Tsv, std::vector<std::string>(23), false,
-                             '.');
+    cli::RecordWriter writer(report, cli::RecordFormat::Tsv, cli::CheckColumns(), false, '.');
+    cli::CheckRecords records(writer, DistanceUnit::Kilometres);
     adif::Qso qso;
     logcheck::QsoCheck check;
-    std::vector<cli::Field> fields;
     changed = 0;
     while (reader.Next(qso)) {
       const adif::Field* call = qso.Find("CALL");
@@ -148,8 +156,7 @@ void CheckAndWrite(benchmark::State& state) {
       }
       checker.Check(qso, *r, check);
       summary.Add(check, *r);
-      cli::CheckRecordFields(check, *r, DistanceUnit::Kilometres, fields);
-      writer.Write(fields);
+      records.Write(check, *r);
       copy.Add(qso, check.Changes);
       changed += check.Changes.Set.size();
     }
@@ -176,7 +183,7 @@ int main(int argc, char** argv) {
   const auto m = reporter.medians.find("CheckAndWrite");
   const auto b = reporter.medians.find("ResolveBaseline");
   if (m == reporter.medians.end() || b == reporter.medians.end()) return 0;
-  std::printf("\nRatio of medians (same run, %d QSOs): wall-clock, CPU\n", kQsos);
+  std::printf("\nRatio of medians (same run, %d QSOs): wall-clock, CPU\n", QsoCount());
   std::printf("  CheckAndWrite / ResolveBaseline %6.2fx %6.2fx (goal at most 3x)\n",
               m->second.real / b->second.real, m->second.cpu / b->second.cpu);
   return 0;

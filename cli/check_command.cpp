@@ -2,6 +2,7 @@
 
 #include "cli/check_command.h"
 
+#include <bit>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "adif/adif_writer.h"
 #include "base/error.h"
 #include "cli/command_line.h"
+#include "cli/context.h"
 #include "cli/record_output.h"
 #include "countrydata/country_data.h"
 #include "countrydata/country_file_zones.h"
@@ -56,13 +58,17 @@ constexpr const char* kColumnsText =
       the exit status is 3.
 )";
 
-const std::vector<std::string> kColumns = {
+// The names of the columns, in the order of CheckColumn.
+constexpr std::array<std::string_view, Index(CheckColumn::Count)> kColumnNames = {
     "call",        "qso",      "date",         "time",         "band",
     "status",      "verdict",  "log_country",  "country",      "country_verdict",
     "log_cont",    "cont",     "cont_verdict", "log_cqz",      "cqz",
     "cqz_verdict", "log_ituz", "ituz",         "ituz_verdict", "bearing",
     "distance",    "path_to",  "error"};
-constexpr std::size_t kErrorColumn = 22;
+static_assert(!kColumnNames.back().empty(), "a name for every column");
+
+// The bearings and distances whose pieces are kept, per column.
+constexpr std::size_t kMaxNumbersKept = std::size_t{1} << 16;
 
 struct CheckOptions {
   std::optional<std::string> dir;
@@ -109,15 +115,8 @@ int Check(const CheckOptions& options) {
                 " itself: write the copy to another file");
   }
 
-  const std::string appDir = WorkingFolder(options.dir);
-  const std::string listFile = appDir + kListFileName;
-  const CountryList list = LoadCountryListOf(appDir);
-  const CountryFileZones zones = LoadZonesOf(appDir);
-  const Resolver resolver(list, &zones);
-
-  const std::string myGrid = MyGridForBearings(options.grid);
-  const DistanceUnit unit = DistanceUnitNamed(options.units).value_or(DistanceUnit::Kilometres);
-  const RecordFormat format = RecordFormatNamed(options.format).value_or(RecordFormat::Text);
+  RecordContext context(options.dir, options.grid, options.units, options.format);
+  const RecordFormat format = context.format;
   // The log is read as it is checked: memory stays bounded whatever its size.
   platform::InputFile log(options.log, platform::ReadErrors::ListFile);
 
@@ -126,11 +125,13 @@ int Check(const CheckOptions& options) {
   // error.
   platform::IgnoreBrokenPipe();
   std::ostream& reportOut = copyToOutput ? std::cerr : std::cout;
-  RecordWriter writer(reportOut, format, kColumns, options.header, platform::DecimalSeparator());
+  RecordWriter& writer = context.StartWriting(reportOut, CheckColumns(), options.header);
+  CheckRecords records(writer, context.unit);
   bool reportCut = false;
-  auto report = [&](const std::vector<Field>& fields) {
+  auto reportError = [&](std::vector<Field> head, const std::string& message) {
     if (reportCut) return;
-    writer.Write(fields);
+    writer.Write(ErrorRecord(std::move(head), Index(CheckColumn::Status), Index(CheckColumn::Error),
+                             message));
     reportCut = !reportOut;
   };
 
@@ -144,12 +145,11 @@ int Check(const CheckOptions& options) {
       [&log](char* buffer, std::size_t size) { return log.Read(buffer, size); },
       copy ? adif::Passed([&copy](std::string_view text) { copy->Pass(text); }) : adif::Passed());
 
-  logcheck::Checker checker({myGrid, options.overwrite});
-  Resolutions resolutions(resolver);
+  logcheck::Checker checker({context.myGrid, options.overwrite});
+  Resolutions resolutions(context.resolver);
   logcheck::Summary summary;
   adif::Qso qso;
   logcheck::QsoCheck check;
-  std::vector<Field> record;
   int status = kSuccess;
   std::string failure;
   for (;;) {
@@ -157,16 +157,11 @@ int Check(const CheckOptions& options) {
       if (!reader.Next(qso)) break;
     } catch (const adif::ReadError& damage) {
       // The log stops here: one error record for the QSO that does not read.
-      std::vector<Field> fields = {
-          std::string(),
-          damage.QsoNumber == 0 ? Field() : Field(static_cast<long long>(damage.QsoNumber)),
-          std::string(),
-          std::string(),
-          std::string(),
-          std::string("error")};
-      fields.resize(kErrorColumn);
-      fields.emplace_back(std::string(damage.what()));
-      report(fields);
+      reportError(
+          {std::string(),
+           damage.QsoNumber == 0 ? Field() : Field(static_cast<long long>(damage.QsoNumber)),
+           std::string(), std::string(), std::string()},
+          damage.what());
       failure = options.log + ": " + damage.what();
       status = kFailure;
       break;
@@ -178,17 +173,16 @@ int Check(const CheckOptions& options) {
       const Resolution& resolution = resolutions.Of(call);
       checker.Check(qso, resolution, check);
       summary.Add(check, resolution);
-      CheckRecordFields(check, resolution, unit, record);
-      report(record);
+      if (!reportCut) {
+        records.Write(check, resolution);
+        reportCut = !reportOut;
+      }
     } catch (const Error& problem) {
       // A QSO whose entity's data is damaged: its record says so, the others go on.
-      std::vector<Field> fields = {std::string(call), static_cast<long long>(qso.Number),
-                                   std::string(),     std::string(),
-                                   std::string(),     std::string("error")};
-      fields.resize(kErrorColumn);
-      fields.emplace_back(std::string(problem.what()));
-      report(fields);
-      ReportError(listFile + ": QSO " + std::to_string(qso.Number) + ", call '" +
+      reportError({std::string(call), static_cast<long long>(qso.Number), std::string(),
+                   std::string(), std::string()},
+                  problem.what());
+      ReportError(context.listFile + ": QSO " + std::to_string(qso.Number) + ", call '" +
                   std::string(call) + "': " + problem.what());
       static const adif::QsoChanges kNone;
       changes = &kNone;
@@ -223,17 +217,24 @@ int Check(const CheckOptions& options) {
 
 }  // namespace
 
+const std::vector<std::string>& CheckColumns() {
+  static const std::vector<std::string> columns(kColumnNames.begin(), kColumnNames.end());
+  return columns;
+}
+
 void CheckRecordFields(const logcheck::QsoCheck& check, const Resolution& r, DistanceUnit unit,
                        std::vector<Field>& fields) {
-  fields.resize(check.Path ? 23 : 19);
-  SetText(fields[0], check.Call);
-  fields[1] = static_cast<long long>(check.Number);
-  SetText(fields[2], check.Date);
-  SetText(fields[3], check.Time);
-  SetText(fields[4], check.Band);
-  SetText(fields[5], StatusText(r.Status));
-  SetText(fields[6], logcheck::VerdictText(check.Overall));
-  std::size_t i = 7;
+  using enum CheckColumn;
+  fields.resize(Index(check.Path ? Count : Bearing));
+  SetText(fields[Index(Call)], check.Call);
+  fields[Index(Qso)] = static_cast<long long>(check.Number);
+  SetText(fields[Index(Date)], check.Date);
+  SetText(fields[Index(Time)], check.Time);
+  SetText(fields[Index(Band)], check.Band);
+  SetText(fields[Index(Status)], StatusText(r.Status));
+  SetText(fields[Index(Verdict)], logcheck::VerdictText(check.Overall));
+  // Each compared field gives three columns: the log's value, the resolver's and the verdict.
+  std::size_t i = Index(LogCountry);
   for (const logcheck::FieldCheck& field : check.Fields) {
     if (field.InLog) {
       SetText(fields[i], *field.InLog);
@@ -245,11 +246,80 @@ void CheckRecordFields(const logcheck::QsoCheck& check, const Resolution& r, Dis
     i += 3;
   }
   if (check.Path) {
-    fields[19] = check.Path->ShortBearing;
-    fields[20] = std::round(ConvertDistance(check.Path->ShortDistance, unit));
-    SetText(fields[21], check.PathTo == logcheck::Target::Gridsquare ? "gridsquare" : "entity");
-    fields[22] = Field();
+    fields[Index(Bearing)] = check.Path->ShortBearing;
+    fields[Index(Distance)] = std::round(ConvertDistance(check.Path->ShortDistance, unit));
+    SetText(fields[Index(PathTo)],
+            check.PathTo == logcheck::Target::Gridsquare ? "gridsquare" : "entity");
+    fields[Index(Error)] = Field();
   }
+}
+
+CheckRecords::CheckRecords(RecordWriter& writer, DistanceUnit unit) : writer_(writer), unit_(unit) {
+  using enum CheckColumn;
+  static_assert(static_cast<std::size_t>(logcheck::Verdict::NotResolvable) + 1 == kVerdicts);
+  static_assert(static_cast<std::size_t>(ResolutionStatus::NotResolvable) + 1 == kStatuses);
+  const std::size_t count = writer_.Columns().size();
+  for (std::size_t column = 0; column < count; ++column) {
+    empty_.push_back(writer_.Piece(column, Field()));
+    std::array<std::string, kVerdicts>& verdicts = verdicts_.emplace_back();
+    for (std::size_t v = 0; v < kVerdicts; ++v) {
+      verdicts[v] = writer_.Piece(
+          column, std::string(logcheck::VerdictText(static_cast<logcheck::Verdict>(v))));
+    }
+  }
+  for (std::size_t status = 0; status < kStatuses; ++status) {
+    statuses_[status] = writer_.Piece(
+        Index(Status), std::string(StatusText(static_cast<ResolutionStatus>(status))));
+  }
+  toGridsquare_ = writer_.Piece(Index(PathTo), std::string("gridsquare"));
+  toEntity_ = writer_.Piece(Index(PathTo), std::string("entity"));
+}
+
+void CheckRecords::AppendNumber(CheckColumn column, double value) {
+  auto& kept = numbers_.at(column == CheckColumn::Bearing ? 0 : 1);
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  if (const auto found = kept.find(bits); found != kept.end()) {
+    line_ += found->second;
+  } else if (kept.size() < kMaxNumbersKept) {
+    line_ += kept.emplace(bits, writer_.Piece(Index(column), value)).first->second;
+  } else {
+    writer_.AppendColumn(line_, Index(column), value);
+  }
+}
+
+void CheckRecords::Write(const logcheck::QsoCheck& check, const Resolution& r) {
+  using enum CheckColumn;
+  line_.clear();
+  writer_.AppendText(line_, Index(Call), check.Call);
+  writer_.AppendColumn(line_, Index(Qso), static_cast<long long>(check.Number));
+  writer_.AppendText(line_, Index(Date), check.Date);
+  writer_.AppendText(line_, Index(Time), check.Time);
+  writer_.AppendText(line_, Index(Band), check.Band);
+  line_ += statuses_.at(static_cast<std::size_t>(r.Status));
+  line_ += verdicts_[Index(Verdict)].at(static_cast<std::size_t>(check.Overall));
+  std::size_t i = Index(LogCountry);
+  for (const logcheck::FieldCheck& field : check.Fields) {
+    if (field.InLog) {
+      writer_.AppendText(line_, i, *field.InLog);
+    } else {
+      line_ += empty_[i];
+    }
+    writer_.AppendText(line_, i + 1, field.Resolved);
+    line_ += verdicts_[i + 2].at(static_cast<std::size_t>(field.Result));
+    i += 3;
+  }
+  if (check.Path) {
+    AppendNumber(Bearing, check.Path->ShortBearing);
+    AppendNumber(Distance, std::round(ConvertDistance(check.Path->ShortDistance, unit_)));
+    line_ += check.PathTo == logcheck::Target::Gridsquare ? toGridsquare_ : toEntity_;
+    line_ += empty_[Index(Error)];
+  } else {
+    for (std::size_t column = Index(Bearing); column < Index(Count); ++column) {
+      line_ += empty_[column];
+    }
+  }
+  writer_.EndRecord(line_);
+  writer_.WriteLine(line_);
 }
 
 void AddCheckCommand(Commands& commands) {

@@ -3,6 +3,11 @@
 // The records of corvane-cli check, apart from reading the log: what the command and the
 // benchmarks share.
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cli/record_output.h"
@@ -12,8 +17,68 @@
 
 namespace corvane::cli {
 
+// The columns of a check record, in order; CheckColumns names them.
+enum class CheckColumn : std::size_t {
+  Call,
+  Qso,
+  Date,
+  Time,
+  Band,
+  Status,
+  Verdict,
+  LogCountry,
+  Country,
+  CountryVerdict,
+  LogCont,
+  Cont,
+  ContVerdict,
+  LogCqz,
+  Cqz,
+  CqzVerdict,
+  LogItuz,
+  Ituz,
+  ItuzVerdict,
+  Bearing,
+  Distance,
+  PathTo,
+  Error,
+  Count
+};
+constexpr std::size_t Index(CheckColumn column) { return static_cast<std::size_t>(column); }
+
+// The names of the columns of a check record, in the order of CheckColumn.
+const std::vector<std::string>& CheckColumns();
+
 // The fields of a checked QSO's record into `fields`, whose strings keep their capacity.
 void CheckRecordFields(const logcheck::QsoCheck& check, const Resolution& resolution,
                        DistanceUnit unit, std::vector<Field>& fields);
+
+// Writes the records of checked QSOs, each as RecordWriter::Write writes its CheckRecordFields,
+// with the pieces that repeat from QSO to QSO formatted once: the empty columns, the statuses,
+// verdicts and targets, and the bearings and distances met (up to a bound). The only place that
+// check's records are put together piece by piece.
+class CheckRecords {
+ public:
+  // `writer` has the columns of CheckColumns.
+  CheckRecords(RecordWriter& writer, DistanceUnit unit);
+
+  void Write(const logcheck::QsoCheck& check, const Resolution& resolution);
+
+ private:
+  // Appends the piece of a number column.
+  void AppendNumber(CheckColumn column, double value);
+
+  static constexpr std::size_t kVerdicts = 4;
+  static constexpr std::size_t kStatuses = 4;
+
+  RecordWriter& writer_;
+  DistanceUnit unit_;
+  std::vector<std::string> empty_;                            // by column
+  std::vector<std::array<std::string, kVerdicts>> verdicts_;  // by column, then verdict
+  std::array<std::string, kStatuses> statuses_;               // by status
+  std::string toGridsquare_, toEntity_;                       // path_to
+  std::array<std::unordered_map<std::uint64_t, std::string>, 2> numbers_;  // bearing, distance
+  std::string line_;  // the record being put together, kept for its capacity
+};
 
 }  // namespace corvane::cli

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "base/error.h"
+#include "cli/record_output.h"
 #include "countrydata/country_data.h"
 #include "countrydata/kept_zones.h"
 #include "countrydata/text.h"
@@ -50,14 +51,6 @@ std::string CheckNumber(const std::string& text, double low, double high, const 
   }
   return "expected a " + std::string(what) + " from " + std::to_string(static_cast<int>(low)) +
          " to " + std::to_string(static_cast<int>(high)) + ", not '" + text + "'";
-}
-
-// A TSV field: tabs and line breaks inside it become blanks.
-std::string TsvField(std::string text) {
-  for (char& c : text) {
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  }
-  return text;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "cli/command_line.h"
+#include "cli/context.h"
 #include "countrydata/country_data.h"
 #include "countrydata/extract_field.h"
 #include "countrydata/text.h"
@@ -50,9 +51,8 @@ std::string RecordOf(const CountryList& list, const std::string& typed, bool pla
 }
 
 int Lookup(const LookupOptions& options) {
-  const std::string appDir = WorkingFolder(options.dir);
-  const std::string listFile = appDir + kListFileName;
-  const CountryList list = LoadCountryListOf(appDir);
+  const Context context(options.dir);
+  const CountryList& list = context.list;
 
   // My Grid as the window shows it: the locator given, else the one the window remembers.
   const std::string myGrid = UpperCase(
@@ -73,7 +73,7 @@ int Lookup(const LookupOptions& options) {
     } catch (const Error& error) {
       // One output per query always: the boxes as the error left them, as the window shows.
       PrintBoxes(boxes, options.tsv);
-      ReportError(listFile + ": query '" + text + "'" +
+      ReportError(context.listFile + ": query '" + text + "'" +
                   RecordOf(list, UpperCase(text), options.place) + ": " + error.what());
       status = kFailure;
     }
@@ -84,14 +84,12 @@ int Lookup(const LookupOptions& options) {
     return status;
   }
   const bool prompt = platform::StandardInputIsTerminal();
-  std::string line;
-  for (;;) {
-    if (prompt) std::cout << (options.place ? "place> " : "callsign> ") << std::flush;
-    if (!std::getline(std::cin, line)) break;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    answer(line);
-  }
-  if (prompt) std::cout << '\n';
+  // Each answer goes out before the next line is read, as for a program that asks line by line.
+  ForEachInputLine(prompt ? (options.place ? "place> " : "callsign> ") : "", kAnyLength,
+                   [&answer](const std::string& line, bool) {
+                     answer(line);
+                     std::cout.flush();
+                   });
   return status;
 }
 

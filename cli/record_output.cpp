@@ -31,6 +31,13 @@ std::string FieldText(const Field& field, char separator, const char* yes, const
   return std::visit(Visitor{separator, yes, no}, field);
 }
 
+// Turns the tabs and line breaks of `text` from `start` on into blanks.
+void BlankTsvBreaks(std::string& text, std::size_t start) {
+  for (std::size_t k = start; k < text.size(); ++k) {
+    if (text[k] == '\t' || text[k] == '\n' || text[k] == '\r') text[k] = ' ';
+  }
+}
+
 // Appends a field as text to `out` as FieldText writes it, without a string of its own where
 // the field is a text or a whole number.
 void AppendFieldText(std::string& out, const Field& field, char separator, const char* yes,
@@ -44,13 +51,6 @@ void AppendFieldText(std::string& out, const Field& field, char separator, const
   } else if (!std::holds_alternative<std::monostate>(field)) {
     out += FieldText(field, separator, yes, no);
   }
-}
-
-std::string TsvField(std::string text) {
-  for (char& c : text) {
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  }
-  return text;
 }
 
 std::string CsvField(const std::string& text) {
@@ -96,6 +96,21 @@ std::string Line(const std::vector<std::string>& texts, char separator, Quote qu
 }
 
 }  // namespace
+
+std::string TsvField(std::string text) {
+  BlankTsvBreaks(text, 0);
+  return text;
+}
+
+std::vector<Field> ErrorRecord(std::vector<Field> head, std::size_t status, std::size_t error,
+                               std::string_view message) {
+  std::vector<Field> fields = std::move(head);
+  fields.resize(status);
+  fields.emplace_back(std::string("error"));
+  fields.resize(error);
+  fields.emplace_back(std::string(message));
+  return fields;
+}
 
 void SetText(Field& field, std::string_view text) {
   if (auto* held = std::get_if<std::string>(&field)) {
@@ -160,9 +175,20 @@ void RecordWriter::Append(std::string& out, const std::vector<Field>& fields, st
   }
   // Columns beyond the fields given are empty.
   static const Field kEmpty;
-  auto field = [&fields](std::size_t i) -> const Field& {
-    return i < fields.size() ? fields[i] : kEmpty;
-  };
+  AppendColumns(
+      out,
+      [&fields](std::size_t i) -> const Field& { return i < fields.size() ? fields[i] : kEmpty; },
+      from, to);
+}
+
+void RecordWriter::AppendColumn(std::string& out, std::size_t column, const Field& value) const {
+  AppendColumns(
+      out, [&value](std::size_t) -> const Field& { return value; }, column, column + 1);
+}
+
+template <typename FieldOf>
+void RecordWriter::AppendColumns(std::string& out, FieldOf field, std::size_t from,
+                                 std::size_t to) const {
   switch (format_) {
     case RecordFormat::Text:
       // A block: the first column's value on a line of its own, then a line for each further
@@ -184,9 +210,7 @@ void RecordWriter::Append(std::string& out, const std::vector<Field>& fields, st
         const std::size_t start = out.size();
         AppendFieldText(out, field(i), '.', "true", "false");
         if (tsv) {
-          for (std::size_t k = start; k < out.size(); ++k) {
-            if (out[k] == '\t' || out[k] == '\n' || out[k] == '\r') out[k] = ' ';
-          }
+          BlankTsvBreaks(out, start);
         } else if (out.find_first_of(",\"\r\n", start) != std::string::npos) {
           const std::string quoted = CsvField(out.substr(start));
           out.replace(start, std::string::npos, quoted);
@@ -205,6 +229,24 @@ void RecordWriter::Append(std::string& out, const std::vector<Field>& fields, st
       }
       break;
   }
+}
+
+std::string RecordWriter::Piece(std::size_t column, const Field& value) const {
+  std::string piece;
+  AppendColumn(piece, column, value);
+  return piece;
+}
+
+void RecordWriter::AppendText(std::string& line, std::size_t column, std::string_view text) const {
+  if (format_ != RecordFormat::Tsv) {
+    AppendColumn(line, column, Field(std::string(text)));
+    return;
+  }
+  // As AppendColumn writes a text in tsv, without a Field of its own.
+  if (column > 0) line += '\t';
+  const std::size_t start = line.size();
+  line += text;
+  BlankTsvBreaks(line, start);
 }
 
 void RecordWriter::End(std::string& out) const {
@@ -235,6 +277,12 @@ std::string RecordWriter::Rest(const std::vector<Field>& fields, std::size_t fir
   Append(rest, fields, first, columns_.size());
   End(rest);
   return rest;
+}
+
+void RecordWriter::EndRecord(std::string& line) const { End(line); }
+
+void RecordWriter::WriteLine(std::string_view line) {
+  out_.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 void RecordWriter::Write(const std::vector<Field>& head, std::string_view rest) {

@@ -35,10 +35,18 @@ std::optional<RecordFormat> RecordFormatNamed(std::string_view name);
 // cursor, written as JSON writes them ("\n", "\r", "\t", "\u001b"); every other byte as it is.
 std::string Readable(std::string text);
 
+// A TSV field: tabs and line breaks inside it become blanks.
+std::string TsvField(std::string text);
+
 // One field's value: nothing, a text, a whole number, a number or a flag. A number is written
 // in the general format (at most 15 significant digits, trailing zeros dropped); a flag as
 // "yes" or "no" in text, "true" or "false" elsewhere.
 using Field = std::variant<std::monostate, std::string, long long, double, bool>;
+
+// The record of an input that fails: the values of its first columns (`head`, such as the call),
+// "error" in column `status`, the message in column `error`, every other column empty.
+std::vector<Field> ErrorRecord(std::vector<Field> head, std::size_t status, std::size_t error,
+                               std::string_view message);
 
 // Sets a text field, reusing the string that the field holds from an earlier record.
 void SetText(Field& field, std::string_view text);
@@ -63,12 +71,27 @@ class RecordWriter {
   // column after the head's last.
   void Write(const std::vector<Field>& head, std::string_view rest);
 
+  // A record put together column by column, for callers that keep the texts of columns that
+  // repeat from record to record: each column's piece is what Write writes for it, the pieces
+  // of all columns in order and then EndRecord make the record that Write writes, and WriteLine
+  // writes it.
+  std::string Piece(std::size_t column, const Field& value) const;
+  void AppendColumn(std::string& line, std::size_t column, const Field& value) const;
+  // AppendColumn of a text field, without a Field of its own in tsv.
+  void AppendText(std::string& line, std::size_t column, std::string_view text) const;
+  void EndRecord(std::string& line) const;
+  void WriteLine(std::string_view line);
+
   const std::vector<std::string>& Columns() const { return columns_; }
+  RecordFormat Format() const { return format_; }
 
  private:
   // Appends columns [from, to) of a record to `out`, each with what goes before it.
   void Append(std::string& out, const std::vector<Field>& fields, std::size_t from,
               std::size_t to) const;
+  // Appends columns [from, to), the value of column i being field(i).
+  template <typename FieldOf>
+  void AppendColumns(std::string& out, FieldOf field, std::size_t from, std::size_t to) const;
   // Appends what ends a record.
   void End(std::string& out) const;
 

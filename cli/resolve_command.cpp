@@ -3,6 +3,7 @@
 #include "cli/resolve_command.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -18,6 +19,7 @@
 
 #include "base/error.h"
 #include "cli/command_line.h"
+#include "cli/context.h"
 #include "cli/record_output.h"
 #include "countrydata/country_data.h"
 #include "countrydata/country_file_zones.h"
@@ -60,12 +62,13 @@ constexpr const char* kColumnsText =
       call the United States.
 )";
 
-const std::vector<std::string> kColumns = {
+// The names of the columns, in the order of ResolveColumn.
+constexpr std::array<std::string_view, Index(ResolveColumn::Count)> kColumnNames = {
     "call",           "status",       "reason",        "entity",   "main_prefix",
     "wae_only",       "continent",    "cq_zone",       "itu_zone", "utc_offset",
     "local_time",     "lat",          "long",          "grid",     "short_bearing",
     "short_distance", "long_bearing", "long_distance", "error"};
-constexpr std::size_t kErrorColumn = 18;
+static_assert(!kColumnNames.back().empty(), "a name for every column");
 
 struct ResolveOptions {
   std::optional<std::string> dir;
@@ -81,75 +84,8 @@ Field Optional(const std::optional<int>& value) {
 }
 Field Optional(const std::optional<double>& value) { return value ? Field(*value) : Field(); }
 
-// The longest line of standard input taken as a call: far beyond any callsign, and a bound on
-// what a line can cost.
-constexpr std::size_t kMaxLineLength = 4096;
-// What a record shows of a longer line.
-constexpr std::size_t kShownOfLongLine = 40;
-
-// Lines of standard input, read in large pieces as they come. A line longer than
-// kMaxLineLength is not kept: its first bytes are, and it is marked too long.
-class LineReader {
- public:
-  // The next line without its "\n" (and "\r" before it); false at the end of the input.
-  bool Next(std::string& line, bool& tooLong) {
-    line.clear();
-    tooLong = false;
-    bool any = false;
-    for (;;) {
-      if (at_ < size_) {
-        any = true;
-        const char* const from = buffer_.data() + at_;
-        const void* found = std::memchr(from, '\n', size_ - at_);
-        const std::size_t length =
-            found ? static_cast<std::size_t>(static_cast<const char*>(found) - from) : size_ - at_;
-        Keep(line, tooLong, from, length);
-        at_ += found ? length + 1 : length;
-        if (found) break;
-      }
-      const std::size_t got = platform::ReadStandardInput(buffer_.data(), buffer_.size());
-      if (got == 0) {
-        if (!any) return false;
-        break;
-      }
-      at_ = 0;
-      size_ = got;
-    }
-    if (!tooLong && !line.empty() && line.back() == '\r') line.pop_back();
-    if (!tooLong && line.size() > kMaxLineLength) Cut(line, tooLong);
-    return true;
-  }
-
- private:
-  static void Keep(std::string& line, bool& tooLong, const char* bytes, std::size_t length) {
-    if (tooLong) return;
-    if (line.size() + length <= kMaxLineLength + 1) {  // + 1: a "\r" that ends it
-      line.append(bytes, length);
-      return;
-    }
-    line.append(bytes, std::min(length, kShownOfLongLine));
-    Cut(line, tooLong);
-  }
-  static void Cut(std::string& line, bool& tooLong) {
-    tooLong = true;
-    line.resize(std::min(line.size(), kShownOfLongLine));
-    line += "...";
-  }
-
-  std::vector<char> buffer_ = std::vector<char>(1 << 16);
-  std::size_t at_ = 0;
-  std::size_t size_ = 0;
-};
-
 int Resolve(const ResolveOptions& options) {
-  const std::string appDir = WorkingFolder(options.dir);
-  const std::string listFile = appDir + kListFileName;
-  const CountryList list = LoadCountryListOf(appDir);
-  const CountryFileZones zones = LoadZonesOf(appDir);
-  const Resolver resolver(list, &zones);
-
-  const std::string myGrid = MyGridForBearings(options.grid);
-  const DistanceUnit unit = DistanceUnitNamed(options.units).value_or(DistanceUnit::Kilometres);
+  RecordContext context(options.dir, options.grid, options.units, options.format);
   // Someone at a terminal sees each record at once; for files and pipes the records go out in
   // large writes, one system call per record costing more than the call.
   const bool prompt = options.calls.empty() && platform::StandardInputIsTerminal();
@@ -159,19 +95,16 @@ int Resolve(const ResolveOptions& options) {
     static char outputBuffer[std::size_t{1} << 20];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   }
-  RecordWriter writer(std::cout, RecordFormatNamed(options.format).value_or(RecordFormat::Text),
-                      kColumns, options.header, platform::DecimalSeparator());
+  RecordWriter& writer = context.StartWriting(std::cout, ResolveColumns(), options.header);
   const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-  ResolveRecords records(resolver, myGrid, unit, now, writer);
+  ResolveRecords records(context.resolver, context.myGrid, context.unit, now, writer);
 
   int status = kSuccess;
   auto fail = [&](const std::string& call, const std::string& error) {
     // One record per call always: the call, "error" and the error's text.
-    std::vector<Field> fields = {call, std::string("error")};
-    fields.resize(kErrorColumn);
-    fields.emplace_back(error);
-    writer.Write(fields);
-    ReportError(listFile + ": call '" + call + "': " + error);
+    writer.Write(
+        ErrorRecord({call}, Index(ResolveColumn::Status), Index(ResolveColumn::Error), error));
+    ReportError(context.listFile + ": call '" + call + "': " + error);
     status = kFailure;
   };
   auto answer = [&](const std::string& call) {
@@ -180,33 +113,33 @@ int Resolve(const ResolveOptions& options) {
     } catch (const Error& error) {
       fail(call, error.what());
     }
-    if (eachAtOnce) std::cout.flush();
   };
 
   if (!options.calls.empty()) {
-    for (const std::string& call : options.calls) answer(call);
+    for (const std::string& call : options.calls) {
+      answer(call);
+      if (eachAtOnce) std::cout.flush();
+    }
     return status;
   }
-  LineReader reader;
-  std::string line;
-  bool tooLong = false;
-  for (;;) {
-    if (prompt) std::cout << "callsign> " << std::flush;
-    if (!reader.Next(line, tooLong)) break;
-    if (tooLong) {
-      fail(line, "the line is longer than " + std::to_string(kMaxLineLength) + " bytes");
-      if (eachAtOnce) std::cout.flush();
-    } else {
-      answer(line);
-    }
-  }
-  if (prompt) std::cout << '\n';
+  ForEachInputLine(
+      prompt ? "callsign> " : "", kMaxLineLength, [&](const std::string& line, bool tooLong) {
+        if (tooLong) {
+          fail(line, "the line is longer than " + std::to_string(kMaxLineLength) + " bytes");
+        } else {
+          answer(line);
+        }
+        if (eachAtOnce) std::cout.flush();
+      });
   return status;
 }
 
 }  // namespace
 
-const std::vector<std::string>& ResolveColumns() { return kColumns; }
+const std::vector<std::string>& ResolveColumns() {
+  static const std::vector<std::string> columns(kColumnNames.begin(), kColumnNames.end());
+  return columns;
+}
 
 ResolveRecords::ResolveRecords(const Resolver& resolver, const std::string& myGrid,
                                DistanceUnit unit, std::chrono::sys_seconds now,
@@ -235,10 +168,11 @@ const Paths& ResolveRecords::PathsTo(double lat, double eastLong) {
 
 void ResolveRecords::Write(const std::string& call) {
   Resolution r = resolver_.Match(call);
-  head_.resize(3);
-  SetText(head_[0], call);
-  SetText(head_[1], StatusText(r.Status));
-  SetText(head_[2], r.Reason);
+  using enum ResolveColumn;
+  head_.resize(Index(Entity));
+  SetText(head_[Index(Call)], call);
+  SetText(head_[Index(Status)], StatusText(r.Status));
+  SetText(head_[Index(Reason)], r.Reason);
   if (r.Status != ResolutionStatus::Resolved) {
     writer_.Write(head_);
     return;
@@ -262,31 +196,32 @@ std::string_view ResolveRecords::EntryColumns(Resolution& r) {
 }
 
 void ResolveRecords::Fields(const Resolution& r, std::vector<Field>& fields) {
+  using enum ResolveColumn;
   const bool withPaths = r.Lat && r.Long && finder_;
-  fields.resize(withPaths ? 18 : 14);
-  SetText(fields[3], r.Country);
-  SetText(fields[4], r.MainPrefix);
-  fields[5] = r.WaeOnly;
-  SetText(fields[6], r.Continent);
-  fields[7] = Optional(r.CqZone);
-  fields[8] = Optional(r.ItuZone);
-  fields[9] = Optional(r.UtcOffset);
+  fields.resize(Index(withPaths ? Error : ShortBearing));
+  SetText(fields[Index(Entity)], r.Country);
+  SetText(fields[Index(MainPrefix)], r.MainPrefix);
+  fields[Index(WaeOnly)] = r.WaeOnly;
+  SetText(fields[Index(Continent)], r.Continent);
+  fields[Index(CqZone)] = Optional(r.CqZone);
+  fields[Index(ItuZone)] = Optional(r.ItuZone);
+  fields[Index(UtcOffset)] = Optional(r.UtcOffset);
   if (r.UtcOffset) {
-    SetText(fields[10], LocalTime(*r.UtcOffset));
+    SetText(fields[Index(LocalTime)], this->LocalTime(*r.UtcOffset));
   } else {
-    fields[10] = Field();
+    fields[Index(LocalTime)] = Field();
   }
-  fields[11] = Optional(r.Lat);
-  fields[12] = Optional(r.Long);
-  SetText(fields[13], r.Grid);
+  fields[Index(Lat)] = Optional(r.Lat);
+  fields[Index(Long)] = Optional(r.Long);
+  SetText(fields[Index(Grid)], r.Grid);
   if (withPaths) {
     const Paths& path = PathsTo(*r.Lat, *r.Long);
     const DistanceUnit unit = unit_;
     auto distance = [unit](double km) { return std::round(ConvertDistance(km, unit)); };
-    fields[14] = path.ShortBearing;
-    fields[15] = distance(path.ShortDistance);
-    fields[16] = path.LongBearing;
-    fields[17] = distance(path.LongDistance);
+    fields[Index(ShortBearing)] = path.ShortBearing;
+    fields[Index(ShortDistance)] = distance(path.ShortDistance);
+    fields[Index(LongBearing)] = path.LongBearing;
+    fields[Index(LongDistance)] = distance(path.LongDistance);
   }
 }
 

@@ -18,7 +18,32 @@
 
 namespace corvane::cli {
 
-// The columns of a resolve record, in order.
+// The columns of a resolve record, in order; ResolveColumns names them.
+enum class ResolveColumn : std::size_t {
+  Call,
+  Status,
+  Reason,
+  Entity,
+  MainPrefix,
+  WaeOnly,
+  Continent,
+  CqZone,
+  ItuZone,
+  UtcOffset,
+  LocalTime,
+  Lat,
+  Long,
+  Grid,
+  ShortBearing,
+  ShortDistance,
+  LongBearing,
+  LongDistance,
+  Error,
+  Count
+};
+constexpr std::size_t Index(ResolveColumn column) { return static_cast<std::size_t>(column); }
+
+// The names of the columns of a resolve record, in the order of ResolveColumn.
 const std::vector<std::string>& ResolveColumns();
 
 // Writes the record of each call, for one resolver, one operator's locator, one unit and one

@@ -2,35 +2,30 @@
 
 #include "logcheck/log_check.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <utility>
 
+#include "base/ascii.h"
 #include "geo/locator.h"
 
 namespace corvane::logcheck {
 
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool InRange(char c, char low, char high) { return c >= low && c <= high; }
 
-bool IsAlphanumeric(char c) {
-  return InRange(c, 'A', 'Z') || InRange(c, 'a', 'z') || InRange(c, '0', '9');
-}
+bool IsAlphanumeric(char c) { return IsUpperLetter(UpperCase(c)) || IsDigit(c); }
 
+// Removes leading and trailing spaces, tabs and line breaks only (unlike Trim, which takes
+// every control character for a blank): a value such as "\v14" stays no number, as it always
+// was.
 std::string_view Trimmed(std::string_view text) {
   const std::size_t begin = text.find_first_not_of(" \t\r\n");
   if (begin == std::string_view::npos) return {};
   return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
-}
-
-std::string UpperCased(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Upper(c);
-  return out;
 }
 
 // A whole number as written (blanks around allowed), or empty.
@@ -57,7 +52,7 @@ bool Agrees(std::size_t field, std::string_view inLog, std::string_view resolved
     case 0:
       return SameCountry(inLog, resolved);
     case 1:
-      return UpperCased(Trimmed(inLog)) == UpperCased(Trimmed(resolved));
+      return EqualIgnoringCase(Trimmed(inLog), Trimmed(resolved));
     default:
       return WholeNumber(inLog) == WholeNumber(resolved);
   }
@@ -92,7 +87,7 @@ bool SameCountry(std::string_view a, std::string_view b) {
     while (i < a.size() && !IsAlphanumeric(a[i])) ++i;
     while (j < b.size() && !IsAlphanumeric(b[j])) ++j;
     if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
-    if (Upper(a[i]) != Upper(b[j])) return false;
+    if (UpperCase(a[i]) != UpperCase(b[j])) return false;
     ++i;
     ++j;
   }
@@ -133,8 +128,9 @@ std::array<const adif::Field*, kReadCount> FieldsRead(const adif::Qso& qso) {
   std::array<const adif::Field*, kReadCount> found{};
   for (const adif::Field& field : qso.Fields) {
     for (std::size_t i = 0; i < kReadCount; ++i) {
-      // Most names differ in length: SameName is called only for those that do not.
+      // Most names differ in length or first letter: SameName is called only for the others.
       if (found[i] == nullptr && field.Name.size() == kReadNames[i].size() &&
+          UpperCase(field.Name.front()) == kReadNames[i].front() &&
           adif::SameName(field.Name, kReadNames[i])) {
         found[i] = &field;
         break;
@@ -284,12 +280,28 @@ void Summary::Add(const QsoCheck& check, const Resolution& resolution) {
     if (field.Result == Verdict::MissingInLog) ++FieldsMissing;
   }
   if (resolution.Status != ResolutionStatus::Resolved) return;
-  Entities.insert(resolution.Country);
   std::string band(Trimmed(check.Band));
   for (char& c : band) {
     if (InRange(c, 'A', 'Z')) c = static_cast<char>(c - 'A' + 'a');
   }
-  EntitiesByBand[band].insert(resolution.Country);
+  // What this band and entry added last time, when that is kept.
+  const std::string** seen = nullptr;
+  if (resolution.Entry >= 0) {
+    auto found = std::find_if(seen_.begin(), seen_.end(),
+                              [&band](const Seen& kept) { return kept.band == band; });
+    if (found == seen_.end() && seen_.size() < kBandsSeen) {
+      found = seen_.insert(seen_.end(), Seen{band, {}});
+    }
+    if (found != seen_.end()) {
+      const auto entry = static_cast<std::size_t>(resolution.Entry);
+      if (found->entities.size() <= entry) found->entities.resize(entry + 1);
+      seen = &found->entities[entry];
+      if (*seen != nullptr && **seen == resolution.Country) return;
+    }
+  }
+  Entities.insert(resolution.Country);
+  const auto inBand = EntitiesByBand[band].insert(resolution.Country).first;
+  if (seen != nullptr) *seen = &*inBand;
 }
 
 std::vector<std::string> SummaryLines(const Summary& summary) {

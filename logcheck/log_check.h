@@ -101,6 +101,17 @@ struct Summary {
   std::map<std::string, std::set<std::string>> EntitiesByBand;
 
   void Add(const QsoCheck& check, const Resolution& resolution);
+
+ private:
+  // The entity last added for each entry number, per band (the first kBandsSeen bands met):
+  // a log meets the same entities on the same bands again and again, and Add then skips both
+  // sets, which hold the entity already.
+  static constexpr std::size_t kBandsSeen = 64;
+  struct Seen {
+    std::string band;
+    std::vector<const std::string*> entities;  // by entry number; null before the first
+  };
+  std::vector<Seen> seen_;
 };
 
 // The summary for people, one line each, without line ends.

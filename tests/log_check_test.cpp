@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "adif/adif_reader.h"
@@ -194,6 +196,31 @@ TEST(LogCheck, SummaryCountsAndListsEntitiesPerBand) {
                                       "entities worked: 2: Fed. Rep. of Germany; Japan",
                                       "  no band: 1: Fed. Rep. of Germany", "  20m: 1: Japan",
                                       "  40m: 1: Fed. Rep. of Germany"}));
+}
+
+TEST(LogCheck, SummaryListsWhatEveryQsoAddsWhateverItMetBefore) {
+  // Many QSOs over more bands than the summary keeps track of, entries met again on the same
+  // band and on others, and one entry number that answers with two names: the sets are those
+  // of every QSO added, as a plain walk over them gives.
+  Summary summary;
+  std::set<std::string> entities;
+  std::map<std::string, std::set<std::string>> byBand;
+  for (int i = 0; i < 3000; ++i) {
+    Resolution r;
+    r.Status = i % 17 == 0 ? ResolutionStatus::NotResolvable : ResolutionStatus::Resolved;
+    r.Entry = i % 41 == 0 ? -1 : i % 23;
+    r.Country = "Entity " + std::to_string(i % 23) + (i % 7 == 0 ? " (b)" : "");
+    QsoCheck check;
+    check.Band = (i % 5 == 0 ? " " : "") + std::to_string(i % 97) + (i % 3 == 0 ? "M" : "m");
+    summary.Add(check, r);
+    if (r.Status != ResolutionStatus::Resolved) continue;
+    entities.insert(r.Country);
+    std::string band = std::to_string(i % 97) + "m";
+    byBand[band].insert(r.Country);
+  }
+  EXPECT_EQ(summary.Entities, entities);
+  EXPECT_EQ(summary.EntitiesByBand, byBand);
+  EXPECT_EQ(summary.QsosRead, 3000u);
 }
 
 }  // namespace

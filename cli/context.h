@@ -1,0 +1,73 @@
+#pragma once
+
+// What lookup, resolve and check set up before their first answer, in one place: the working
+// folder and its country list; for the commands that write records also the zones, the resolver,
+// My Grid for bearings, the unit, the format and the record writer. And the one loop that reads
+// the lines of standard input for lookup and resolve.
+
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/record_output.h"
+#include "countrydata/country_file_zones.h"
+#include "countrydata/country_list.h"
+#include "geo/paths.h"
+#include "lookup/resolver.h"
+
+namespace corvane::cli {
+
+// The working folder and its country list. Throws Error as WorkingFolder and LoadCountryListOf do.
+struct Context {
+  explicit Context(const std::optional<std::string>& dir);
+
+  std::string appDir;    // ending in "/"
+  std::string listFile;  // the list's file, as messages name it
+  CountryList list;
+};
+
+// A Context with what the commands that write records need besides. Set up in this order: the
+// folder and list, the zones (a problem with them is reported and gives none), the resolver over
+// both, My Grid for bearings (MyGridForBearings), the unit and the format; the writer only when
+// the command starts writing, as it may write a header at once.
+struct RecordContext : Context {
+  // `grid`, `unitName` and `formatName` as AddRecordOptions has checked them.
+  RecordContext(const std::optional<std::string>& dir, const std::optional<std::string>& grid,
+                const std::string& unitName, const std::string& formatName);
+  RecordContext(const RecordContext&) = delete;
+  RecordContext& operator=(const RecordContext&) = delete;
+
+  // Makes the writer of the records to `out`.
+  RecordWriter& StartWriting(std::ostream& out, const std::vector<std::string>& columns,
+                             bool header);
+
+  CountryFileZones zones;
+  Resolver resolver;  // over list and zones
+  std::string myGrid;
+  DistanceUnit unit;
+  RecordFormat format;
+  std::optional<RecordWriter> writer;
+};
+
+// The longest line of standard input that resolve takes as a call: far beyond any callsign, and a
+// bound on what a line can cost.
+inline constexpr std::size_t kMaxLineLength = 4096;
+// What is kept of a longer line, before "...".
+inline constexpr std::size_t kShownOfLongLine = 40;
+
+// No bound on a line: lookup takes every line whole.
+inline constexpr std::size_t kAnyLength = std::numeric_limits<std::size_t>::max() - 1;
+
+// Reads standard input line by line to its end and gives each line, without its "\n" and a "\r"
+// before it, to `answer`, writing `prompt` (and flushing) before each line when it is not empty
+// and a line end after the last. A line longer than `maxLength` is given as its first
+// kShownOfLongLine bytes and "...", with `tooLong` set; reading goes on after it.
+void ForEachInputLine(const std::string& prompt, std::size_t maxLength,
+                      const std::function<void(const std::string& line, bool tooLong)>& answer);
+
+}  // namespace corvane::cli
