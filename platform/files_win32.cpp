@@ -305,7 +305,7 @@ std::string FileTimeOfDay(const std::string& path) {
       !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
     return "";
   }
-  local.wSecond &= ~1;  // DOS file times count seconds in steps of two
+  local.wSecond = static_cast<WORD>(local.wSecond & 0xFFFEu);  // DOS times count seconds in twos
   local.wMilliseconds = 0;
   wchar_t text[128];
   // No format: the user's long time format.
