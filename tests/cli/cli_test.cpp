@@ -162,24 +162,37 @@ TEST_F(CorvaneCli, RebuildSaysOnceThatItWaitsForAnotherRun) {
   Write("cty.plist", kCountryFile);
   const struct {
     const char* name;
-    int heldMs;
+    int heldMs;  // from before the run starts; 0: until the run has said that it waits
     std::string err;
   } cases[] = {
       {"held for half a second: nothing said", 500, ""},
-      {"held for two seconds: said after the first", 2000,
+      // Held until said, not for a fixed time: a start under Wine on a loaded machine can take
+      // longer than the second after which the run speaks.
+      {"held past the first second: said once", 0,
        "corvane-cli: Another run of Corvane is working in the folder \"./\"; waiting up to 30 "
        "seconds for it to finish\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_ / ".stderr");
     std::thread holder;
     {
       auto lock = std::make_unique<corvane::platform::FolderLock>(dir_.string() + "/",
                                                                   std::chrono::milliseconds(0));
-      holder = std::thread([lock = std::move(lock), ms = c.heldMs]() mutable {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        lock.reset();
-      });
+      holder =
+          std::thread([lock = std::move(lock), ms = c.heldMs, said = dir_ / ".stderr"]() mutable {
+            if (ms > 0) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            } else {
+              // At most a minute, so that a run that never says it waits fails rather than hangs.
+              for (int i = 0; i < 600 && ReadAll(said).find("waiting") == std::string::npos; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              }
+              // Held a little longer, so that a second notice would show.
+              std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            }
+            lock.reset();
+          });
     }
     const Result result = Run("rebuild --dir .");
     holder.join();
