@@ -72,7 +72,7 @@ InputFile::~InputFile() {
 }
 
 std::size_t InputFile::Read(char* buffer, std::size_t size) {
-  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
   DWORD got = 0;
   if (!ReadFile(handle_, buffer, wanted, &got, nullptr)) Fail(static_cast<int>(GetLastError()));
   return got;
@@ -240,7 +240,7 @@ void FileReplacement::Fail(const char* what, unsigned long error) const {
 
 void FileReplacement::Write(std::string_view bytes) {
   for (std::size_t written = 0; written < bytes.size();) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 30));
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1U << 30));
     DWORD n = 0;
     if (!WriteFile(static_cast<HANDLE>(handle_), bytes.data() + written, chunk, &n, nullptr)) {
       Fail(Straight() ? "write" : "create", GetLastError());
@@ -305,7 +305,7 @@ std::string FileTimeOfDay(const std::string& path) {
       !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
     return "";
   }
-  local.wSecond &= ~1;  // DOS file times count seconds in steps of two
+  local.wSecond = static_cast<WORD>(local.wSecond & 0xFFFEU);  // DOS times count seconds in twos
   local.wMilliseconds = 0;
   wchar_t text[128];
   // No format: the user's long time format.

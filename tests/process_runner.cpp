@@ -66,6 +66,21 @@ std::string ErrorText(DWORD error) {
   return "error " + std::to_string(error) + " (" + message + ")";
 }
 
+// Whether this runs under Wine, whose ntdll names its version.
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Under Wine a start can fail before any code of the program runs: the kernel places the new
+// process's C heap at random within 1 GiB above Wine's loader, and when it covers 0x7ffe0000,
+// where Wine must map the shared user data page, Wine's start-up ends ("failed to map the shared
+// user data"; Debian's Wine has no preloader to reserve that page first) and CreateProcessW fails
+// with ERROR_INTERNAL_ERROR, about once in several thousand starts. The parent cannot choose the
+// child's layout, and nothing of the program ran, so such a start, and only such a start, is made
+// again, at most this often in all; each retry is said on standard error.
+constexpr int kWineStartAttempts = 3;
+
 HANDLE OpenInherited(const std::filesystem::path& path, bool write) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   return CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
@@ -111,15 +126,23 @@ Process::Process(const ProcessSetup& setup) : timeout_(setup.timeout) {
   startup.hStdError = open(setup.error, true, STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
   const std::wstring folder = setup.folder.wstring();
-  if (!failure_.empty()) {
-    // Not started: a program without its files would only fail in a less telling way.
-  } else if (CreateProcessW(setup.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                            nullptr, folder.empty() ? nullptr : folder.c_str(), &startup,
-                            &process)) {
-    CloseHandle(process.hThread);
-    handle_ = process.hProcess;
-  } else {
-    failure_ = "CreateProcessW failed: " + ErrorText(GetLastError());
+  // Not started when a file is missing: the program would only fail in a less telling way.
+  for (int attempt = 1; failure_.empty(); ++attempt) {
+    if (CreateProcessW(setup.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                       nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+      CloseHandle(process.hThread);
+      handle_ = process.hProcess;
+      break;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == kWineStartAttempts || !UnderWine()) {
+      failure_ = "CreateProcessW failed: " + ErrorText(error);
+    } else {
+      std::fprintf(stderr,
+                   "process_runner: %s did not start under Wine (%s; Wine's start-up ended "
+                   "before the program ran); starting it again\n",
+                   setup.program.string().c_str(), ErrorText(error).c_str());
+    }
   }
   const std::filesystem::path none;
   for (const auto& [path, handle] :

@@ -21,6 +21,7 @@
 #include "countrydata/country_file_zones.h"
 #include "lookup/callsign_lookup.h"
 #include "platform/files.h"
+#include "shared_data.h"
 #include "test_support.h"
 
 namespace corvane {
@@ -286,18 +287,13 @@ TEST_F(ResolverZones, AreReadByKeyAndAbsentForTheOperatorsOwnEntries) {
 
 // ---- The full country file, as an operator asks ----
 
-#ifndef CORVANE_SHARED_DATA
-#define CORVANE_SHARED_DATA ""
-#endif
-
 // The shared full country file, copied into a folder of its own and converted once for all
 // tests of this suite.
 class ResolverOnFullFile : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const std::filesystem::path source =
-        std::filesystem::path(CORVANE_SHARED_DATA) / kCountryFileName;
-    if (!std::filesystem::exists(source)) return;
+    const std::filesystem::path source = testing::SharedDataFile(kCountryFileName);
+    if (!std::filesystem::exists(source)) return;  // SetUp says so
     folder_ =
         std::filesystem::temp_directory_path() / ("corvane-resolver-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
@@ -318,10 +314,8 @@ class ResolverOnFullFile : public ::testing::Test {
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }
   void SetUp() override {
-    if (!resolver_) {
-      GTEST_SKIP() << "the shared country file " << CORVANE_SHARED_DATA
-                   << "/cty.plist is not there";
-    }
+    if (!testing::HaveSharedData(testing::SharedDataFile(kCountryFileName))) return;
+    ASSERT_TRUE(resolver_) << "the shared country file did not convert";
   }
 
   static inline std::filesystem::path folder_;

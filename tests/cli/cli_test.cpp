@@ -160,38 +160,45 @@ TEST_F(CorvaneCli, RebuildConvertsCorrectsAndPrintsTheFinalCount) {
 
 TEST_F(CorvaneCli, RebuildSaysOnceThatItWaitsForAnotherRun) {
   Write("cty.plist", kCountryFile);
-  const std::string waiting =
-      "corvane-cli: Another run of Corvane is working in the folder \"./\"; waiting up to 30 "
-      "seconds for it to finish\n";
-  {
-    SCOPED_TRACE("held for half a second: nothing said");
-    auto lock = std::make_unique<corvane::platform::FolderLock>(dir_.string() + "/",
-                                                                std::chrono::milliseconds(0));
-    std::thread holder([lock = std::move(lock)]() mutable {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      lock.reset();
-    });
+  const struct {
+    const char* name;
+    int heldMs;  // from before the run starts; 0: until the run has said that it waits
+    std::string err;
+  } cases[] = {
+      {"held for half a second: nothing said", 500, ""},
+      // Held until said, not for a fixed time: a start under Wine on a loaded machine can take
+      // longer than the second after which the run speaks.
+      {"held past the first second: said once", 0,
+       "corvane-cli: Another run of Corvane is working in the folder \"./\"; waiting up to 30 "
+       "seconds for it to finish\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_ / ".stderr");
+    std::thread holder;
+    {
+      auto lock = std::make_unique<corvane::platform::FolderLock>(dir_.string() + "/",
+                                                                  std::chrono::milliseconds(0));
+      holder =
+          std::thread([lock = std::move(lock), ms = c.heldMs, said = dir_ / ".stderr"]() mutable {
+            if (ms > 0) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            } else {
+              // At most a minute, so that a run that never says it waits fails rather than hangs.
+              for (int i = 0; i < 600 && ReadAll(said).find("waiting") == std::string::npos; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              }
+              // Held a little longer, so that a second notice would show.
+              std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            }
+            lock.reset();
+          });
+    }
     const Result result = Run("rebuild --dir .");
     holder.join();
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "3\n");
-    EXPECT_EQ(result.err, "");
-  }
-  {
-    SCOPED_TRACE("held until the run says that it waits: said once");
-    // The lock is let go only once the run has said so, however long a loaded machine takes
-    // to start it; then the run goes on and says nothing more.
-    auto lock = std::make_unique<corvane::platform::FolderLock>(dir_.string() + "/",
-                                                                std::chrono::milliseconds(0));
-    corvane::testing::Process process(corvane::testing::CliSetup(dir_, "rebuild --dir ."));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (ReadAll(dir_ / ".stderr").empty() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    lock.reset();
-    EXPECT_EQ(process.Wait(), 0) << process.Failure();
-    EXPECT_EQ(corvane::testing::CliLines(ReadAll(dir_ / ".stdout")), "3\n");
-    EXPECT_EQ(corvane::testing::CliLines(ReadAll(dir_ / ".stderr")), waiting);
+    EXPECT_EQ(corvane::testing::CliLines(result.err), c.err);
   }
 }
 

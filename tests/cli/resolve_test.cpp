@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cli/cli_process.h"
+#include "shared_data.h"
 
 namespace {
 
@@ -104,14 +105,17 @@ class Resolve : public ::testing::Test {
     std::ofstream(dir_ / name, std::ios::binary) << text;
   }
 
-  // The shared full country file, copied in and rebuilt; false when it is not there.
+  // The shared full country file, copied in and rebuilt; false when it is not there (the test
+  // is then skipped, or failed under CI) or does not rebuild (a failure).
   bool UseSharedCountryFile() {
-    const fs::path shared = fs::path(CORVANE_SHARED_DATA) / "cty.plist";
-    if (!fs::exists(shared)) return false;
+    const fs::path shared = corvane::testing::SharedDataFile("cty.plist");
+    if (!corvane::testing::HaveSharedData(shared)) return false;
     fs::copy_file(shared, dir_ / "cty.plist");
     // A read-only copy would be a read-only file on Windows that the fixture cannot remove.
     fs::permissions(dir_ / "cty.plist", fs::perms::owner_write, fs::perm_options::add);
-    return Run("rebuild").status == 0;
+    const Result rebuilt = Run("rebuild");
+    EXPECT_EQ(rebuilt.status, 0) << rebuilt.err;
+    return rebuilt.status == 0;
   }
 
   // Runs corvane-cli in the fixture folder with a "C" locale and `input` as standard input.
@@ -123,7 +127,7 @@ class Resolve : public ::testing::Test {
 };
 
 TEST_F(Resolve, WholeCallsGetTheEntityAnOperatorWouldName) {
-  if (!UseSharedCountryFile()) GTEST_SKIP() << "no shared country file in " CORVANE_SHARED_DATA;
+  if (!UseSharedCountryFile()) return;
   struct Case {
     const char* call;
     const char* status;
@@ -204,7 +208,7 @@ TEST_F(Resolve, WholeCallsGetTheEntityAnOperatorWouldName) {
 }
 
 TEST_F(Resolve, LeavesTheListAndLookupsAnswersAsTheyWere) {
-  if (!UseSharedCountryFile()) GTEST_SKIP() << "no shared country file in " CORVANE_SHARED_DATA;
+  if (!UseSharedCountryFile()) return;
   const std::string list = ReadAll(dir_ / "ctylist.txt");
   const std::string lookupBefore = Run("lookup --tsv --grid JO01 DL DL1ABC VP9 KG4AB").out;
   ASSERT_EQ(Run("resolve --format json DL1ABC VE1ABC/VP9 KG4AB").status, 0);
