@@ -4,11 +4,14 @@ add_library(corvane::options ALIAS corvane_options)
 
 # -Wconversion and -Wsign-conversion catch silent narrowing and sign changes (sizes against int
 # counts); -Wshadow catches a name that hides another; -Wformat=2 checks printf-style calls
-# whose format is not a literal; -Wundef catches #if on a macro that was never defined. Qt's,
+# whose format is not a literal; -Wundef catches #if on a macro that was never defined;
+# -Wcast-qual and -Wold-style-cast keep every cast a named one that cannot drop const unseen;
+# -Wnon-virtual-dtor, -Woverloaded-virtual and -Wextra-semi catch class mistakes. Qt's,
 # GoogleTest's and the other libraries' headers come in as system headers, whose warnings the
 # compiler leaves out, so the full set fits.
 target_compile_options(corvane_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wformat=2 -Wundef)
+  -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wformat=2 -Wundef
+  -Wcast-qual -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -Wextra-semi)
 if(CORVANE_WARNINGS_AS_ERRORS)
   target_compile_options(corvane_options INTERFACE -Werror)
 endif()
