@@ -529,8 +529,9 @@ void TForm1::WireEvents() {
       {Label27, &TForm1::Label27Click},
       {Label28, &TForm1::Label28Click},
   };
-  for (const auto& [link, handler] : links) {
-    connect(link, &LinkLabel::activated, this,
+  for (const auto& link : links) {
+    const auto handler = link.second;
+    connect(link.first, &LinkLabel::activated, this,
             [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
   }
   connect(Edit4, &QLineEdit::textChanged, this, [this] { Guarded([this] { Edit4Change(); }); });
