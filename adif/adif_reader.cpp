@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "base/ascii.h"
+
 namespace corvane::adif {
 
 namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A name from the log as it can be shown: at most 40 bytes, control and non-ASCII bytes as \xNN.
 std::string Shown(std::string_view name) {
@@ -29,13 +29,7 @@ std::string Shown(std::string_view name) {
 
 }  // namespace
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return EqualIgnoringCase(a, b); }
 
 const Field* Qso::Find(std::string_view name) const {
   for (const Field& field : Fields) {

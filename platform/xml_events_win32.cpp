@@ -40,7 +40,10 @@ class ComPtr {
 
 // The file as XmlLite reads it: through InputFile, which takes only a regular file, with its
 // lines bound as rebuild binds them, since the reader would gather a line without end. The
-// stream outlives the reader that holds it; the counts only satisfy COM.
+// stream outlives the reader that holds it; the counts only satisfy COM. COM objects end
+// through Release, never through a pointer to their interface, whose destructor is not virtual.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class FileStream final : public ISequentialStream {
  public:
   explicit FileStream(const std::string& path) : file_(path, ReadErrors::Reason) {}
@@ -88,6 +91,7 @@ class FileStream final : public ISequentialStream {
   ULONG references_ = 1;
   std::string problem_;
 };
+#pragma GCC diagnostic pop
 
 std::wstring_view Trimmed(std::wstring_view text) {
   const auto blank = [](wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; };
