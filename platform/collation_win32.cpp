@@ -40,6 +40,8 @@ Collator::Collator(const std::string& localeName) : localeName_(WindowsLocaleNam
 
 Collator::~Collator() = default;
 
+// One declaration serves both systems; ICU's collator uses its members.
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 CollationKey Collator::KeyOf(std::string text) const {
   CollationKey key;
   key.text_ = std::move(text);
@@ -50,7 +52,8 @@ int Collator::Compare(std::string_view a, std::string_view b) const {
   return CompareTexts(a, false, b, false);
 }
 
-int Collator::CompareTexts(std::string_view a, bool, std::string_view b, bool) const {
+int Collator::CompareTexts(std::string_view a, bool /*aAscii*/, std::string_view b,
+                           bool /*bAscii*/) const {
   const std::wstring wideA = Wide(a);
   const std::wstring wideB = Wide(b);
   const wchar_t* locale = userDefault_ ? LOCALE_NAME_USER_DEFAULT : localeName_.c_str();

@@ -21,6 +21,8 @@ struct SettingsStore::State {};
 SettingsStore::SettingsStore() = default;
 SettingsStore::~SettingsStore() = default;
 
+// One declaration serves both stores; Qt's uses its members.
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 std::string SettingsStore::ReadString(const std::string& name, const std::string& fallback) const {
   const std::wstring value = Wide(name);
   // RRF_NOEXPAND is not needed: only REG_SZ is asked for.
@@ -55,6 +57,7 @@ int SettingsStore::ReadInteger(const std::string& name, int fallback) const {
   return number;
 }
 
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 void SettingsStore::WriteString(const std::string& name, const std::string& value) {
   const std::wstring text = Wide(value);
   const DWORD bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));  // with its NUL
