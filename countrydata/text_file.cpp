@@ -11,11 +11,13 @@ constexpr char kCtrlZ = 26;
 // Where the first byte that ends a piece of a line lies in the text: LF ends the line, Ctrl-Z
 // the file, and a CR or NUL is dropped. npos when the text holds none.
 std::size_t FindLineControl(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\n' || c == '\r' || c == '\0' || c == kCtrlZ) return i;
+  // The LF first, then each of the rarer bytes in the line before it.
+  std::size_t first = text.find('\n');
+  for (const char rare : {'\r', '\0', kCtrlZ}) {
+    const std::size_t found = text.substr(0, first).find(rare);
+    if (found != std::string_view::npos) first = found;
   }
-  return std::string_view::npos;
+  return first;
 }
 
 }  // namespace
