@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "base/ascii.h"
-
 namespace corvane::adif {
 
 namespace {
@@ -28,8 +26,6 @@ std::string Shown(std::string_view name) {
 }
 
 }  // namespace
-
-bool SameName(std::string_view a, std::string_view b) { return EqualIgnoringCase(a, b); }
 
 const Field* Qso::Find(std::string_view name) const {
   for (const Field& field : Fields) {

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/error.h"
 
 namespace corvane::adif {
@@ -41,8 +42,9 @@ struct Field {
   std::size_t End = 0;     // offset just past the value
 };
 
-// True when two field names are equal with the case of the letters a-z ignored.
-bool SameName(std::string_view a, std::string_view b);
+// True when two field names are equal with the case of the letters a-z ignored. Inline: every
+// field of every QSO is compared by name several times.
+inline bool SameName(std::string_view a, std::string_view b) { return EqualIgnoringCase(a, b); }
 
 // One record: its fields in the order written and where its <EOR> stands.
 struct Qso {

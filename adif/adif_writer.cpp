@@ -40,21 +40,25 @@ void CompletedCopy::Put(std::string_view bytes) {
   }
 }
 
-void CompletedCopy::PutTag(std::string_view name, std::size_t length, std::string_view type) {
+void CompletedCopy::PutField(std::string_view name, std::string_view type, std::string_view value,
+                             std::string_view after) {
   char digits[24];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, length);
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value.size());
   (void)ec;  // 24 digits hold any size_t
-  tag_.clear();
-  tag_ += '<';
-  tag_ += name;
-  tag_ += ':';
-  tag_.append(digits, end);
+  // The whole field is put as one piece.
+  field_.clear();
+  field_ += '<';
+  field_ += name;
+  field_ += ':';
+  field_.append(digits, end);
   if (!type.empty()) {
-    tag_ += ':';
-    tag_ += type;
+    field_ += ':';
+    field_ += type;
   }
-  tag_ += '>';
-  Put(tag_);
+  field_ += '>';
+  field_ += value;
+  field_ += after;
+  Put(field_);
 }
 
 void CompletedCopy::Flush() {
@@ -92,17 +96,14 @@ void CompletedCopy::Add(const Qso& qso, const QsoChanges& changes) {
       const FieldValue* value = wanted(field.Name);
       if (value == nullptr || value->Value == field.Value) continue;
       Put(text(from, field.Begin));
-      PutTag(field.Name, value->Value.size(), field.Type);
-      Put(value->Value);
+      PutField(field.Name, field.Type, value->Value, {});
       from = field.End;
     }
   }
   Put(text(from, qso.EndTag));
   for (const FieldValue* value : set) {
     if (qso.Find(value->Name) != nullptr) continue;
-    PutTag(value->Name, value->Value.size(), {});
-    Put(value->Value);
-    Put(" ");
+    PutField(value->Name, {}, value->Value, " ");
   }
   Put(text(qso.EndTag, qso.End));
 }

@@ -50,14 +50,16 @@ class CompletedCopy {
 
  private:
   void Put(std::string_view bytes);
-  void PutTag(std::string_view name, std::size_t length, std::string_view type);
+  // Puts "<NAME:LENGTH[:TYPE]>value" followed by `after`.
+  void PutField(std::string_view name, std::string_view type, std::string_view value,
+                std::string_view after);
   void Flush();
 
   Sink sink_;
   std::string buffer_;  // bytes of the copy not yet given to the sink, under 64 KiB
   // Kept for their capacity from one QSO to the next.
   std::vector<const FieldValue*> set_;  // the changes of the QSO that count
-  std::string tag_;                     // the tag being written
+  std::string field_;                   // the field being written
 };
 
 // The completed copy of a whole log; changes[i] applies to QSO i + 1, QSOs beyond the list are

@@ -35,13 +35,12 @@ struct LineFacts {
 
 LineFacts ScanLine(std::string_view line) {
   LineFacts facts;
-  // Every tag the conversion tests for begins with '<' or is "/plist>".
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] != '<' && line[i] != '/') continue;
-    const std::string_view rest = line.substr(i);
-    if (rest.starts_with("/plist>")) {
-      facts.endsPlist = true;
-    } else if (rest.starts_with("<key>")) {
+  facts.endsPlist = Contains(line, "/plist>");
+  // Every other tag the conversion tests for begins with '<'.
+  for (std::size_t open = line.find('<'); open != std::string_view::npos;
+       open = line.find('<', open + 1)) {
+    const std::string_view rest = line.substr(open);
+    if (rest.starts_with("<key>")) {
       const std::string_view name = rest.substr(5);
       for (int p = 0; p < kPropertyCount; ++p) {
         if (name.starts_with(kPropertyNames[p])) facts.properties |= 1U << p;
@@ -55,12 +54,16 @@ LineFacts ScanLine(std::string_view line) {
   return facts;
 }
 
-// The line's text with every occurrence of the given tags deleted (one tag after the other),
-// trimmed.
-std::string ValueOf(std::string_view line, std::initializer_list<std::string_view> tags) {
-  std::string value(line);
+// Sets `value` to the line's text with every occurrence of the given tags deleted (one tag after
+// the other), trimmed.
+void ValueInto(std::string& value, std::string_view line,
+               std::initializer_list<std::string_view> tags) {
+  value.assign(line);
   for (const std::string_view tag : tags) DeleteAll(value, tag);
-  return std::string(Trim(value));
+  const std::string_view trimmed = Trim(value);
+  const auto begin = static_cast<std::size_t>(trimmed.data() - value.data());
+  value.erase(begin + trimmed.size());
+  value.erase(0, begin);
 }
 
 // Reads the entries that follow the line opening the outer dictionary. An entry that the end
@@ -71,10 +74,11 @@ class EntryReader {
 
   // Reads one entry into `record`; false when the file ended before the entry was complete.
   bool ReadEntry(std::string& record) {
-    std::string fields[kPropertyCount];
-    std::string key;
+    // The texts are kept from one entry to the next for their storage.
+    for (std::string& field : fields_) field.clear();
+    key_.clear();
     if (!Read()) return false;
-    if (!facts_.closesDict) key = ValueOf(line_, {"<key>", "</key>"});
+    if (!facts_.closesDict) ValueInto(key_, line_, {"<key>", "</key>"});
 
     for (;;) {
       if (!Read()) return false;
@@ -84,16 +88,16 @@ class EntryReader {
       // properties after it count only where that line names them too.
       for (int p = 0; p < kPropertyCount; ++p) {
         if ((facts_.properties & (1U << p)) == 0) continue;
-        if (p == kExact) fields[kExact] = "False";
+        if (p == kExact) fields_[kExact] = "False";
         if (!Read()) return false;  // the value line, from now on the current line
         if (p == kExact) {
-          if (Contains(line_, "<true/>")) fields[kExact] = "True";
+          if (Contains(line_, "<true/>")) fields_[kExact] = "True";
         } else if (p == kLat || p == kLong) {
-          fields[p] = ValueOf(line_, {"<real>", "</real>"});
+          ValueInto(fields_[p], line_, {"<real>", "</real>"});
         } else if (p == kPrefix) {
-          fields[p] = ValueOf(line_, {"<string>", "</string>"});
+          ValueInto(fields_[p], line_, {"<string>", "</string>"});
         } else {
-          fields[p] = ValueOf(line_, {"<string>", "</string>", "&amp;"});
+          ValueInto(fields_[p], line_, {"<string>", "</string>", "&amp;"});
         }
       }
       // "/plist>" counts on the turn's first line, "</dict>" on the last line read: keep apart.
@@ -101,9 +105,9 @@ class EntryReader {
     }
 
     const std::string* inRecordOrder[kRecordFieldCount] = {};
-    inRecordOrder[FieldIndex(RecordField::Key)] = &key;
+    inRecordOrder[FieldIndex(RecordField::Key)] = &key_;
     for (int p = 0; p < kPropertyCount; ++p)
-      inRecordOrder[FieldIndex(kPropertyFields[p])] = &fields[p];
+      inRecordOrder[FieldIndex(kPropertyFields[p])] = &fields_[p];
     record.clear();
     for (const std::string* field : inRecordOrder) {
       record += *field;
@@ -129,6 +133,8 @@ class EntryReader {
   std::string_view line_;
   LineFacts facts_;
   bool plistEndSeen_ = false;
+  std::string fields_[kPropertyCount];
+  std::string key_;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "countrydata/text_file.h"
 
+#include <algorithm>
+
 #include "base/error.h"
 
 namespace corvane {
@@ -8,15 +10,8 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
-// Where the first byte that ends a piece of a line lies in the text: LF ends the line, Ctrl-Z
-// the file, and a CR or NUL is dropped. npos when the text holds none.
-std::size_t FindLineControl(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\n' || c == '\r' || c == '\0' || c == kCtrlZ) return i;
-  }
-  return std::string_view::npos;
-}
+// The bytes besides LF that end a piece of a line: a CR or NUL is dropped, Ctrl-Z ends the file.
+constexpr std::array<char, 3> kRareControls = {'\r', '\0', kCtrlZ};
 
 }  // namespace
 
@@ -30,7 +25,25 @@ TextFileReader::TextFileReader(const std::string& path)
 bool TextFileReader::Fill() {
   position_ = 0;
   size_ = file_.Read(buffer_.data(), buffer_.size());
+  rare_.fill(std::string_view::npos);  // not searched yet
   return size_ > 0;
+}
+
+std::size_t TextFileReader::FindLineControl() {
+  // Each rare byte is searched for again only once the reader has passed its last place, so a
+  // block without CR, NUL or Ctrl-Z is searched once for each, and each line only for its LF.
+  const std::string_view rest(buffer_.data() + position_, size_ - position_);
+  std::size_t first = size_;
+  for (std::size_t k = 0; k < kRareControls.size(); ++k) {
+    if (rare_[k] == std::string_view::npos || rare_[k] < position_) {
+      const std::size_t found = rest.find(kRareControls[k]);
+      rare_[k] = found == std::string_view::npos ? size_ : position_ + found;
+    }
+    first = std::min(first, rare_[k]);
+  }
+  const std::size_t newline = rest.substr(0, first - position_).find('\n');
+  if (newline != std::string_view::npos) return newline;
+  return first == size_ ? std::string_view::npos : first - position_;
 }
 
 bool TextFileReader::AtEnd() {
@@ -49,7 +62,7 @@ bool TextFileReader::Next(std::string_view& line) {
       break;
     }
     const std::string_view rest(buffer_.data() + position_, size_ - position_);
-    const std::size_t control = FindLineControl(rest);
+    const std::size_t control = FindLineControl();
     const std::string_view piece = rest.substr(0, control);
     if (line_.size() + piece.size() > kMaxLineLength) ThrowLineTooLong(path_, lineNumber_);
     position_ += piece.size();

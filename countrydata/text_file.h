@@ -34,12 +34,19 @@ class TextFileReader {
  private:
   // Reads the next block of the file into the buffer; false at the file's end.
   bool Fill();
+  // Where the first byte that ends a piece of a line lies from position_ on, counted from
+  // position_: LF ends the line, Ctrl-Z the file, and a CR or NUL is dropped. npos when the
+  // rest of the buffer holds none.
+  std::size_t FindLineControl();
 
   std::string path_;
   platform::InputFile file_;
   std::array<char, std::size_t{64} * 1024> buffer_;
   std::size_t position_ = 0;  // the next byte to read in the buffer
   std::size_t size_ = 0;      // the bytes the buffer holds
+  // Where the next CR, NUL and Ctrl-Z lie in the buffer (size_ when it holds no more; npos
+  // before the first search).
+  std::array<std::size_t, 3> rare_{};
   bool ended_ = false;
   std::size_t lineNumber_ = 0;
   std::string line_;
