@@ -1,13 +1,16 @@
 // corvane-cli: rebuilds the country list, looks up callsigns and places, and converts locators
 // with the same code as the window. Each command lives in its own file; this wires them up.
 
+#include <cstdio>
 #include <iostream>
 
 #include "cli/command_line.h"
 #include "platform/console.h"
 #include "platform/version.h"
 
-int main(int argc, char** argv) {
+// No exception leaves main: one that the handlers at the end of the body do not take (thrown
+// while the commands are set up, or while an error is reported) ends the run with status 1.
+int main(int argc, char** argv) try {
   using namespace corvane::cli;
   corvane::platform::UseEngineTextOnStandardStreams();
   CLI::App app("corvane-cli", "corvane-cli");
@@ -57,4 +60,10 @@ int main(int argc, char** argv) {
     ReportError(error.what());
     return kFailure;
   }
+} catch (const std::exception& error) {
+  std::fprintf(stderr, "corvane-cli: %s\n", error.what());
+  return corvane::cli::kFailure;
+} catch (...) {
+  std::fputs("corvane-cli: unknown error\n", stderr);
+  return corvane::cli::kFailure;
 }

@@ -20,7 +20,7 @@ std::string FieldText(const Field& field, char separator, const char* yes, const
     char separator;
     const char* yes;
     const char* no;
-    std::string operator()(std::monostate) const { return {}; }
+    std::string operator()(std::monostate /*none*/) const { return {}; }
     std::string operator()(const std::string& text) const { return text; }
     std::string operator()(long long number) const { return std::to_string(number); }
     std::string operator()(double number) const {
@@ -67,7 +67,7 @@ using Json = nlohmann::json;
 
 Json JsonValue(const Field& field) {
   struct Visitor {
-    Json operator()(std::monostate) const { return nullptr; }
+    Json operator()(std::monostate /*none*/) const { return nullptr; }
     Json operator()(const std::string& text) const { return text; }
     Json operator()(long long number) const { return number; }
     Json operator()(double number) const {
@@ -181,9 +181,9 @@ void RecordWriter::Append(std::string& out, const std::vector<Field>& fields, st
       from, to);
 }
 
-void RecordWriter::AppendColumn(std::string& out, std::size_t column, const Field& value) const {
+void RecordWriter::AppendColumn(std::string& line, std::size_t column, const Field& value) const {
   AppendColumns(
-      out, [&value](std::size_t) -> const Field& { return value; }, column, column + 1);
+      line, [&value](std::size_t) -> const Field& { return value; }, column, column + 1);
 }
 
 template <typename FieldOf>
@@ -213,7 +213,8 @@ void RecordWriter::AppendColumns(std::string& out, FieldOf field, std::size_t fr
           BlankTsvBreaks(out, start);
         } else if (out.find_first_of(",\"\r\n", start) != std::string::npos) {
           const std::string quoted = CsvField(out.substr(start));
-          out.replace(start, std::string::npos, quoted);
+          out.resize(start);
+          out += quoted;
         }
       }
       break;

@@ -62,7 +62,7 @@ class ResolveRecords {
  private:
   // The formatted columns of the entry that a call matched, from its entity on; the match is
   // described when its entry first answers.
-  std::string_view EntryColumns(Resolution& match);
+  std::string_view EntryColumns(Resolution& r);
   // The fields of a resolved call's record, into `fields`, whose strings keep their capacity.
   void Fields(const Resolution& resolution, std::vector<Field>& fields);
   const std::string& LocalTime(double utcOffsetHours);

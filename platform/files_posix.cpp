@@ -162,6 +162,25 @@ void ForgetOnInterrupt(int slot) {
   if (slot >= 0) interruptSlots[slot].state.store(0);
 }
 
+// Holds SIGINT and SIGTERM back while it lives: a temporary created in that time is noted for an
+// interruption before one can end the run, which a signal held back then does.
+class InterruptsHeldBack {
+ public:
+  InterruptsHeldBack() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &held, &before_);
+  }
+  ~InterruptsHeldBack() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  InterruptsHeldBack(const InterruptsHeldBack&) = delete;
+  InterruptsHeldBack& operator=(const InterruptsHeldBack&) = delete;
+
+ private:
+  sigset_t before_{};
+};
+
 // When this run began: temporaries changed before it are no one's.
 const timespec kRunStart = [] {
   timespec now{};
@@ -230,17 +249,22 @@ FileReplacement::FileReplacement(const std::string& path, Durability durability,
   }
 
   RemoveTemporariesLeftBefore(path);
-  // O_EXCL with O_CREAT fails on any name already there, a planted link included.
-  for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
-    temporary_ = TemporaryName(path);
-    do {
-      fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0 && errno != EEXIST) Fail("create", static_cast<unsigned long>(errno));
+  {
+    // Between the temporary's creation and its note an interruption would leave it behind.
+    const InterruptsHeldBack held;
+    // O_EXCL with O_CREAT fails on any name already there, a planted link included.
+    for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+      temporary_ = TemporaryName(path);
+      do {
+        fd_ =
+            ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      } while (fd_ < 0 && errno == EINTR);
+      if (fd_ < 0 && errno != EEXIST) Fail("create", static_cast<unsigned long>(errno));
+    }
+    if (fd_ < 0) Fail("create", EEXIST);
+    ownHandle_ = true;
+    slot_ = RemoveOnInterrupt(temporary_);
   }
-  if (fd_ < 0) Fail("create", EEXIST);
-  ownHandle_ = true;
-  slot_ = RemoveOnInterrupt(temporary_);
   if (keepMode && ::fchmod(fd_, keptMode) != 0) {
     const int error = errno;
     Discard();

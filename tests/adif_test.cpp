@@ -91,7 +91,7 @@ TEST(AdifReader, ReadsHeaderAndQsosAsWritten) {
   ExpectFields(log.Head.Fields, {{"adif_ver", "", "3.1.4"}, {"programid", "", "Corvane"}});
   EXPECT_EQ(kLog.substr(log.Head.End - 5, 5), "<EOH>");
 
-  ASSERT_EQ(log.Qsos.size(), 3u);
+  ASSERT_EQ(log.Qsos.size(), 3U);
   ExpectFields(log.Qsos[0].Fields, {{"call", "", "DL1ABC"},
                                     {"qso_date", "D", "20240315"},
                                     {"time_on", "", "1200"},
@@ -126,7 +126,7 @@ TEST(AdifReader, KeepsTheOffsetsOfEveryTagAndEnd) {
 
 TEST(AdifReader, FindsFieldsWithLetterCaseIgnored) {
   const Log log = ReadLog(kLog);
-  ASSERT_EQ(log.Qsos.size(), 3u);
+  ASSERT_EQ(log.Qsos.size(), 3U);
   for (const Qso& qso : log.Qsos) {
     ASSERT_NE(qso.Find("CALL"), nullptr);
     ASSERT_NE(qso.Find("call"), nullptr);
@@ -156,7 +156,7 @@ TEST(AdifReader, HeaderIsOptionalAndMayStartWithAField) {
     ASSERT_FALSE(log.Error) << log.Error->what();
     EXPECT_EQ(log.Head.Present, c.header);
     EXPECT_EQ(log.Head.Fields.size(), c.headerFields);
-    ASSERT_EQ(log.Qsos.size(), 2u);
+    ASSERT_EQ(log.Qsos.size(), 2U);
     EXPECT_EQ(log.Qsos[0].Find("CALL")->Value, "DL1A");
     EXPECT_EQ(log.Qsos[1].Find("CALL")->Value, "G4XY");
     const Streamed streamed = ReadInPieces(c.log, 3);
@@ -186,7 +186,7 @@ TEST(AdifReader, TagsInTheHeaderThatAreNoFieldsAreHeaderText) {
     ASSERT_FALSE(read.Error) << read.Error->what();
     EXPECT_TRUE(read.Head.Present);
     EXPECT_EQ(read.Head.Fields.size(), c.headerFields);
-    ASSERT_EQ(read.Qsos.size(), 1u);
+    ASSERT_EQ(read.Qsos.size(), 1U);
     EXPECT_EQ(read.Qsos[0].Find("CALL")->Value, "DL1A");
     EXPECT_EQ(CompleteLog(log, {}), log);
     const Streamed streamed = ReadInPieces(log, 5);
@@ -310,8 +310,8 @@ TEST(AdifReader, StopsAfterAnError) {
     reader.Next(qso);
     FAIL() << "no error";
   } catch (const ReadError& error) {
-    EXPECT_EQ(error.Offset, 0u);
-    EXPECT_EQ(error.QsoNumber, 1u);
+    EXPECT_EQ(error.Offset, 0U);
+    EXPECT_EQ(error.QsoNumber, 1U);
   }
   EXPECT_FALSE(reader.Next(qso));
 }
@@ -463,5 +463,5 @@ TEST(AdifWriter, LongLogsComeOutWhole) {
   while (reader.Next(qso)) copy.Add(qso, changes);
   copy.Finish();
   EXPECT_EQ(joined, expected);
-  EXPECT_GT(pieces, 2u);
+  EXPECT_GT(pieces, 2U);
 }

@@ -45,7 +45,7 @@ inline std::string BearingKey(std::size_t index) {
 // positive, as the list file holds them.
 inline std::string BearingRecord(std::size_t index) {
   const BearingCase& c = kBearingCases[index];
-  auto withPoint = [](std::string number) {
+  auto withPoint = [](const std::string& number) {
     return number.find('.') == std::string::npos ? number + ".0" : number;
   };
   const std::string lon = c.lon;

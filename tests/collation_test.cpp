@@ -86,6 +86,9 @@ TEST(Collation, AccentedLettersSortBesideTheirBaseLetter) {
         "D;", "E;", E_ACUTE_UPPER "a;", "Eb;", "Ea;", "Ez;", E_ACUTE_UPPER "z;", "e;"}) {
     list.Add(line);
   }
+  // Each E_ACUTE_UPPER is joined to the rest of its line, as in the loop above, and "e;" is left
+  // out as a duplicate of "E;": no comma is missing.
+  // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
   EXPECT_EQ(LinesOf(list), (Lines{"D;", "E;", E_ACUTE_UPPER ";", "Ea;", E_ACUTE_UPPER "a;", "Eb;",
                                   "Ez;", E_ACUTE_UPPER "z;", "F;"}));
   for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.IndexOf(list.Get(i)), i) << list.Get(i);

@@ -199,7 +199,7 @@ TEST_F(ConvertCountryFile, DumpsTheListAtEveryThousandthPass) {
 
 TEST_F(ConvertCountryFile, FewerThanAThousandPassesLeaveTheDumpAlone) {
   Write("dat.txt", "old dump\r\n");
-  EXPECT_EQ(Convert(CountryFileWith(998)).size(), 998u);
+  EXPECT_EQ(Convert(CountryFileWith(998)).size(), 998U);
   EXPECT_EQ(Read("dat.txt"), "old dump\r\n");
 }
 
@@ -309,7 +309,7 @@ TEST_F(ConvertCountryFile, LinesUpToOneMiBAreReadWhole) {
                              plist::String("Country", longName) + plist::String("Prefix", "ZZ")) +
       plist::kUsa + plist::Footer();
   const Lines list = Convert(file);
-  ASSERT_EQ(list.size(), 3u);
+  ASSERT_EQ(list.size(), 3U);
   EXPECT_EQ(list[0], kJapan);
   EXPECT_EQ(list[1], kUsa);
   EXPECT_EQ(list[2], "ZZ;ZZ;" + longName + ";;;;;");

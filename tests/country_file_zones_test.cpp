@@ -59,7 +59,7 @@ TEST_F(ZonesOfTheCountryFile, AreReadFromEveryFormOfTheXml) {
             p::Footer() + "<not-read>");
   const CountryFileZones zones = ReadCountryFileZones(PathOf(kCountryFileName).string());
   ASSERT_EQ(zones.Problem, "");
-  ASSERT_EQ(zones.ByKey.size(), 3u);
+  ASSERT_EQ(zones.ByKey.size(), 3U);
   const EntryZones& ab = zones.ByKey.at("A&B");
   EXPECT_EQ(ab.CqZone, 14);
   EXPECT_FALSE(ab.ItuZone.has_value());
@@ -209,7 +209,7 @@ class KeptZones : public WorkFolderTest {
     for (const auto& entry : std::filesystem::directory_iterator(PathOf("cache"))) {
       copies.push_back(entry.path());
     }
-    EXPECT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies.size(), 1U);
     return copies.empty() ? std::filesystem::path() : copies.front();
   }
 };
@@ -338,7 +338,7 @@ TEST_F(KeptZones, CopiesOfCountryFilesThatAreGoneAreRemovedWhenACopyIsWritten) {
   WriteBytes(other, testing::plist::File({JapanWithZone("30")}));
   ASSERT_EQ(ReadCountryFileZonesKept(other, Cache()).ByKey.at("JA").CqZone, 30);
   ASSERT_EQ(Kept().ByKey.at("JA").CqZone, 25);
-  ASSERT_EQ(platform::NamesIn(Cache()).size(), 2u);
+  ASSERT_EQ(platform::NamesIn(Cache()).size(), 2U);
   // Files in the cache folder that are no copy, or no copy of this kind, stay.
   Write("cache/zones-0000000000000000.txt", "corvane zones 1\n" + other + "\n");
   Write("cache/notes.txt", "corvane zones 2\n" + other + "\n");
@@ -346,13 +346,13 @@ TEST_F(KeptZones, CopiesOfCountryFilesThatAreGoneAreRemovedWhenACopyIsWritten) {
 
   // Reading a kept copy writes nothing and removes nothing.
   EXPECT_EQ(Kept().ByKey.at("JA").CqZone, 25);
-  EXPECT_EQ(platform::NamesIn(Cache()).size(), 4u);
+  EXPECT_EQ(platform::NamesIn(Cache()).size(), 4U);
   // Writing one does: the copy of the file that is gone is removed, the rest stays.
   Write(kCountryFileName, testing::plist::File({JapanWithZone("26")}));
   EXPECT_EQ(Kept().ByKey.at("JA").CqZone, 26);
   std::vector<std::string> names = platform::NamesIn(Cache());
   std::sort(names.begin(), names.end());
-  ASSERT_EQ(names.size(), 3u);
+  ASSERT_EQ(names.size(), 3U);
   EXPECT_EQ(names[0], "notes.txt");
   EXPECT_EQ(names[1], "zones-0000000000000000.txt");
   EXPECT_NE(ReadBytes(PathOf("cache") / names[2]).find("\nJA\t26\t45\t-3.5\n"), std::string::npos);
@@ -370,7 +370,7 @@ TEST_F(KeptZones, ACopyLargerThanTheBoundIsNotWritten) {
   Write(kCountryFileName, file + p::Footer());
   const CountryFileZones zones = Kept();
   EXPECT_EQ(zones.Problem, "");
-  EXPECT_EQ(zones.ByKey.size(), 18u);
+  EXPECT_EQ(zones.ByKey.size(), 18U);
   EXPECT_EQ(zones.ByKey.at("JA").CqZone, 25);
   EXPECT_TRUE(std::filesystem::is_empty(PathOf("cache")));
 }

@@ -56,7 +56,8 @@ TEST(BearingText, ShowsTheBearingWithItsReciprocal) {
     // The engine's degree sign, on every system, after each number.
     const std::string text = c.text;
     const std::size_t blank = text.find(' ');
-    const std::string expected = text.substr(0, blank) + kDeg + text.substr(blank) + kDeg;
+    std::string expected = text;
+    expected.insert(blank, kDeg).append(kDeg);
     EXPECT_EQ(BearingText(c.bearing, '.'), expected);
   }
   EXPECT_EQ(DistanceText(1110, '.'), "1110 KM");
@@ -134,8 +135,9 @@ TEST(EnterLookup, ShowsBearingAndDistanceOfTheWorkedExamples) {
     boxes.myGrid = c.grid;
     boxes.myLat = "1";
     EnterLookup(list, boxes, '.');
-    EXPECT_EQ(boxes.bearing,
-              std::to_string(c.bearing) + kDeg + " / " + std::to_string(c.reciprocal) + kDeg);
+    std::string bearing = std::to_string(c.bearing);
+    bearing.append(kDeg).append(" / ").append(std::to_string(c.reciprocal)).append(kDeg);
+    EXPECT_EQ(boxes.bearing, bearing);
     EXPECT_EQ(boxes.distance, std::to_string(c.distance) + " KM");
   }
 }

@@ -172,7 +172,7 @@ TEST_F(FileSafety, WaitIsToldAfterASecondAndThenAtEveryRetry) {
       });
   holder.join();
   EXPECT_TRUE(second.Held());
-  ASSERT_GE(told.size(), 2u);
+  ASSERT_GE(told.size(), 2U);
   EXPECT_GE(told.front(), std::chrono::milliseconds(1000));
   EXPECT_LT(told.front(), std::chrono::milliseconds(1400));
   EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
@@ -255,7 +255,7 @@ TEST_F(FileSafety, LockFileIsMadeReadableByEveryoneWhateverTheUmask) {
   const mode_t previous = ::umask(077);
   { const platform::FolderLock lock(AppDir(), std::chrono::milliseconds(0)); }
   ::umask(previous);
-  EXPECT_EQ(ModeOf(PathOf(".corvane.lock")), 0644u);
+  EXPECT_EQ(ModeOf(PathOf(".corvane.lock")), 0644U);
 }
 
 // Runs the country data runner as the user "nobody", for what only another user than the lock
@@ -374,7 +374,7 @@ TEST_F(FileSafety, ListFileWithoutWriteBitsIsNotReplaced) {
     EXPECT_EQ(Read(name), "OLD;\r\n");
     EXPECT_TRUE(WriteProtected(PathOf(name)));
 #ifndef _WIN32
-    EXPECT_EQ(ModeOf(PathOf(name)), 0444u);
+    EXPECT_EQ(ModeOf(PathOf(name)), 0444U);
 #endif
   }
   EXPECT_EQ(FolderContent(), (Lines{"ctylist.txt", "dat.txt"})) << "no temporary is left";
@@ -395,7 +395,7 @@ TEST_F(FileSafety, RefreshOfAWriteProtectedListFileFailsAtTheSave) {
 // Linux only: POSIX modes and FIFOs, which Windows files do not have.
 #ifndef _WIN32
 TEST_F(FileSafety, ReplacedFileKeepsItsMode) {
-  for (const mode_t mode : {0600u, 0640u, 0664u, 0200u}) {
+  for (const mode_t mode : {0600U, 0640U, 0664U, 0200U}) {
     SCOPED_TRACE(mode);
     Write("ctylist.txt", "OLD;\r\n");
     ::chmod(PathOf("ctylist.txt").c_str(), mode);

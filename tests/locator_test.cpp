@@ -133,7 +133,7 @@ TEST(LatLongToGrid, ClampsPositionsOutOfRange) {
   }
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::string square = LatLongToGrid(nan, nan);
-  ASSERT_EQ(square.size(), 4u);
+  ASSERT_EQ(square.size(), 4U);
   EXPECT_GE(square, "AA00");
   EXPECT_LE(square, "SS00");
 }

@@ -220,7 +220,7 @@ TEST(LogCheck, SummaryListsWhatEveryQsoAddsWhateverItMetBefore) {
   }
   EXPECT_EQ(summary.Entities, entities);
   EXPECT_EQ(summary.EntitiesByBand, byBand);
-  EXPECT_EQ(summary.QsosRead, 3000u);
+  EXPECT_EQ(summary.QsosRead, 3000U);
 }
 
 }  // namespace

@@ -7,12 +7,11 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <thread>
-
-extern char** environ;
 #endif
 
 #include <cstdio>
@@ -236,8 +235,11 @@ Process::Process(const ProcessSetup& setup) : timeout_(setup.timeout) {
     const std::string entry = *variable;
     if (!setup.environment.contains(entry.substr(0, entry.find('=')))) environment.push_back(entry);
   }
-  for (const auto& [name, value] : setup.environment) environment.push_back(name + "=" + value);
+  for (const auto& [name, value] : setup.environment) {
+    environment.emplace_back(name).append("=").append(value);
+  }
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 

@@ -127,7 +127,7 @@ TEST_F(ListRefresh, DifferentTimesConvertFirst) {
     data.CreateCountryList();
     data.RefreshCountryList(c.fromListFile ? data.ListFileTime() + c.remembered : c.remembered);
     EXPECT_EQ(host.countTexts, (Lines{"", "3", "3", "2"}));
-    EXPECT_EQ(host.waits.size(), 1u);
+    EXPECT_EQ(host.waits.size(), 1U);
     EXPECT_EQ(LinesOf(data.List()), (Lines{kJapan, kUsa}));
     EXPECT_EQ(Read("ctylist.txt"), ListFileOf({kJapan, kUsa}));
   }

@@ -265,7 +265,7 @@ TEST_F(ResolverZones, AreReadByKeyAndAbsentForTheOperatorsOwnEntries) {
                  p::Entry("XX", p::Integer("CQZone", "not a number"))}));
   const CountryFileZones zones = ReadCountryFileZones(PathOf(kCountryFileName).string());
   ASSERT_EQ(zones.Problem, "");
-  ASSERT_EQ(zones.ByKey.size(), 3u);
+  ASSERT_EQ(zones.ByKey.size(), 3U);
   EXPECT_EQ(zones.ByKey.at("KH6").CqZone, 31);
   EXPECT_EQ(zones.ByKey.at("KH6").ItuZone, 61);
   EXPECT_EQ(zones.ByKey.at("KH6").UtcOffset, -10.0);

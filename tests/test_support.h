@@ -45,6 +45,7 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
 // The lines of a list, in its order.
 inline std::vector<std::string> LinesOf(const CountryList& list) {
   std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(list.Count()));
   for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
   return lines;
 }

@@ -68,7 +68,7 @@ TEST_F(XmlEvents, ReportsElementsAttributesAndTextsUpToTheRootsEnd) {
   Recorder recorder;
   const platform::XmlReadResult result = platform::ReadXmlEvents(path, recorder);
   EXPECT_EQ(result.Problem, "");
-  EXPECT_EQ(result.Line, 4u);  // of the root's end
+  EXPECT_EQ(result.Line, 4U);  // of the root's end
   const std::vector<std::string> expected = {
       "start clublog date=[2024-03-01] xmlns:x=[urn:x]",
       "start entity adif=[1] name=[A & B]",
@@ -92,7 +92,7 @@ TEST_F(XmlEvents, StopsWhereTheHandlerSays) {
   Recorder recorder(4);  // start a, text, start b, text one
   const platform::XmlReadResult result = platform::ReadXmlEvents(path, recorder);
   EXPECT_EQ(result.Problem, "");
-  EXPECT_EQ(result.Line, 2u);
+  EXPECT_EQ(result.Line, 2U);
   const std::vector<std::string> expected = {"start a", "text \n", "start b", "text one"};
   EXPECT_EQ(recorder.events, expected);
 

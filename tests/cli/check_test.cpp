@@ -232,7 +232,7 @@ TEST_F(Check, ProgramsGetOneRecordPerQsoAndTheSummaryOnStandardError) {
   std::istringstream lines(tsv.out);
   std::vector<std::string> records;
   for (std::string line; std::getline(lines, line);) records.push_back(line);
-  ASSERT_EQ(records.size(), 6u);
+  ASSERT_EQ(records.size(), 6U);
   EXPECT_EQ(records[0],
             "call\tqso\tdate\ttime\tband\tstatus\tverdict\tlog_country\tcountry\tcountry_verdict\t"
             "log_cont\tcont\tcont_verdict\tlog_cqz\tcqz\tcqz_verdict\tlog_ituz\tituz\tituz_"
@@ -253,7 +253,7 @@ TEST_F(Check, ProgramsGetOneRecordPerQsoAndTheSummaryOnStandardError) {
   for (std::string line; std::getline(jsonLines, line);) {
     objects.push_back(nlohmann::json::parse(line));
   }
-  ASSERT_EQ(objects.size(), 5u);
+  ASSERT_EQ(objects.size(), 5U);
   EXPECT_EQ(objects[1]["qso"], 2);
   EXPECT_EQ(objects[1]["distance"], 5952);  // 9579 km in statute miles
   EXPECT_TRUE(objects[1]["log_country"].is_null());
@@ -335,7 +335,7 @@ TEST_F(Check, DamagedLogReportsTheQsosBeforeAndWritesNothing) {
     std::istringstream lines(result.out);
     std::vector<std::string> records;
     for (std::string line; std::getline(lines, line);) records.push_back(line);
-    ASSERT_EQ(records.size(), 3u) << result.out;
+    ASSERT_EQ(records.size(), 3U) << result.out;
     EXPECT_TRUE(records[0].starts_with("DL1ABC\t1\t"));
     EXPECT_TRUE(records[1].starts_with("JA1XYZ\t2\t"));
     EXPECT_TRUE(records[2].starts_with("\t3\t\t\t\terror\t")) << records[2];

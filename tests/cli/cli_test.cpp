@@ -427,7 +427,7 @@ TEST_F(CorvaneCli, EachCommandsHelpShowsItsUsageAndOnlyItsOwnOptions) {
     const Result help = Run(c.command + " --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: corvane-cli " + c.command + " ", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: corvane-cli " + c.command + " ", 0), 0U) << help.out;
     for (const std::string& option : kCommandOptions) {
       const bool own = std::find(c.options.begin(), c.options.end(), option) != c.options.end();
       EXPECT_EQ(help.out.find(own ? option + " " : option) != std::string::npos, own) << option;
@@ -460,7 +460,7 @@ TEST_F(CorvaneCli, OverviewListsEveryCommandOnceAndVersionIsTheBuilds) {
   EXPECT_EQ(help.status, 0);
   for (const char* command :
        {"rebuild", "lookup", "resolve", "check", "locator", "grid", "bearing"}) {
-    EXPECT_EQ(LinesBeginningWith(help.out, "  " + std::string(command) + " "), 1u) << command;
+    EXPECT_EQ(LinesBeginningWith(help.out, "  " + std::string(command) + " "), 1U) << command;
   }
   for (const std::string& option : kCommandOptions) {
     EXPECT_EQ(help.out.find(option), std::string::npos) << option;
@@ -496,10 +496,10 @@ TEST_F(CorvaneCli, ErroringQueryStillPrintsItsLineInOrder) {
   const std::string failed = "\t\t\t\t\n";  // the boxes as the error left them
   const Result result = Run("lookup --tsv --grid QG62", "ja\nzz\nvk\nzz\nzz\nja\nxx\nvk\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(LineCount(result.out), 8u) << result.out;
+  EXPECT_EQ(LineCount(result.out), 8U) << result.out;
   EXPECT_EQ(result.out, japan + failed + australia + failed + failed + japan +
                             "XX: , Main Pfx: , Continent: \t\t\t\t\n" + australia);
-  EXPECT_EQ(LineCount(result.err), 3u) << result.err;
+  EXPECT_EQ(LineCount(result.err), 3U) << result.err;
 }
 
 TEST_F(CorvaneCli, ErroringQueryKeepsItsBlockInTheReadableLayout) {

@@ -181,7 +181,7 @@ TEST_F(Resolve, WholeCallsGetTheEntityAnOperatorWouldName) {
       EXPECT_NE(fields[kCqZone], "");
       EXPECT_NE(fields[kItuZone], "");
       EXPECT_TRUE(std::regex_match(fields[kLocalTime], localTime)) << fields[kLocalTime];
-      EXPECT_EQ(fields[kGrid].size(), 4u);
+      EXPECT_EQ(fields[kGrid].size(), 4U);
       EXPECT_NE(fields[kLongDistance], "");
     } else {
       EXPECT_EQ(fields[kCqZone], "");
@@ -282,7 +282,7 @@ TEST_F(Resolve, ALineOverTheBoundIsOneErrorRecordAndReadingGoesOn) {
     SCOPED_TRACE(c.name);
     const Result result = Run("resolve --dir . --format tsv", "PJ4A\n" + c.line + "\nJA1ABC");
     const std::vector<std::string> records = Lines(result.out);
-    ASSERT_EQ(records.size(), 3u) << result.err;
+    ASSERT_EQ(records.size(), 3U) << result.err;
     EXPECT_TRUE(records[0].starts_with("PJ4A\tresolved\t"));
     EXPECT_TRUE(records[2].starts_with("JA1ABC\tresolved\t"));
     const std::vector<std::string> fields = Split(records[1], '\t');

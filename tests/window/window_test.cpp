@@ -873,7 +873,7 @@ void WindowTest::corruptSettingsFileIsSetAsideAndReplaced_data() {
   QTest::newRow("a broken section") << garbage;
   // Random bytes, which Qt's reader takes without a word.
   for (const auto& [size, randomSeed] :
-       {std::pair{1, 7u}, {16, 11u}, {100, 13u}, {4096, 17u}, {65536, 19u}}) {
+       {std::pair{1, 7U}, {16, 11U}, {100, 13U}, {4096, 17U}, {65536, 19U}}) {
     std::mt19937 random(randomSeed);
     QByteArray bytes;
     for (int i = 0; i < size; ++i) bytes += char(random() & 0xff);
@@ -1078,7 +1078,10 @@ void WindowTest::closingDuringTheWaitEndsIt() {
 
 void WindowTest::exitSavesOnceAndQuits() {
   StartWithList();
-  const QString listTime = QString::fromStdString(ListFileTime());
+  // The time remembered before the start stays; the start-up saved the list file again, whose
+  // time may by now be a later one.
+  const QString listTime = StoredSettings().value("ZELTOX/Kelvo2LastFile");
+  QVERIFY(!listTime.isEmpty());
   TypeGrid(QStringLiteral("JO01"));
 
   QTest::mouseClick(form_->Button3, Qt::LeftButton);
