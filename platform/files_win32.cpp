@@ -112,8 +112,13 @@ struct InterruptSlot {
 };
 InterruptSlot interruptSlots[8];
 
+// Held from a temporary's creation until it is noted in a slot, and by the handler while it
+// removes: an interruption in between waits for the note instead of leaving the file behind.
+std::mutex creatingTemporary;
+
 BOOL WINAPI RemoveTemporariesOnInterrupt(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
+    const std::lock_guard noted(creatingTemporary);
     for (InterruptSlot& slot : interruptSlots) {
       if (slot.state.load() == 2) DeleteFileW(slot.path);
     }
@@ -121,9 +126,14 @@ BOOL WINAPI RemoveTemporariesOnInterrupt(DWORD event) {
   return FALSE;  // the run then ends as it would have
 }
 
-int RemoveOnInterrupt(const std::wstring& path) {
+// Installs the handler, once; before the first temporary is created.
+void CatchInterrupts() {
   static std::once_flag caught;
   std::call_once(caught, [] { SetConsoleCtrlHandler(RemoveTemporariesOnInterrupt, TRUE); });
+}
+
+int RemoveOnInterrupt(const std::wstring& path) {
+  CatchInterrupts();
   if (path.size() >= std::size(interruptSlots[0].path)) return -1;
   for (int i = 0; i < static_cast<int>(std::size(interruptSlots)); ++i) {
     InterruptSlot& slot = interruptSlots[i];
@@ -198,6 +208,8 @@ FileReplacement::FileReplacement(const std::string& path, Durability durability,
   }
 
   RemoveTemporariesLeftBefore(path);
+  CatchInterrupts();
+  const std::lock_guard noting(creatingTemporary);
   // CREATE_NEW fails on any name already there, a planted link included.
   std::wstring wideTemporary;
   HANDLE handle = INVALID_HANDLE_VALUE;
