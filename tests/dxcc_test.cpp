@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -67,15 +68,19 @@ void ExpectEveryEntityHasACode(const std::string& fileName) {
   if (!testing::HaveSharedData(source)) return;
   const std::filesystem::path folder = testing::MakeTemporaryFolder();
   std::filesystem::copy_file(source, folder / kCountryFileName);
+  // A read-only copy would be a read-only file on Windows that the test could not remove.
+  std::filesystem::permissions(folder / kCountryFileName, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
   testing::RecordingHost host;
-  CountryData data(folder.string() + "/", host, testing::RootCollator());
-  data.ConvertCountryFile();
-  const Resolver resolver(data.List());
+  auto data = std::make_unique<CountryData>(folder.string() + "/", host, testing::RootCollator());
+  data->ConvertCountryFile();
+  const CountryList& list = data->List();
+  const Resolver resolver(list);
 
   std::set<std::string> entities;
   std::set<std::string> lacking;
-  for (int i = 0; i < data.List().Count(); ++i) {
-    const std::string& record = data.List().Get(i);
+  for (int i = 0; i < list.Count(); ++i) {
+    const std::string& record = list.Get(i);
     const std::string key = record.substr(0, record.find(';'));
     Resolution answer = resolver.Match(key);
     if (answer.Status != ResolutionStatus::Resolved) continue;
@@ -90,7 +95,9 @@ void ExpectEveryEntityHasACode(const std::string& fileName) {
       EXPECT_EQ(dxccEntity->Code, answer.Dxcc) << answer.Country;
     }
   }
-  std::filesystem::remove_all(folder);
+  data.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
   EXPECT_GT(entities.size(), 300U);
   EXPECT_EQ(lacking, std::set<std::string>{});
 }
