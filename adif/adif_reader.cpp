@@ -25,6 +25,11 @@ std::string Shown(std::string_view name) {
   return text;
 }
 
+// The marks that some loggers and services write after a log's last record.
+bool IsEndMark(std::string_view name) {
+  return EqualIgnoringCase(name, "EOF") || EqualIgnoringCase(name, "APP_LoTW_EOF");
+}
+
 }  // namespace
 
 const Field* Qso::Find(std::string_view name) const {
@@ -181,6 +186,11 @@ bool Reader::Next(Qso& qso) {
     }
     if (name.empty()) {
       TextInHeader(open, close + 1, "the field has no name");
+      continue;
+    }
+    if (colon == std::string_view::npos && at_.empty() && !InHeader() && IsEndMark(name)) {
+      // Loggers and services mark the end of the log: text between records, passed on as it is.
+      pos_ = close + 1;
       continue;
     }
     if (colon == std::string_view::npos) {

@@ -12,6 +12,9 @@
 // A log that begins with anything but "<" has a header, ended by <EOH>. Text in the header that
 // does not read as a field (such as "Exported by <MyLog>") is header text; should an <EOR> come
 // before any <EOH>, there was no header, and such text is the damage of QSO 1.
+//
+// An <APP_LoTW_EOF> or <EOF> between records (as the last record's successor, where the services
+// and loggers that write it put it) is text between records, passed on as it is.
 
 #include <cstddef>
 #include <functional>

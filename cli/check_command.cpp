@@ -5,7 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <variant>
 
 #include "adif/adif_reader.h"
 #include "adif/adif_writer.h"
@@ -29,29 +31,40 @@ namespace {
 
 constexpr const char* kUsageText =
     R"(Usage: corvane-cli check [--dir DIR] [--grid LOC] [--units km|mi|nmi]
-                         [--write OUT.adi] [--overwrite] [--format text|tsv|csv|json]
-                         [--header] LOG.adi
+                         [--write OUT.adi] [--overwrite] [--all]
+                         [--format text|tsv|csv|json] [--header] LOG.adi
       Checks each QSO of an ADIF log (.adi) against the entity its CALL resolves to, as
-      resolve resolves it: COUNTRY (case, punctuation and blanks ignored), CONT, CQZ and
-      ITUZ (as numbers). One record per QSO, in log order, with the verdict per field and
-      for the QSO: same, differs, missing in log or not resolvable. Bearing and distance go
-      to the QSO's GRIDSQUARE (4, 6 or 8 characters, the centre of its square) or else to
-      the entity's position, from its MY_GRIDSQUARE or else your own locator. Then a
-      summary: QSOs read, QSOs that differ, fields missing, entities worked, per band; after
-      the records in text, on standard error in tsv, csv and json.
+      resolve resolves it: COUNTRY by entity (a name of the same DXCC entity is the same,
+      case, punctuation and blanks ignored; a name of no known entity is an unknown name),
+      CONT, CQZ and ITUZ (as numbers; a zone that another entry of the entity carries is
+      possible) and DXCC (the ADIF entity code). The verdicts per field and for the QSO:
+      same, differs, missing in log, not resolvable, possible or unknown name. Bearing and
+      distance go to the QSO's GRIDSQUARE (4, 6 or 8 characters, the centre of its square)
+      or else to the entity's position, from its MY_GRIDSQUARE or else your own locator.
+      In text, one line per QSO that differs or lacks fields (call, date, band, what
+      differs); tsv, csv and json give one record per QSO, in log order. Then a summary:
+      QSOs read, QSOs that differ, fields missing, entities worked, per band, and the DXCC
+      entities worked and confirmed (LOTW_QSL_RCVD or QSL_RCVD Y) in all, per band and per
+      mode group (CW, phone, data), WAE-only entities apart; after the lines in text, on
+      standard error in tsv, csv and json. A log that ends with <APP_LoTW_EOF> or <EOF>
+      after its last record is whole.
         --dir DIR      the working folder; by default the current folder
         --write OUT    writes a copy of the log with the missing COUNTRY, CONT, CQZ, ITUZ,
-                       DISTANCE (whole km) and ANT_AZ (short-path bearing) filled in, every
-                       other byte kept; never over LOG itself, and only when the whole log
-                       reads (through a temporary file, then renamed); "-" or a device or
-                       FIFO gets it straight, the report then going to standard error
-        --overwrite    in the copy, also changes present fields whose value differs
+                       DXCC, DISTANCE (whole km) and ANT_AZ (short-path bearing) filled in,
+                       every other byte kept; never over LOG itself, and only when the whole
+                       log reads (through a temporary file, then renamed); "-" or a device or
+                       FIFO gets it straight, the report then going to standard error. The
+                       COUNTRY written for a WAE-only entity is its DXCC entity's name
+        --overwrite    in the copy, also changes present fields whose value differs and
+                       unknown names (never a COUNTRY or DXCC that names the same entity, nor
+                       a possible zone)
+        --all          in text, a line for every QSO
 )";
 constexpr const char* kColumnsText =
     R"(      Columns: call, qso, date, time, band, status (as for resolve, or error), verdict,
       log_country, country, country_verdict, log_cont, cont, cont_verdict, log_cqz, cqz,
       cqz_verdict, log_ituz, ituz, ituz_verdict, bearing, distance, path_to (gridsquare or
-      entity), error. A damaged log (a truncated field, a length that is no number or runs
+      entity), error, log_dxcc, dxcc, dxcc_verdict. A damaged log (a truncated field, a length that is no number or runs
       past the end, a field without a name, a missing <EOR> at the end) gives the QSOs
       before it, one error record with the byte offset and the QSO number, and exit status 1.
       A closed standard output cuts the report quietly; the copy is still completed, and
@@ -64,7 +77,8 @@ constexpr std::array<std::string_view, Index(CheckColumn::Count)> kColumnNames =
     "status",      "verdict",  "log_country",  "country",      "country_verdict",
     "log_cont",    "cont",     "cont_verdict", "log_cqz",      "cqz",
     "cqz_verdict", "log_ituz", "ituz",         "ituz_verdict", "bearing",
-    "distance",    "path_to",  "error"};
+    "distance",    "path_to",  "error",        "log_dxcc",     "dxcc",
+    "dxcc_verdict"};
 static_assert(!kColumnNames.back().empty(), "a name for every column");
 
 // The bearings and distances whose pieces are kept, per column.
@@ -77,6 +91,7 @@ struct CheckOptions {
   std::string format = "text";
   std::optional<std::string> write;
   bool overwrite = false;
+  bool all = false;
   bool header = false;
   std::string log;
 };
@@ -100,11 +115,76 @@ class Resolutions {
     return *entry;
   }
 
+  // The zones of the entity of a resolution that Of gave, kept per main prefix.
+  const EntityZones* ZonesOf(const Resolution& resolution) {
+    if (resolution.Status != ResolutionStatus::Resolved) return nullptr;
+    auto found = zones_.find(resolution.MainPrefix);
+    if (found == zones_.end()) {
+      found =
+          zones_.emplace(resolution.MainPrefix, resolver_.ZonesOfEntity(resolution.Entry)).first;
+    }
+    return &found->second;
+  }
+
  private:
   const Resolver& resolver_;
   Resolution current_;
-  std::vector<std::optional<Resolution>> described_;  // by entry number
+  std::vector<std::optional<Resolution>> described_;       // by entry number
+  std::map<std::string, EntityZones, std::less<>> zones_;  // by main prefix
 };
+
+// A field of the report's lines: the text as the log wrote it, readable.
+std::string Quoted(std::string_view text) { return "\"" + Readable(std::string(text)) + "\""; }
+
+// The report line of a checked QSO for people: call, date and band, then what differs or is
+// missing; empty for a QSO with nothing to say unless `all`.
+std::string ReportLine(const logcheck::QsoCheck& check, const Resolution& r, bool all) {
+  using logcheck::Verdict;
+  std::string what;
+  auto add = [&what](const std::string& piece) {
+    what += what.empty() ? "" : "; ";
+    what += piece;
+  };
+  if (r.Status != ResolutionStatus::Resolved) {
+    const bool atSea = r.Status != ResolutionStatus::NotResolvable;
+    if (atSea && !all) return {};
+    add(std::string(StatusText(r.Status)) + (r.Reason.empty() ? "" : ": " + r.Reason));
+  }
+  auto fieldText = [&](std::string_view name, const logcheck::FieldCheck& field) {
+    switch (field.Result) {
+      case Verdict::Differs:
+        add(std::string(name) + " " + Quoted(*field.InLog) + ", resolved " + field.Resolved);
+        break;
+      case Verdict::MissingInLog:
+        add(std::string(name) + " missing, resolved " + field.Resolved);
+        break;
+      case Verdict::UnknownName:
+        add(std::string(name) + " " + Quoted(*field.InLog) + " names no known entity, resolved " +
+            field.Resolved);
+        break;
+      case Verdict::Possible:
+        add(std::string(name) + " " + Quoted(*field.InLog) + " possible, resolved " +
+            field.Resolved);
+        break;
+      case Verdict::Same:
+      case Verdict::NotResolvable:
+        break;
+    }
+  };
+  for (std::size_t i = 0; i < logcheck::kComparedFields.size(); ++i) {
+    fieldText(logcheck::kComparedFields.at(i), check.Fields.at(i));
+  }
+  fieldText("DXCC", check.Dxcc);
+  const bool listed = check.Overall == Verdict::Differs || check.Overall == Verdict::MissingInLog ||
+                      check.Overall == Verdict::UnknownName ||
+                      r.Status == ResolutionStatus::NotResolvable;
+  if (!listed && !all) return {};
+  if (what.empty()) what = "same";
+  auto shown = [](const std::string& text) {
+    return text.empty() ? std::string("-") : Readable(text);
+  };
+  return shown(check.Call) + " " + shown(check.Date) + " " + shown(check.Band) + ": " + what;
+}
 
 int Check(const CheckOptions& options) {
   const bool copyToOutput = options.write && *options.write == "-";
@@ -130,8 +210,17 @@ int Check(const CheckOptions& options) {
   bool reportCut = false;
   auto reportError = [&](std::vector<Field> head, const std::string& message) {
     if (reportCut) return;
-    writer.Write(ErrorRecord(std::move(head), Index(CheckColumn::Status), Index(CheckColumn::Error),
-                             message));
+    if (format == RecordFormat::Text) {
+      // A line like the others: the call (or "-"), the QSO's number and the error.
+      const std::string* call = std::get_if<std::string>(&head.at(Index(CheckColumn::Call)));
+      const long long* number = std::get_if<long long>(&head.at(Index(CheckColumn::Qso)));
+      reportOut << (call == nullptr || call->empty() ? std::string("-") : Readable(*call))
+                << (number != nullptr ? " (QSO " + std::to_string(*number) + ")" : std::string())
+                << ": error: " << Readable(message) << '\n';
+    } else {
+      writer.Write(ErrorRecord(std::move(head), Index(CheckColumn::Status),
+                               Index(CheckColumn::Error), message));
+    }
     reportCut = !reportOut;
   };
 
@@ -171,9 +260,15 @@ int Check(const CheckOptions& options) {
     const adif::QsoChanges* changes = &check.Changes;
     try {
       const Resolution& resolution = resolutions.Of(call);
-      checker.Check(qso, resolution, check);
+      checker.Check(qso, resolution, check, resolutions.ZonesOf(resolution));
       summary.Add(check, resolution);
-      if (!reportCut) {
+      if (!reportCut && format == RecordFormat::Text) {
+        // For people: a line for each QSO worth a look.
+        if (const std::string line = ReportLine(check, resolution, options.all); !line.empty()) {
+          reportOut << line << '\n';
+          reportCut = !reportOut;
+        }
+      } else if (!reportCut) {
         records.Write(check, resolution);
         reportCut = !reportOut;
       }
@@ -225,7 +320,7 @@ const std::vector<std::string>& CheckColumns() {
 void CheckRecordFields(const logcheck::QsoCheck& check, const Resolution& r, DistanceUnit unit,
                        std::vector<Field>& fields) {
   using enum CheckColumn;
-  fields.resize(Index(check.Path ? Count : Bearing));
+  fields.resize(Index(Count));
   SetText(fields[Index(Call)], check.Call);
   fields[Index(Qso)] = static_cast<long long>(check.Number);
   SetText(fields[Index(Date)], check.Date);
@@ -250,13 +345,22 @@ void CheckRecordFields(const logcheck::QsoCheck& check, const Resolution& r, Dis
     fields[Index(Distance)] = std::round(ConvertDistance(check.Path->ShortDistance, unit));
     SetText(fields[Index(PathTo)],
             check.PathTo == logcheck::Target::Gridsquare ? "gridsquare" : "entity");
-    fields[Index(Error)] = Field();
+  } else {
+    for (const CheckColumn column : {Bearing, Distance, PathTo}) fields[Index(column)] = Field();
   }
+  fields[Index(Error)] = Field();
+  if (check.Dxcc.InLog) {
+    SetText(fields[Index(LogDxcc)], *check.Dxcc.InLog);
+  } else {
+    fields[Index(LogDxcc)] = Field();
+  }
+  SetText(fields[Index(Dxcc)], check.Dxcc.Resolved);
+  SetText(fields[Index(DxccVerdict)], logcheck::VerdictText(check.Dxcc.Result));
 }
 
 CheckRecords::CheckRecords(RecordWriter& writer, DistanceUnit unit) : writer_(writer), unit_(unit) {
   using enum CheckColumn;
-  static_assert(static_cast<std::size_t>(logcheck::Verdict::NotResolvable) + 1 == kVerdicts);
+  static_assert(static_cast<std::size_t>(logcheck::Verdict::UnknownName) + 1 == kVerdicts);
   static_assert(static_cast<std::size_t>(ResolutionStatus::NotResolvable) + 1 == kStatuses);
   const std::size_t count = writer_.Columns().size();
   for (std::size_t column = 0; column < count; ++column) {
@@ -312,12 +416,19 @@ void CheckRecords::Write(const logcheck::QsoCheck& check, const Resolution& r) {
     AppendNumber(Bearing, check.Path->ShortBearing);
     AppendNumber(Distance, std::round(ConvertDistance(check.Path->ShortDistance, unit_)));
     line_ += check.PathTo == logcheck::Target::Gridsquare ? toGridsquare_ : toEntity_;
-    line_ += empty_[Index(Error)];
   } else {
-    for (std::size_t column = Index(Bearing); column < Index(Count); ++column) {
+    for (std::size_t column = Index(Bearing); column < Index(Error); ++column) {
       line_ += empty_[column];
     }
   }
+  line_ += empty_[Index(Error)];
+  if (check.Dxcc.InLog) {
+    writer_.AppendText(line_, Index(LogDxcc), *check.Dxcc.InLog);
+  } else {
+    line_ += empty_[Index(LogDxcc)];
+  }
+  writer_.AppendText(line_, Index(Dxcc), check.Dxcc.Resolved);
+  line_ += verdicts_[Index(DxccVerdict)].at(static_cast<std::size_t>(check.Dxcc.Result));
   writer_.EndRecord(line_);
   writer_.WriteLine(line_);
 }
@@ -337,6 +448,7 @@ void AddCheckCommand(Commands& commands) {
           },
           "OUT.adi"));
   command.add_flag("--overwrite", options->overwrite, "change present fields that differ");
+  command.add_flag("--all", options->all, "in the text report, a line for every QSO");
   command.add_option("LOG", options->log, "the ADIF log (.adi)")->required();
 }
 

@@ -42,6 +42,9 @@ enum class CheckColumn : std::size_t {
   Distance,
   PathTo,
   Error,
+  LogDxcc,
+  Dxcc,
+  DxccVerdict,
   Count
 };
 constexpr std::size_t Index(CheckColumn column) { return static_cast<std::size_t>(column); }
@@ -68,7 +71,7 @@ class CheckRecords {
   // Appends the piece of a number column.
   void AppendNumber(CheckColumn column, double value);
 
-  static constexpr std::size_t kVerdicts = 4;
+  static constexpr std::size_t kVerdicts = 6;
   static constexpr std::size_t kStatuses = 4;
 
   RecordWriter& writer_;

@@ -50,7 +50,10 @@ constexpr const char* kColumnsText =
     R"(      Columns: call, status (resolved, maritime mobile, aeronautical mobile, not
       resolvable, error), reason, entity, main_prefix, wae_only, continent, cq_zone,
       itu_zone, utc_offset (hours), local_time (now, there), lat, long (north and east
-      positive), grid, short_bearing, short_distance, long_bearing, long_distance, error.
+      positive), grid, short_bearing, short_distance, long_bearing, long_distance, error,
+      dxcc (the ADIF DXCC entity code; for a WAE-only entity its DXCC parent's, Sicily
+      248), dxcc_entity (that DXCC entity's name). An entity that the DXCC table lacks has
+      an empty dxcc, and a warning on standard error names it once.
       The rules, in order: the call is upper-cased and trimmed; an exact-callsign entry
       matches only the whole call; after a "/", P, M, PM, QRP, QRPP, QRO, LGT, A, B, LH,
       J, BCN and YOTA are dropped, MM and AM mean maritime and aeronautical mobile (no
@@ -64,10 +67,10 @@ constexpr const char* kColumnsText =
 
 // The names of the columns, in the order of ResolveColumn.
 constexpr std::array<std::string_view, Index(ResolveColumn::Count)> kColumnNames = {
-    "call",           "status",       "reason",        "entity",   "main_prefix",
-    "wae_only",       "continent",    "cq_zone",       "itu_zone", "utc_offset",
-    "local_time",     "lat",          "long",          "grid",     "short_bearing",
-    "short_distance", "long_bearing", "long_distance", "error"};
+    "call",      "status",  "reason",        "entity",         "main_prefix",  "wae_only",
+    "continent", "cq_zone", "itu_zone",      "utc_offset",     "local_time",   "lat",
+    "long",      "grid",    "short_bearing", "short_distance", "long_bearing", "long_distance",
+    "error",     "dxcc",    "dxcc_entity"};
 static_assert(!kColumnNames.back().empty(), "a name for every column");
 
 struct ResolveOptions {
@@ -187,6 +190,9 @@ std::string_view ResolveRecords::EntryColumns(Resolution& r) {
   auto& span = entrySpans_.at(static_cast<std::size_t>(r.Entry));
   if (!span) {
     resolver_.Describe(r);
+    if (!r.Dxcc && withoutDxcc_.insert(r.Country).second) {
+      ReportError("warning: the DXCC table has no entity '" + r.Country + "': its dxcc is empty");
+    }
     Fields(r, fields_);
     const std::string columns = writer_.Rest(fields_, head_.size());
     span.emplace(entryColumns_.size(), columns.size());
@@ -198,7 +204,7 @@ std::string_view ResolveRecords::EntryColumns(Resolution& r) {
 void ResolveRecords::Fields(const Resolution& r, std::vector<Field>& fields) {
   using enum ResolveColumn;
   const bool withPaths = r.Lat && r.Long && finder_;
-  fields.resize(Index(withPaths ? Error : ShortBearing));
+  fields.resize(Index(Count));
   SetText(fields[Index(Entity)], r.Country);
   SetText(fields[Index(MainPrefix)], r.MainPrefix);
   fields[Index(WaeOnly)] = r.WaeOnly;
@@ -222,7 +228,13 @@ void ResolveRecords::Fields(const Resolution& r, std::vector<Field>& fields) {
     fields[Index(ShortDistance)] = distance(path.ShortDistance);
     fields[Index(LongBearing)] = path.LongBearing;
     fields[Index(LongDistance)] = distance(path.LongDistance);
+  } else {
+    for (const ResolveColumn column : {ShortBearing, ShortDistance, LongBearing, LongDistance})
+      fields[Index(column)] = Field();
   }
+  fields[Index(Error)] = Field();
+  fields[Index(Dxcc)] = Optional(r.Dxcc);
+  SetText(fields[Index(DxccEntity)], r.DxccEntity);
 }
 
 void AddResolveCommand(Commands& commands) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,8 @@ enum class ResolveColumn : std::size_t {
   LongBearing,
   LongDistance,
   Error,
+  Dxcc,
+  DxccEntity,
   Count
 };
 constexpr std::size_t Index(ResolveColumn column) { return static_cast<std::size_t>(column); }
@@ -81,6 +84,7 @@ class ResolveRecords {
   // nothing before the entry first answers.
   std::vector<std::optional<std::pair<std::size_t, std::size_t>>> entrySpans_;
   std::string entryColumns_;
+  std::set<std::string, std::less<>> withoutDxcc_;  // the entities warned of, once each
 };
 
 }  // namespace corvane::cli

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/ascii.h"
+#include "dxcc/dxcc_table.h"
 #include "geo/locator.h"
 
 namespace corvane::logcheck {
@@ -46,16 +47,28 @@ std::optional<double> Number(std::string_view text) {
   return value;
 }
 
-// Whether the log's value agrees with the resolver's, for each compared field in turn.
+// Whether the log's value agrees with the resolver's, for each compared field in turn but the
+// country (CountryVerdict).
 bool Agrees(std::size_t field, std::string_view inLog, std::string_view resolved) {
-  switch (field) {
-    case 0:
-      return SameCountry(inLog, resolved);
-    case 1:
-      return EqualIgnoringCase(Trimmed(inLog), Trimmed(resolved));
-    default:
-      return WholeNumber(inLog) == WholeNumber(resolved);
+  if (field == 1) return EqualIgnoringCase(Trimmed(inLog), Trimmed(resolved));
+  return WholeNumber(inLog) == WholeNumber(resolved);
+}
+
+// The log's COUNTRY judged by entity: the same DXCC code, or the same name; a name that the
+// table does not know and that is not the resolved entity's is an unknown name.
+Verdict CountryVerdict(std::string_view inLog, const Resolution& resolution) {
+  const DxccTableEntity* named = FindDxccEntity(inLog);
+  if (named != nullptr && resolution.Dxcc) {
+    return named->Code == *resolution.Dxcc ? Verdict::Same : Verdict::Differs;
   }
+  if (SameCountry(inLog, resolution.Country)) return Verdict::Same;
+  return named == nullptr ? Verdict::UnknownName : Verdict::Differs;
+}
+
+// Whether a zone written in the log is one of `zones`.
+bool AmongZones(std::string_view inLog, const std::vector<int>& zones) {
+  const std::optional<long long> zone = WholeNumber(inLog);
+  return zone && std::find(zones.begin(), zones.end(), *zone) != zones.end();
 }
 
 // Whether a present DISTANCE or ANT_AZ already says the whole number `wanted`.
@@ -74,6 +87,10 @@ std::string_view VerdictText(Verdict verdict) {
       return "differs";
     case Verdict::MissingInLog:
       return "missing in log";
+    case Verdict::Possible:
+      return "possible";
+    case Verdict::UnknownName:
+      return "unknown name";
     case Verdict::NotResolvable:
       break;
   }
@@ -108,6 +125,10 @@ enum Read : std::size_t {
   kGridsquare,
   kDistance,
   kAntAz,
+  kDxcc,
+  kMode,
+  kLotwQslRcvd,
+  kQslRcvd,
   kReadCount
 };
 constexpr std::array<std::string_view, kReadCount> kReadNames = {kComparedFields[0],
@@ -121,7 +142,11 @@ constexpr std::array<std::string_view, kReadCount> kReadNames = {kComparedFields
                                                                  "MY_GRIDSQUARE",
                                                                  "GRIDSQUARE",
                                                                  "DISTANCE",
-                                                                 "ANT_AZ"};
+                                                                 "ANT_AZ",
+                                                                 "DXCC",
+                                                                 "MODE",
+                                                                 "LOTW_QSL_RCVD",
+                                                                 "QSL_RCVD"};
 
 // The first field of each name in kReadNames (case ignored), or null, as Qso::Find gives them.
 std::array<const adif::Field*, kReadCount> FieldsRead(const adif::Qso& qso) {
@@ -167,20 +192,27 @@ Checker::Checker(CheckOptions options) : options_(std::move(options)) {
   if (const auto mine = Locator::Parse(options_.MyGrid)) mine_.emplace(*mine);
 }
 
-QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const CheckOptions& options) {
+QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const CheckOptions& options,
+                  const EntityZones* zones) {
   Checker checker(options);
   QsoCheck check;
-  checker.Check(qso, resolution, check);
+  checker.Check(qso, resolution, check, zones);
   return check;
 }
 
-void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck& check) {
+void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck& check,
+                    const EntityZones* zones) {
   check.Number = qso.Number;
   const std::array<const adif::Field*, kReadCount> read = FieldsRead(qso);
   TextInto(read[kCall], check.Call);
   TextInto(read[kDate], check.Date);
   TextInto(read[kTime], check.Time);
   TextInto(read[kBand], check.Band);
+  TextInto(read[kMode], check.Mode);
+  auto says = [](const adif::Field* field) {
+    return field != nullptr && EqualIgnoringCase(Trimmed(field->Value), "Y");
+  };
+  check.Confirmed = says(read[kLotwQslRcvd]) || says(read[kQslRcvd]);
   check.Changes.Set.clear();
   check.Changes.Overwrite = options_.Overwrite;
   check.PathTo = Target::None;
@@ -189,6 +221,7 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
   const bool resolved = resolution.Status == ResolutionStatus::Resolved;
   bool differs = false;
   bool missing = false;
+  bool unknownName = false;
   for (std::size_t i = 0; i < kComparedFields.size(); ++i) {
     FieldCheck& field = check.Fields.at(i);
     ValueInto(read.at(i), field.InLog);
@@ -209,26 +242,58 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
           break;
       }
     }
+    // What the copy writes: never the name of an entity of the WAE list only as COUNTRY.
+    const std::string_view written = i == 0 && resolution.WaeOnly && !resolution.DxccEntity.empty()
+                                         ? std::string_view(resolution.DxccEntity)
+                                         : std::string_view(field.Resolved);
     if (field.Resolved.empty()) {
       field.Result = Verdict::NotResolvable;
     } else if (!field.InLog) {
       field.Result = Verdict::MissingInLog;
-      missing = true;
-      check.Changes.Set.push_back({std::string(kComparedFields.at(i)), field.Resolved});
+    } else if (i == 0) {
+      field.Result = CountryVerdict(*field.InLog, resolution);
     } else if (Agrees(i, *field.InLog, field.Resolved)) {
       field.Result = Verdict::Same;
+    } else if (zones != nullptr && i >= 2 &&
+               AmongZones(*field.InLog, i == 2 ? zones->CqZones : zones->ItuZones)) {
+      field.Result = Verdict::Possible;
     } else {
       field.Result = Verdict::Differs;
-      differs = true;
-      if (options_.Overwrite) {
-        check.Changes.Set.push_back({std::string(kComparedFields.at(i)), field.Resolved});
-      }
+    }
+    missing = missing || field.Result == Verdict::MissingInLog;
+    differs = differs || field.Result == Verdict::Differs;
+    unknownName = unknownName || field.Result == Verdict::UnknownName;
+    // An unknown name is no name of the resolved entity that the table knows: overwritten.
+    const bool wrong = field.Result == Verdict::Differs || field.Result == Verdict::UnknownName;
+    if (field.Result == Verdict::MissingInLog || (wrong && options_.Overwrite)) {
+      check.Changes.Set.push_back({std::string(kComparedFields.at(i)), std::string(written)});
     }
   }
-  check.Overall = !resolved ? Verdict::NotResolvable
-                  : differs ? Verdict::Differs
-                  : missing ? Verdict::MissingInLog
-                            : Verdict::Same;
+
+  // The DXCC code, as a whole number.
+  FieldCheck& dxcc = check.Dxcc;
+  ValueInto(read[kDxcc], dxcc.InLog);
+  dxcc.Resolved.clear();
+  if (resolved && resolution.Dxcc) dxcc.Resolved = std::to_string(*resolution.Dxcc);
+  if (dxcc.Resolved.empty()) {
+    dxcc.Result = Verdict::NotResolvable;
+  } else if (!dxcc.InLog) {
+    dxcc.Result = Verdict::MissingInLog;
+  } else {
+    dxcc.Result = WholeNumber(*dxcc.InLog) == *resolution.Dxcc ? Verdict::Same : Verdict::Differs;
+  }
+  missing = missing || dxcc.Result == Verdict::MissingInLog;
+  differs = differs || dxcc.Result == Verdict::Differs;
+  if (dxcc.Result == Verdict::MissingInLog ||
+      (dxcc.Result == Verdict::Differs && options_.Overwrite)) {
+    check.Changes.Set.push_back({"DXCC", dxcc.Resolved});
+  }
+
+  check.Overall = !resolved     ? Verdict::NotResolvable
+                  : differs     ? Verdict::Differs
+                  : unknownName ? Verdict::UnknownName
+                  : missing     ? Verdict::MissingInLog
+                                : Verdict::Same;
 
   // The bearing and distance, from the centre of the QSO's own locator or the operator's.
   std::optional<PathFinder> own;
@@ -284,6 +349,18 @@ void Summary::Add(const QsoCheck& check, const Resolution& resolution) {
   for (char& c : band) {
     if (InRange(c, 'A', 'Z')) c = static_cast<char>(c - 'A' + 'a');
   }
+  // DXCC entities by code; an entity of the WAE list only apart, by name.
+  if (resolution.WaeOnly) WaeOnly.insert(resolution.Country);
+  if (resolution.Dxcc) {
+    const int code = *resolution.Dxcc;
+    for (Dxcc* counted :
+         {&DxccEntities, &DxccByBand[band], &DxccByModeGroup[std::string(ModeGroup(check.Mode))]}) {
+      counted->Worked.insert(code);
+      if (check.Confirmed) counted->Confirmed.insert(code);
+    }
+  } else {
+    WithoutDxcc.insert(resolution.Country);
+  }
   // What this band and entry added last time, when that is kept.
   const std::string** seen = nullptr;
   if (resolution.Entry >= 0) {
@@ -302,6 +379,16 @@ void Summary::Add(const QsoCheck& check, const Resolution& resolution) {
   Entities.insert(resolution.Country);
   const auto inBand = EntitiesByBand[band].insert(resolution.Country).first;
   if (seen != nullptr) *seen = &*inBand;
+}
+
+std::string_view ModeGroup(std::string_view mode) {
+  mode = Trimmed(mode);
+  if (mode.empty()) return "";
+  if (EqualIgnoringCase(mode, "CW")) return "CW";
+  for (const std::string_view phone : {"SSB", "AM", "FM", "DIGITALVOICE", "USB", "LSB"}) {
+    if (EqualIgnoringCase(mode, phone)) return "phone";
+  }
+  return "data";
 }
 
 std::vector<std::string> SummaryLines(const Summary& summary) {
@@ -323,6 +410,25 @@ std::vector<std::string> SummaryLines(const Summary& summary) {
   for (const auto& [band, entities] : summary.EntitiesByBand) {
     lines.push_back("  " + (band.empty() ? std::string("no band") : band) + ": " +
                     listed(entities));
+  }
+  // DXCC entities by code, worked and confirmed.
+  auto counts = [](const Summary::Dxcc& dxcc) {
+    return "worked " + std::to_string(dxcc.Worked.size()) + ", confirmed " +
+           std::to_string(dxcc.Confirmed.size());
+  };
+  lines.push_back("DXCC entities: " + counts(summary.DxccEntities));
+  for (const auto& [band, dxcc] : summary.DxccByBand) {
+    lines.push_back("  " + (band.empty() ? std::string("no band") : band) + ": " + counts(dxcc));
+  }
+  for (const std::string_view group : {"CW", "phone", "data", ""}) {
+    const auto found = summary.DxccByModeGroup.find(std::string(group));
+    if (found == summary.DxccByModeGroup.end()) continue;
+    lines.push_back("  " + (group.empty() ? std::string("no mode") : std::string(group)) + ": " +
+                    counts(found->second));
+  }
+  lines.push_back("WAE-only entities worked (not counted above): " + listed(summary.WaeOnly));
+  if (!summary.WithoutDxcc.empty()) {
+    lines.push_back("entities without a DXCC code: " + listed(summary.WithoutDxcc));
   }
   return lines;
 }

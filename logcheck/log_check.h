@@ -4,15 +4,21 @@
 // CONT, CQZ and ITUZ against what its CALL resolves to, the bearing and distance, the fields
 // that the completed copy fills in or changes, and the summary of the whole log.
 //
-// - COUNTRY is compared with letter case, punctuation and blanks ignored ("FED REP OF GERMANY"
-//   is "Fed. Rep. of Germany"); CONT with case and surrounding blanks ignored; CQZ and ITUZ as
-//   whole numbers ("05" is 5).
+// - COUNTRY is compared by entity: a name the DXCC table knows (either spelling, letter case,
+//   punctuation and blanks ignored) is the same when its DXCC code is the resolved one ("United
+//   States" is "United States of America", "Italy" is the same DXCC entity as "Sicily"); other
+//   names are compared as names, and one that is not the resolved entity's is an unknown name.
+//   CONT is compared with case and surrounding blanks ignored; CQZ and ITUZ as whole numbers
+//   ("05" is 5), a zone that another entry of the entity carries being possible; DXCC as a whole
+//   number.
 // - Bearing and distance go to the QSO's GRIDSQUARE (4, 6 or 8 characters; the centre of its
 //   square) when it is a locator, else to the entity's position; they go from the centre of
 //   MY_GRIDSQUARE of the QSO when it is a locator, else of the operator's locator.
-// - The completed copy gets COUNTRY, CONT, CQZ, ITUZ, DISTANCE (whole kilometres) and ANT_AZ
-//   (the short-path bearing, whole degrees) where the QSO lacks them; with Overwrite, fields
-//   present whose value differs are changed too.
+// - The completed copy gets COUNTRY, CONT, CQZ, ITUZ, DXCC, DISTANCE (whole kilometres) and
+//   ANT_AZ (the short-path bearing, whole degrees) where the QSO lacks them; with Overwrite,
+//   fields present whose value differs are changed too, an unknown name among them (never a
+//   COUNTRY or DXCC naming the same entity, nor a possible zone). The COUNTRY written for an entity
+//   of the WAE list only is its DXCC entity's name.
 
 #include <array>
 #include <cstddef>
@@ -35,9 +41,11 @@ enum class Verdict {
   Differs,        // the log holds another value
   MissingInLog,   // the log lacks the field, the resolver has it
   NotResolvable,  // the resolver has no value (no entity, or an entry without zones)
+  Possible,       // a zone that the resolved entry lacks but another entry of its entity has
+  UnknownName,    // a COUNTRY that names no entity the DXCC table knows
 };
 
-// "same", "differs", "missing in log" or "not resolvable".
+// "same", "differs", "missing in log", "not resolvable", "possible" or "unknown name".
 std::string_view VerdictText(Verdict verdict);
 
 // The fields compared, in this order.
@@ -55,10 +63,13 @@ struct FieldCheck {
 enum class Target { None, Gridsquare, Entity };
 
 struct QsoCheck {
-  std::size_t Number = 0;              // counted from 1
-  std::string Call, Date, Time, Band;  // CALL, QSO_DATE, TIME_ON, BAND as written
+  std::size_t Number = 0;                    // counted from 1
+  std::string Call, Date, Time, Band, Mode;  // CALL, QSO_DATE, TIME_ON, BAND, MODE as written
   std::array<FieldCheck, kComparedFields.size()> Fields;
-  Verdict Overall = Verdict::NotResolvable;  // differs before missing in log before same
+  FieldCheck Dxcc;         // the log's DXCC against the resolved entity's code
+  bool Confirmed = false;  // LOTW_QSL_RCVD or QSL_RCVD is Y
+  // Differs before unknown name before missing in log before same (a possible zone is same).
+  Verdict Overall = Verdict::NotResolvable;
   Target PathTo = Target::None;
   std::optional<Paths> Path;  // empty without an own locator or a target
   adif::QsoChanges Changes;   // for the completed copy
@@ -72,8 +83,10 @@ struct CheckOptions {
 // True when two entity names are equal with letter case, punctuation and blanks ignored.
 bool SameCountry(std::string_view a, std::string_view b);
 
-// Checks one QSO against the resolution of its CALL.
-QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const CheckOptions& options);
+// Checks one QSO against the resolution of its CALL; `zones`, when given, are those of the
+// resolved entity (Resolver::ZonesOfEntity).
+QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const CheckOptions& options,
+                  const EntityZones* zones = nullptr);
 
 // Checks the QSOs of one run as CheckQso does, with what does not change done once: the
 // operator's locator is read once, and the paths from it to each entity's position and to each
@@ -82,7 +95,8 @@ class Checker {
  public:
   explicit Checker(CheckOptions options);
   // Checks one QSO into `check`, whose storage is reused.
-  void Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck& check);
+  void Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck& check,
+             const EntityZones* zones = nullptr);
 
  private:
   CheckOptions options_;
@@ -100,6 +114,18 @@ struct Summary {
   // By band, as written in lower case; "" for QSOs without BAND.
   std::map<std::string, std::set<std::string>> EntitiesByBand;
 
+  // DXCC entities by code, worked and confirmed: in all, per band (as above) and per mode group
+  // (ModeGroup).
+  struct Dxcc {
+    std::set<int> Worked;
+    std::set<int> Confirmed;
+  };
+  Dxcc DxccEntities;
+  std::map<std::string, Dxcc> DxccByBand;
+  std::map<std::string, Dxcc> DxccByModeGroup;
+  std::set<std::string> WaeOnly;      // WAE-only entities worked, apart from the DXCC count
+  std::set<std::string> WithoutDxcc;  // entities worked that the DXCC table lacks
+
   void Add(const QsoCheck& check, const Resolution& resolution);
 
  private:
@@ -113,6 +139,10 @@ struct Summary {
   };
   std::vector<Seen> seen_;
 };
+
+// The group of a MODE for awards: "CW", "phone" (SSB, AM, FM, DIGITALVOICE), "data" (any other
+// mode) or "" when the QSO has none.
+std::string_view ModeGroup(std::string_view mode);
 
 // The summary for people, one line each, without line ends.
 std::vector<std::string> SummaryLines(const Summary& summary);

@@ -6,6 +6,7 @@
 
 #include "countrydata/record.h"
 #include "countrydata/text.h"
+#include "dxcc/dxcc_table.h"
 #include "geo/locator.h"
 #include "platform/numbers.h"
 
@@ -186,6 +187,9 @@ Resolution Resolver::Match(std::string_view call) const {
       areaDigit = part[0];
       continue;
     }
+    // Any other single letter after a "/" says how the station works (a rover's "R"), not
+    // where: no country prefix.
+    if (afterSlash && part.size() == 1) continue;
     parts.push_back(part);
   }
   if (parts.empty()) {
@@ -196,7 +200,8 @@ Resolution Resolver::Match(std::string_view call) const {
   // Then the base call, without its modifiers.
   std::string base(parts.front());
   for (std::size_t i = 1; i < parts.size(); ++i) base.append("/").append(parts[i]);
-  if (base != out.Call) {
+  // A call moved to another call area is no longer the station of its exact entry.
+  if (base != out.Call && areaDigit == 0) {
     if (const int entry = Find(exact_, base); entry >= 0) return Matched(entry, std::move(out));
   }
 
@@ -205,12 +210,18 @@ Resolution Resolver::Match(std::string_view call) const {
     entry = HomeCallEntry(areaDigit != 0 ? WithAreaDigit(parts.front(), areaDigit)
                                          : std::string(parts.front()));
   } else {
-    // A compound call: the shorter part that resolves as a prefix, the earlier of equal ones.
+    // A compound call: a part that is a prefix key as a whole, in place of a part shaped as a
+    // whole call (WE9G/VP2V); otherwise the shorter part that resolves as a prefix. Of parts
+    // equally long, the earlier.
     std::vector<std::string_view> byLength = parts;
     std::stable_sort(byLength.begin(), byLength.end(),
                      [](std::string_view a, std::string_view b) { return a.size() < b.size(); });
     for (const std::string_view part : byLength) {
-      if ((entry = LongestPrefix(part)) >= 0) break;
+      if ((entry = Find(prefixes_, part)) >= 0) break;
+    }
+    for (const std::string_view part : byLength) {
+      if (entry >= 0) break;
+      entry = LongestPrefix(part);
     }
   }
   if (entry < 0) {
@@ -226,6 +237,24 @@ Resolution Resolver::Matched(int entry, Resolution out) {
   return out;
 }
 
+EntityZones Resolver::ZonesOfEntity(int entry) const {
+  EntityZones out;
+  const Entry& answered = entries_.at(static_cast<std::size_t>(entry));
+  if (zones_ == nullptr) return out;
+  for (const Entry& other : entries_) {
+    if (other.prefix != answered.prefix) continue;
+    const auto found = zones_->ByKey.find(other.key);
+    if (found == zones_->ByKey.end()) continue;
+    if (found->second.CqZone) out.CqZones.push_back(*found->second.CqZone);
+    if (found->second.ItuZone) out.ItuZones.push_back(*found->second.ItuZone);
+  }
+  for (std::vector<int>* zones : {&out.CqZones, &out.ItuZones}) {
+    std::sort(zones->begin(), zones->end());
+    zones->erase(std::unique(zones->begin(), zones->end()), zones->end());
+  }
+  return out;
+}
+
 void Resolver::Describe(Resolution& out) const {
   const Entry& entry = entries_.at(static_cast<std::size_t>(out.Entry));
   out.Key = entry.key;
@@ -234,10 +263,13 @@ void Resolver::Describe(Resolution& out) const {
   LeadingFieldsOf(entry.record, fields);
   const std::string_view latText = fields[FieldIndex(RecordField::Lat)];
   const std::string_view westText = fields[FieldIndex(RecordField::Long)];
-  out.Country = fields[FieldIndex(RecordField::Country)];
+  // The list file drops the country file's "&amp;"; the name as written has its "&" back.
+  out.Country = WrittenEntityName(fields[FieldIndex(RecordField::Country)]);
   out.WaeOnly = entry.prefix.starts_with('*');
   out.MainPrefix = entry.prefix.substr(out.WaeOnly ? 1 : 0);
   out.Continent = fields[FieldIndex(RecordField::Continent)];
+  out.Dxcc = DxccCode(out.Country);
+  if (out.Dxcc) out.DxccEntity = DxccEntityName(*out.Dxcc);
   // Zones are looked up by key when an entry answers, not for every entry when the index is
   // built: most runs meet few of the entries.
   if (zones_ != nullptr) {

@@ -9,11 +9,15 @@
 // 1. The call is upper-cased (a to z) and trimmed; an empty call is not resolvable.
 // 2. An exact-callsign entry matches only the whole call: the call as typed.
 // 3. A part after a "/" that says how the station works (P, M, PM, QRP, QRPP, QRO, LGT, A, B,
-//    LH, J, BCN, YOTA) is dropped; MM and AM mean maritime and aeronautical mobile, no
-//    entity; a single digit replaces the call-area digit (W1ABC/4 is resolved as W4ABC).
-//    Then an exact-callsign entry of the base call, the call without those parts, matches.
-// 4. A compound call (VK9/W1ABC, W1ABC/VK9, KH6/W1ABC/M): its shortest part that resolves
-//    as a prefix gives the entity; of parts equally long, the first. A digit part is not
+//    LH, J, BCN, YOTA, and any other single letter, such as a rover's R) is dropped; MM and AM
+//    mean maritime and aeronautical mobile, no entity; a single digit replaces the call-area
+//    digit (W1ABC/4 is resolved as W4ABC). Then an exact-callsign entry of the base call, the
+//    call without those parts, matches, unless a digit moved the call to another call area
+//    (N6BSC/6 is no longer the station of N6BSC's exact entry).
+// 4. A compound call (VK9/W1ABC, W1ABC/VK9, KH6/W1ABC/M): a part that is a prefix key as a
+//    whole wins over a part shaped as a whole call, whatever their order (WE9G/VP2V and
+//    VP2V/WE9G are both British Virgin Islands); otherwise its shortest part that resolves
+//    as a prefix gives the entity. Of parts equally long, the first. A digit part is not
 //    applied there.
 // 5. Otherwise the longest prefix key that the call begins with; exact entries do not count.
 // 6. Special cases that the data cannot express come first for a call without "/": a KG4
@@ -63,6 +67,15 @@ struct Resolution {
   std::optional<double> Lat;        // degrees, north positive; empty when the entry has none
   std::optional<double> Long;       // degrees, east positive
   std::string Grid;                 // the four-character square of the position, or empty
+  std::optional<int> Dxcc;  // the ADIF DXCC entity code; for a WAE-only entity, its parent's
+  std::string DxccEntity;   // the DXCC entity's name
+};
+
+// The zones that the entries of one entity carry, each once, in ascending order: an entity may
+// span several (the United States three CQ zones).
+struct EntityZones {
+  std::vector<int> CqZones;
+  std::vector<int> ItuZones;
 };
 
 // Answers whole callsigns from an index built once over a country list. The resolver keeps its
@@ -87,6 +100,9 @@ class Resolver {
   void Describe(Resolution& out) const;
 
   int EntryCount() const { return static_cast<int>(entries_.size()); }
+  // The zones of every entry of the entity that entry number `entry` answers for (the entries
+  // of the same main prefix); empty without zones.
+  EntityZones ZonesOfEntity(int entry) const;
 
  private:
   // Views into text_: the key, upper-cased, and the main prefix, trimmed, and the whole record,

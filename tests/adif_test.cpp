@@ -235,6 +235,30 @@ TEST(AdifReader, AStreamHoldsOneQsoAndPassesTheRestOn) {
             "QSO 2, byte offset 17: the QSO is longer than the limit of 16777216 bytes");
 }
 
+TEST(AdifReader, AnEndMarkAfterTheLastRecordIsTextOfAWholeLog) {
+  // As a LoTW download and some loggers end their logs; the mark passes on as it is written.
+  const std::string one = "<CALL:4>DL1A<EOR>";
+  const std::vector<std::pair<std::string, std::string>> endings = {
+      {"\n<APP_LoTW_EOF>\n", "DL1A"},
+      {"<app_lotw_eof>", "DL1A"},
+      {"\r\n<EOF>\r\n", "DL1A"},
+      {"\n<EOF>\n<CALL:4>G4XY<EOR>\n", "DL1A G4XY"},  // records after it are read all the same
+  };
+  for (const auto& [ending, calls] : endings) {
+    SCOPED_TRACE(ending);
+    const std::string log = "LoTW report\n<PROGRAMID:4>LoTW<EOH>\n" + one + ending;
+    const Streamed streamed = ReadInPieces(log, 7);
+    EXPECT_EQ(streamed.error, "");
+    std::string read;
+    for (const std::string& call : streamed.calls) read += (read.empty() ? "" : " ") + call;
+    EXPECT_EQ(read, calls);
+    EXPECT_EQ(CompleteLog(log, {}), log);
+  }
+  // Inside a record, or as a field of its own, it is damage as before.
+  EXPECT_EQ(ReadLog(one + "<CALL:4>G4XY<EOF><EOR>").Error->what(),
+            std::string("QSO 2, byte offset 29: the field EOF has no length"));
+}
+
 TEST(AdifReader, EmptyLogsHaveNoQsos) {
   for (const std::string log : {"", "just text", "header\n<EOH>\n", "<EOH>"}) {
     SCOPED_TRACE(log);

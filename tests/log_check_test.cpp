@@ -68,9 +68,9 @@ TEST(LogCheck, VerdictsPerField) {
        Verdict::MissingInLog, Verdict::MissingInLog, Verdict::MissingInLog},
       {"a wrong country and zone", "<CALL:6>DL1ABC<COUNTRY:7>Austria<CQZ:2>15", Verdict::Differs,
        Verdict::MissingInLog, Verdict::Differs, Verdict::MissingInLog, Verdict::Differs},
-      {"a zone that is no number", "<CALL:6>DL1ABC<COUNTRY:7>Germany<CQZ:2>xx<ITUZ:0>",
-       Verdict::Differs, Verdict::MissingInLog, Verdict::Differs, Verdict::Differs,
-       Verdict::Differs},
+      {"a zone that is no number, a name of no entity",
+       "<CALL:6>DL1ABC<COUNTRY:7>Germany<CQZ:2>xx<ITUZ:0>", Verdict::UnknownName,
+       Verdict::MissingInLog, Verdict::Differs, Verdict::Differs, Verdict::Differs},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,11 +191,147 @@ TEST(LogCheck, SummaryCountsAndListsEntitiesPerBand) {
     const Resolution& r = resolution ? *resolution : germany;
     summary.Add(CheckQso(Qso(fields), r, {}), r);
   }
-  EXPECT_EQ(SummaryLines(summary),
-            (std::vector<std::string>{"QSOs read: 5", "QSOs that differ: 1", "fields missing: 11",
-                                      "entities worked: 2: Fed. Rep. of Germany; Japan",
-                                      "  no band: 1: Fed. Rep. of Germany", "  20m: 1: Japan",
-                                      "  40m: 1: Fed. Rep. of Germany"}));
+  EXPECT_EQ(
+      SummaryLines(summary),
+      (std::vector<std::string>{
+          "QSOs read: 5", "QSOs that differ: 1", "fields missing: 11",
+          "entities worked: 2: Fed. Rep. of Germany; Japan", "  no band: 1: Fed. Rep. of Germany",
+          "  20m: 1: Japan", "  40m: 1: Fed. Rep. of Germany",
+          "DXCC entities: worked 0, confirmed 0", "WAE-only entities worked (not counted above): 0",
+          "entities without a DXCC code: 2: Fed. Rep. of Germany; "
+          "Japan"}));
+}
+
+// The resolution of a call of the United States, with its DXCC code, and of Sicily, an entity
+// of the WAE list only.
+Resolution UnitedStates() {
+  Resolution r = Germany();
+  r.Country = "United States of America";
+  r.Continent = "NA";
+  r.CqZone = 5;
+  r.ItuZone = 8;
+  r.Dxcc = 291;
+  r.DxccEntity = "United States of America";
+  return r;
+}
+Resolution Sicily() {
+  Resolution r = Germany();
+  r.Country = "Sicily";
+  r.WaeOnly = true;
+  r.CqZone = 15;
+  r.ItuZone = 28;
+  r.Dxcc = 248;
+  r.DxccEntity = "Italy";
+  return r;
+}
+
+TEST(LogCheck, CountryDxccAndZonesAreJudgedByEntity) {
+  struct Case {
+    const char* name;
+    const char* fields;
+    bool sicily;  // else the United States
+    Verdict country, cqz, dxcc, overall;
+  };
+  const EntityZones usZones{{3, 4, 5}, {6, 7, 8}};
+  const Case cases[] = {
+      {"another spelling of the same entity", "<COUNTRY:13>United States<DXCC:3>291<CQZ:1>5", false,
+       Verdict::Same, Verdict::Same, Verdict::Same, Verdict::MissingInLog},
+      {"case, punctuation and blanks", "<COUNTRY:24>UNITED-STATES OF AMERICA", false, Verdict::Same,
+       Verdict::MissingInLog, Verdict::MissingInLog, Verdict::MissingInLog},
+      {"another entity", "<COUNTRY:6>Canada<DXCC:1>1", false, Verdict::Differs,
+       Verdict::MissingInLog, Verdict::Differs, Verdict::Differs},
+      {"a name of no entity", "<COUNTRY:7>Merica!<DXCC:4>0291", false, Verdict::UnknownName,
+       Verdict::MissingInLog, Verdict::Same, Verdict::UnknownName},
+      {"a zone another entry carries", "<CQZ:1>3<DXCC:3>291", false, Verdict::MissingInLog,
+       Verdict::Possible, Verdict::Same, Verdict::MissingInLog},
+      {"a zone no entry carries", "<CQZ:1>9<DXCC:3>291", false, Verdict::MissingInLog,
+       Verdict::Differs, Verdict::Same, Verdict::Differs},
+      {"the DXCC parent for a WAE entity", "<COUNTRY:5>Italy<DXCC:3>248<CQZ:2>15", true,
+       Verdict::Same, Verdict::Same, Verdict::Same, Verdict::MissingInLog},
+      {"the WAE entity itself", "<COUNTRY:6>SICILY<DXCC:3>248", true, Verdict::Same,
+       Verdict::MissingInLog, Verdict::Same, Verdict::MissingInLog},
+      {"a DXCC that is no number", "<COUNTRY:6>Sicily<DXCC:2>xx", true, Verdict::Same,
+       Verdict::MissingInLog, Verdict::Differs, Verdict::Differs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QsoCheck check = CheckQso(Qso(std::string("<CALL:4>W1AW") + c.fields),
+                                    c.sicily ? Sicily() : UnitedStates(), {}, &usZones);
+    EXPECT_EQ(check.Fields[0].Result, c.country);
+    EXPECT_EQ(check.Fields[2].Result, c.cqz);
+    EXPECT_EQ(check.Dxcc.Result, c.dxcc);
+    EXPECT_EQ(check.Overall, c.overall);
+  }
+  // Without the entity's zones, another zone differs.
+  EXPECT_EQ(CheckQso(Qso("<CALL:4>W1AW<CQZ:1>3"), UnitedStates(), {}).Fields[2].Result,
+            Verdict::Differs);
+}
+
+TEST(LogCheck, TheCopyKeepsNamesOfTheSameEntityAndNeverWritesAWaeName) {
+  const EntityZones usZones{{3, 4, 5}, {6, 7, 8}};
+  struct Case {
+    const char* name;
+    const char* fields;
+    bool sicily;
+    const char* changes;  // with Overwrite; the paths left out (no locator)
+  };
+  const Case cases[] = {
+      {"the same entity, spelled otherwise",
+       "<COUNTRY:13>United States<DXCC:3>291<CQZ:1>4"
+       "<CONT:2>NA<ITUZ:1>8",
+       false, ""},
+      {"missing: DXCC added", "<COUNTRY:13>United States<CONT:2>NA<CQZ:1>5<ITUZ:1>8", false,
+       "DXCC=291 "},
+      {"another entity and number", "<COUNTRY:6>Canada<DXCC:1>1<CONT:2>NA<CQZ:1>5<ITUZ:1>8", false,
+       "COUNTRY=United States of America DXCC=291 "},
+      {"a name of no entity", "<COUNTRY:7>Merica!<DXCC:3>291<CONT:2>NA<CQZ:1>5<ITUZ:1>8", false,
+       "COUNTRY=United States of America "},
+      {"a WAE entity: its DXCC parent's name", "<DXCC:3>248<CONT:2>EU<CQZ:2>15<ITUZ:2>28", true,
+       "COUNTRY=Italy "},
+      {"the WAE name kept where the log has it",
+       "<COUNTRY:6>Sicily<DXCC:3>248<CONT:2>EU<CQZ:2>15"
+       "<ITUZ:2>28",
+       true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QsoCheck check = CheckQso(Qso(std::string("<CALL:4>W1AW") + c.fields),
+                                    c.sicily ? Sicily() : UnitedStates(), {"", true}, &usZones);
+    EXPECT_EQ(Changes(check), c.changes);
+  }
+}
+
+TEST(LogCheck, SummaryCountsDxccEntitiesWorkedAndConfirmedPerBandAndModeGroup) {
+  Summary summary;
+  Resolution own = Germany();
+  own.Country = "Example Land";
+  const std::pair<const char*, Resolution> qsos[] = {
+      {"<BAND:3>20m<MODE:2>CW<QSL_RCVD:1>Y", UnitedStates()},
+      {"<BAND:3>20m<MODE:3>SSB<LOTW_QSL_RCVD:1>N", UnitedStates()},
+      {"<BAND:3>40m<MODE:3>FT8<LOTW_QSL_RCVD:1>y", Sicily()},
+      {"<BAND:3>40m<MODE:3>USB", Germany()},  // no code: apart
+      {"<BAND:3>40m<MODE:4>RTTY", own},
+  };
+  Resolution italy = Sicily();
+  italy.Country = "Italy";
+  italy.WaeOnly = false;
+  for (const auto& [fields, resolution] : qsos) {
+    summary.Add(CheckQso(Qso(std::string("<CALL:4>W1AW") + fields), resolution, {}), resolution);
+  }
+  summary.Add(CheckQso(Qso("<CALL:4>I1AA<BAND:3>20m"), italy, {}), italy);
+  const std::vector<std::string> lines = SummaryLines(summary);
+  const std::vector<std::string> dxcc(lines.end() - 9, lines.end());
+  EXPECT_EQ(dxcc, (std::vector<std::string>{
+                      "DXCC entities: worked 2, confirmed 2",
+                      "  20m: worked 2, confirmed 1",
+                      "  40m: worked 1, confirmed 1",
+                      "  CW: worked 1, confirmed 1",
+                      "  phone: worked 1, confirmed 0",
+                      "  data: worked 1, confirmed 1",
+                      "  no mode: worked 1, confirmed 0",
+                      "WAE-only entities worked (not counted above): 1: Sicily",
+                      "entities without a DXCC code: 2: Example Land; Fed. Rep. of Germany",
+                  }));
 }
 
 TEST(LogCheck, SummaryListsWhatEveryQsoAddsWhateverItMetBefore) {

@@ -83,39 +83,46 @@ void ExpectCountries(const Resolver& resolver, const std::vector<ResolveCase>& c
 
 TEST(Resolver, FollowsEachRuleOnASmallList) {
   const Resolver resolver(RuleList());
-  ExpectCountries(resolver,
-                  {
-                      {"upper-cased and trimmed", "  dl1abc\t", "Germany"},
-                      {"longest key", "VK9XA", "Christmas Island"},
-                      {"shorter key when the longer does not begin the call", "VK9AB", "Australia"},
-                      {"exact call as typed", "K1XX", "Hawaii"},
-                      {"exact call with a slash as typed", "vk9x/w1ab", "Christmas Island"},
-                      {"exact call is the base call", "K1XX/P", "Hawaii"},
-                      {"exact call is the base call after the area digit", "K1XX/4", "Hawaii"},
-                      {"exact entry does not match a longer call", "K1XXA", "United States"},
-                      {"exact entry does not match a shorter call", "K1X", "United States"},
-                      {"M before a slash is a prefix", "M0ABC/P", "England"},
-                      {"M after a slash is a modifier", "G4XYZ/M", "England"},
-                      {"area digit", "W1ABC/4", "United States"},
-                      {"area digit changes the entity", "UA1ABC/9", "Asiatic Russia"},
-                      {"area digit without a key of its own", "R1ABC/9", "European Russia"},
-                      {"prefix first", "VK9X/W1ABC", "Christmas Island"},
-                      {"prefix last", "W1ABC/VK9X", "Christmas Island"},
-                      {"shorter part", "VE1ABC/VP9", "Bermuda"},
-                      {"prefix, home call and modifier", "KH6/W1ABC/M", "Hawaii"},
-                      {"equal length: the first", "DL1AB/G4XYZ", "Germany"},
-                      {"equal length, the other order", "G4XYZ/DL1AB", "England"},
-                      {"shorter part finds nothing: the other", "QQ/DL1ABC", "Germany"},
-                      {"empty parts are skipped", "DL1ABC//P", "Germany"},
-                      {"KG4 with two letters", "KG4AB", "Guantanamo Bay"},
-                      {"KG4 with three letters", "KG4ABC", "United States"},
-                      {"KG4 with one letter", "KG4A", "United States"},
-                      {"KG4 with two letters and a modifier", "KG4AB/P", "Guantanamo Bay"},
-                      {"KG4 as the prefix of a compound", "KG4/W1ABC", "Guantanamo Bay"},
-                      {"an entry without main prefix is not read", "EMPTYA", ""},
-                      {"nothing matches", "QQ9QQ", ""},
-                      {"only a modifier", "/P", ""},
-                  });
+  ExpectCountries(
+      resolver,
+      {
+          {"upper-cased and trimmed", "  dl1abc\t", "Germany"},
+          {"longest key", "VK9XA", "Christmas Island"},
+          {"shorter key when the longer does not begin the call", "VK9AB", "Australia"},
+          {"exact call as typed", "K1XX", "Hawaii"},
+          {"exact call with a slash as typed", "vk9x/w1ab", "Christmas Island"},
+          {"exact call is the base call", "K1XX/P", "Hawaii"},
+          {"a call moved by its area digit is not its exact entry's station", "K1XX/4",
+           "United States"},
+          {"nor when the digit is the call's own", "K1XX/1", "United States"},
+          {"exact entry does not match a longer call", "K1XXA", "United States"},
+          {"exact entry does not match a shorter call", "K1X", "United States"},
+          {"M before a slash is a prefix", "M0ABC/P", "England"},
+          {"M after a slash is a modifier", "G4XYZ/M", "England"},
+          {"area digit", "W1ABC/4", "United States"},
+          {"area digit changes the entity", "UA1ABC/9", "Asiatic Russia"},
+          {"area digit without a key of its own", "R1ABC/9", "European Russia"},
+          {"prefix first", "VK9X/W1ABC", "Christmas Island"},
+          {"prefix last", "W1ABC/VK9X", "Christmas Island"},
+          {"shorter part", "VE1ABC/VP9", "Bermuda"},
+          {"prefix, home call and modifier", "KH6/W1ABC/M", "Hawaii"},
+          {"a single letter after a slash is no prefix", "DL1ABC/R", "Germany"},
+          {"nor a letter that is no key", "G4XYZ/Q", "England"},
+          {"a whole key wins over a call of equal length", "W1AC/VK9X", "Christmas Island"},
+          {"a whole key wins, the other order", "VK9X/W1AC", "Christmas Island"},
+          {"equal length: the first", "DL1AB/G4XYZ", "Germany"},
+          {"equal length, the other order", "G4XYZ/DL1AB", "England"},
+          {"shorter part finds nothing: the other", "QQ/DL1ABC", "Germany"},
+          {"empty parts are skipped", "DL1ABC//P", "Germany"},
+          {"KG4 with two letters", "KG4AB", "Guantanamo Bay"},
+          {"KG4 with three letters", "KG4ABC", "United States"},
+          {"KG4 with one letter", "KG4A", "United States"},
+          {"KG4 with two letters and a modifier", "KG4AB/P", "Guantanamo Bay"},
+          {"KG4 as the prefix of a compound", "KG4/W1ABC", "Guantanamo Bay"},
+          {"an entry without main prefix is not read", "EMPTYA", ""},
+          {"nothing matches", "QQ9QQ", ""},
+          {"only a modifier", "/P", ""},
+      });
 }
 
 TEST(Resolver, DropsEveryModifier) {
@@ -325,30 +332,36 @@ class ResolverOnFullFile : public ::testing::Test {
 };
 
 TEST_F(ResolverOnFullFile, AnswersWhatAnOperatorWouldSay) {
-  ExpectCountries(*resolver_, {
-                                  {"plain call", "DL1ABC", "Fed. Rep. of Germany"},
-                                  {"plain call, lower case", "g4xyz", "England"},
-                                  {"M is an English prefix", "M0ABC", "England"},
-                                  {"exact call", "DX0RN", "Spratly Islands"},
-                                  {"exact call's prefix alone", "DX0RNA", "Philippines"},
-                                  {"exact call with a modifier", "DX0RN/P", "Spratly Islands"},
-                                  {"exact call with a slash", "9KE/PG5M", "Spratly Islands"},
-                                  {"portable", "G4XYZ/P", "England"},
-                                  {"mobile", "DL1ABC/M", "Fed. Rep. of Germany"},
-                                  {"QRP", "DL1ABC/QRP", "Fed. Rep. of Germany"},
-                                  {"lighthouse", "G4XYZ/LH", "England"},
-                                  {"area digit", "W1ABC/4", "United States of America"},
-                                  {"area digit to Asia", "UA1ABC/9", "Asiatic Russia"},
-                                  {"prefix first", "VK9/W1ABC", "Norfolk Island"},
-                                  {"prefix last", "W1ABC/VK9", "Norfolk Island"},
-                                  {"shorter part", "VE1ABC/VP9", "Bermuda"},
-                                  {"prefix, home call, modifier", "KH6/W1ABC/M", "Hawaii"},
-                                  {"KG4 with two letters", "KG4AB", "Guantanamo Bay"},
-                                  {"KG4 with three letters", "KG4ABC", "United States of America"},
-                                  {"WAE entity", "IG9ABC", "African Italy"},
-                                  {"nothing", "QQ9QQQ", ""},
-                                  {"empty line", "", ""},
-                              });
+  ExpectCountries(*resolver_,
+                  {
+                      {"plain call", "DL1ABC", "Fed. Rep. of Germany"},
+                      {"plain call, lower case", "g4xyz", "England"},
+                      {"M is an English prefix", "M0ABC", "England"},
+                      {"exact call", "DX0RN", "Spratly Islands"},
+                      {"exact call's prefix alone", "DX0RNA", "Philippines"},
+                      {"exact call with a modifier", "DX0RN/P", "Spratly Islands"},
+                      {"exact call with a slash", "9KE/PG5M", "Spratly Islands"},
+                      {"portable", "G4XYZ/P", "England"},
+                      {"mobile", "DL1ABC/M", "Fed. Rep. of Germany"},
+                      {"QRP", "DL1ABC/QRP", "Fed. Rep. of Germany"},
+                      {"lighthouse", "G4XYZ/LH", "England"},
+                      {"area digit", "W1ABC/4", "United States of America"},
+                      {"area digit to Asia", "UA1ABC/9", "Asiatic Russia"},
+                      {"prefix first", "VK9/W1ABC", "Norfolk Island"},
+                      {"prefix last", "W1ABC/VK9", "Norfolk Island"},
+                      {"shorter part", "VE1ABC/VP9", "Bermuda"},
+                      {"prefix, home call, modifier", "KH6/W1ABC/M", "Hawaii"},
+                      {"KG4 with two letters", "KG4AB", "Guantanamo Bay"},
+                      {"KG4 with three letters", "KG4ABC", "United States of America"},
+                      {"WAE entity", "IG9ABC", "African Italy"},
+                      {"& as written", "9Y4AB", "Trinidad & Tobago"},
+                      {"a rover's R", "OT4A/R", "Belgium"},
+                      {"a relay's R", "DL1ABC/R", "Fed. Rep. of Germany"},
+                      {"the key as a whole wins", "WE9G/VP2V", "British Virgin Islands"},
+                      {"also in front", "VP2V/WE9G", "British Virgin Islands"},
+                      {"nothing", "QQ9QQQ", ""},
+                      {"empty line", "", ""},
+                  });
   EXPECT_EQ(resolver_->Resolve("DL1ABC/MM").Status, ResolutionStatus::MaritimeMobile);
   EXPECT_EQ(resolver_->Resolve("DL1ABC/AM").Status, ResolutionStatus::AeronauticalMobile);
 }
@@ -364,12 +377,16 @@ TEST_F(ResolverOnFullFile, AnswersFieldsAndZonesFromTheCountryFile) {
   EXPECT_EQ(italy.UtcOffset, 1.0);
   EXPECT_EQ(italy.Lat, 35.67);
   EXPECT_EQ(italy.Long, 12.67);
+  EXPECT_EQ(italy.Dxcc, 248);  // a WAE-only entity counts for its DXCC parent
+  EXPECT_EQ(italy.DxccEntity, "Italy");
 
   const Resolution hawaii = resolver_->Resolve("KH6/W1ABC/M");
   EXPECT_EQ(hawaii.UtcOffset, -10.0);  // west of Greenwich: negative
   EXPECT_EQ(hawaii.CqZone, 31);
   EXPECT_EQ(hawaii.Long, -157.48);
   EXPECT_EQ(hawaii.Grid, "BL11");
+  EXPECT_EQ(hawaii.Dxcc, 110);
+  EXPECT_EQ(hawaii.DxccEntity, "Hawaii");
 
   const Resolution exact = resolver_->Resolve("DX0RN");
   EXPECT_TRUE(exact.ExactEntry);

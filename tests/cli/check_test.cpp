@@ -116,110 +116,42 @@ TEST_F(Check, ReportAndCompletedCopyInFull) {
   const Result result = Run("check --grid JO01 --write copy.adi log.adi");
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
+  // One line for each QSO that differs or lacks fields: the maritime mobile QSO has none.
   EXPECT_EQ(result.out,
-            "DL1ABC\n"
-            "  qso: 1\n"
-            "  date: 20240315\n"
-            "  time: 1200\n"
-            "  band: 20m\n"
-            "  status: resolved\n"
-            "  verdict: differs\n"
-            "  log_country: Germany\n"
-            "  country: Fed. Rep. of Germany\n"
-            "  country_verdict: differs\n"
-            "  cont: EU\n"
-            "  cont_verdict: missing in log\n"
-            "  cqz: 14\n"
-            "  cqz_verdict: missing in log\n"
-            "  ituz: 28\n"
-            "  ituz_verdict: missing in log\n"
-            "  bearing: 92\n"
-            "  distance: 627\n"
-            "  path_to: entity\n"
-            "JA1XYZ\n"
-            "  qso: 2\n"
-            "  date: 20240315\n"
-            "  time: 1215\n"
-            "  band: 20M\n"
-            "  status: resolved\n"
-            "  verdict: missing in log\n"
-            "  country: Japan\n"
-            "  country_verdict: missing in log\n"
-            "  cont: AS\n"
-            "  cont_verdict: missing in log\n"
-            "  cqz: 25\n"
-            "  cqz_verdict: missing in log\n"
-            "  ituz: 45\n"
-            "  ituz_verdict: missing in log\n"
-            "  bearing: 31\n"
-            "  distance: 9579\n"
-            "  path_to: gridsquare\n"
-            "K1ABC/MM\n"
-            "  qso: 3\n"
-            "  date: 20240316\n"
-            "  time: 0800\n"
-            "  band: 40m\n"
-            "  status: maritime mobile\n"
-            "  verdict: not resolvable\n"
-            "  country_verdict: not resolvable\n"
-            "  cont_verdict: not resolvable\n"
-            "  cqz_verdict: not resolvable\n"
-            "  ituz_verdict: not resolvable\n"
-            "G4ABC/P\n"
-            "  qso: 4\n"
-            "  date: 20240316\n"
-            "  time: 0815\n"
-            "  band: 40m\n"
-            "  status: resolved\n"
-            "  verdict: same\n"
-            "  log_country: ENGLAND\n"
-            "  country: England\n"
-            "  country_verdict: same\n"
-            "  log_cont: eu\n"
-            "  cont: EU\n"
-            "  cont_verdict: same\n"
-            "  log_cqz: 14\n"
-            "  cqz: 14\n"
-            "  cqz_verdict: same\n"
-            "  log_ituz: 027\n"
-            "  ituz: 27\n"
-            "  ituz_verdict: same\n"
-            "  bearing: 271\n"
-            "  distance: 139\n"
-            "  path_to: gridsquare\n"
-            "W1AW\n"
-            "  qso: 5\n"
-            "  date: 20240317\n"
-            "  time: 235959\n"
-            "  status: not resolvable\n"
-            "  verdict: not resolvable\n"
-            "  log_country: United States of America\n"
-            "  country_verdict: not resolvable\n"
-            "  cont_verdict: not resolvable\n"
-            "  cqz_verdict: not resolvable\n"
-            "  ituz_verdict: not resolvable\n"
+            "DL1ABC 20240315 20m: COUNTRY \"Germany\" names no known entity, resolved Fed. Rep. "
+            "of Germany; CONT missing, resolved EU; CQZ missing, resolved 14; ITUZ missing, "
+            "resolved 28; DXCC missing, resolved 230\n"
+            "JA1XYZ 20240315 20M: COUNTRY missing, resolved Japan; CONT missing, resolved AS; "
+            "CQZ missing, resolved 25; ITUZ missing, resolved 45; DXCC missing, resolved 339\n"
+            "G4ABC/P 20240316 40m: DXCC missing, resolved 223\n"
+            "W1AW 20240317 -: not resolvable: no entry matches\n"
             "Summary\n"
             "  QSOs read: 5\n"
-            "  QSOs that differ: 1\n"
+            "  QSOs that differ: 0\n"
             "  fields missing: 7\n"
             "  entities worked: 3: England; Fed. Rep. of Germany; Japan\n"
             "    20m: 2: Fed. Rep. of Germany; Japan\n"
-            "    40m: 1: England\n");
+            "    40m: 1: England\n"
+            "  DXCC entities: worked 3, confirmed 0\n"
+            "    20m: worked 2, confirmed 0\n"
+            "    40m: worked 1, confirmed 0\n"
+            "    no mode: worked 3, confirmed 0\n"
+            "  WAE-only entities worked (not counted above): 0\n");
   // Missing fields added before <EOR>; the wrong COUNTRY kept; every other byte as it was.
   EXPECT_EQ(ReadAll(dir_ / "copy.adi"),
             "Log of G4XYZ\r\n"
             "<adif_ver:5>3.1.4 <programid:4>Test <EOH>\r\n"
             "<call:6>DL1ABC <qso_date:8>20240315 <time_on:4>1200 <band:3>20m <country:7>Germany "
-            "<APP_TEST_X:3>a<b <CONT:2>EU <CQZ:2>14 <ITUZ:2>28 <DISTANCE:3>627 <ANT_AZ:2>92 "
-            "<eor>\r\n"
+            "<APP_TEST_X:3>a<b <CONT:2>EU <CQZ:2>14 <ITUZ:2>28 <DXCC:3>230 <DISTANCE:3>627 "
+            "<ANT_AZ:2>92 <eor>\r\n"
             "(worked on the beach)\r\n"
             "<CALL:6>JA1XYZ <QSO_DATE:8>20240315 <TIME_ON:4>1215 <BAND:3>20M <GRIDSQUARE:6>PM95tq "
-            "<MY_GRIDSQUARE:4>IO91 <COUNTRY:5>Japan <CONT:2>AS <CQZ:2>25 <ITUZ:2>45 "
+            "<MY_GRIDSQUARE:4>IO91 <COUNTRY:5>Japan <CONT:2>AS <CQZ:2>25 <ITUZ:2>45 <DXCC:3>339 "
             "<DISTANCE:4>9579 <ANT_AZ:2>31 <EOR>\r\n"
             "<CALL:8>K1ABC/MM <QSO_DATE:8>20240316 <TIME_ON:4>0800 <BAND:3>40m <EOR>\r\n"
             "<CALL:7>G4ABC/P <QSO_DATE:8>20240316 <TIME_ON:4>0815 <BAND:3>40m <COUNTRY:7>ENGLAND "
             "<CONT:2>eu <CQZ:2>14 <ITUZ:3>027 <GRIDSQUARE:4>IO91 <DISTANCE:2>89 <ANT_AZ:3>309 "
-            "<EOR>\r\n"
+            "<DXCC:3>223 <EOR>\r\n"
             "<CALL:4>W1AW <QSO_DATE:8>20240317 <TIME_ON:6>235959 <COUNTRY:24>United States of "
             "America<EOR>\r\n");
   EXPECT_EQ(ReadAll(dir_ / "log.adi"), kLog);
@@ -236,15 +168,19 @@ TEST_F(Check, ProgramsGetOneRecordPerQsoAndTheSummaryOnStandardError) {
   EXPECT_EQ(records[0],
             "call\tqso\tdate\ttime\tband\tstatus\tverdict\tlog_country\tcountry\tcountry_verdict\t"
             "log_cont\tcont\tcont_verdict\tlog_cqz\tcqz\tcqz_verdict\tlog_ituz\tituz\tituz_"
-            "verdict\tbearing\tdistance\tpath_to\terror");
+            "verdict\tbearing\tdistance\tpath_to\terror\tlog_dxcc\tdxcc\tdxcc_verdict");
   EXPECT_EQ(records[1],
-            "DL1ABC\t1\t20240315\t1200\t20m\tresolved\tdiffers\tGermany\tFed. Rep. of "
-            "Germany\tdiffers\t\tEU\tmissing in log\t\t14\tmissing in log\t\t28\tmissing in "
-            "log\t92\t627\tentity\t");
+            "DL1ABC\t1\t20240315\t1200\t20m\tresolved\tunknown name\tGermany\tFed. Rep. of "
+            "Germany\tunknown name\t\tEU\tmissing in log\t\t14\tmissing in log\t\t28\tmissing "
+            "in log\t92\t627\tentity\t\t\t230\tmissing in log");
   EXPECT_EQ(tsv.err,
-            "summary: QSOs read: 5\nsummary: QSOs that differ: 1\nsummary: fields missing: 7\n"
+            "summary: QSOs read: 5\nsummary: QSOs that differ: 0\nsummary: fields missing: 7\n"
             "summary: entities worked: 3: England; Fed. Rep. of Germany; Japan\n"
-            "summary:   20m: 2: Fed. Rep. of Germany; Japan\nsummary:   40m: 1: England\n");
+            "summary:   20m: 2: Fed. Rep. of Germany; Japan\nsummary:   40m: 1: England\n"
+            "summary: DXCC entities: worked 3, confirmed 0\n"
+            "summary:   20m: worked 2, confirmed 0\nsummary:   40m: worked 1, confirmed 0\n"
+            "summary:   no mode: worked 3, confirmed 0\n"
+            "summary: WAE-only entities worked (not counted above): 0\n");
 
   const Result json = Run("check --grid JO01 --units mi --format json log.adi");
   EXPECT_EQ(json.status, 0) << json.err;
@@ -258,7 +194,10 @@ TEST_F(Check, ProgramsGetOneRecordPerQsoAndTheSummaryOnStandardError) {
   EXPECT_EQ(objects[1]["distance"], 5952);  // 9579 km in statute miles
   EXPECT_TRUE(objects[1]["log_country"].is_null());
   EXPECT_EQ(objects[2]["status"], "maritime mobile");
-  EXPECT_EQ(objects[3]["verdict"], "same");
+  EXPECT_EQ(objects[3]["verdict"], "missing in log");  // DXCC only
+  EXPECT_EQ(objects[3]["cqz_verdict"], "same");
+  EXPECT_EQ(objects[3]["dxcc"], "223");
+  EXPECT_TRUE(objects[3]["log_dxcc"].is_null());
   EXPECT_EQ(objects[4]["verdict"], "not resolvable");
 }
 
@@ -271,9 +210,9 @@ TEST_F(Check, OverwriteChangesOnlyTheFieldsThatDiffer) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadAll(dir_ / "copy.adi"),
             "<CALL:6>DL1ABC <COUNTRY:20>Fed. Rep. of Germany <CONT:2>EU <CQZ:2>14 <ITUZ:3>028 "
-            "<ANT_AZ:2>92 <DISTANCE:3>627 <EOR>\n"
+            "<ANT_AZ:2>92 <DXCC:3>230 <DISTANCE:3>627 <EOR>\n"
             "<CALL:6>DL2ABC <COUNTRY:18>FED REP OF GERMANY <cqz:2>14 <CONT:2>EU <ITUZ:2>28 "
-            "<DISTANCE:3>627 <ANT_AZ:2>92 <EOR>\n");
+            "<DXCC:3>230 <DISTANCE:3>627 <ANT_AZ:2>92 <EOR>\n");
 }
 
 TEST_F(Check, WritingALogThatNeedsNothingGivesTheSameBytes) {
@@ -353,8 +292,8 @@ TEST_F(Check, TextReportShowsLineBreaksInFieldsAsEscapes) {
   Write("log.adi", "<CALL:14>DL1ABC\r\nFAKE 1 <BAND:11>20m\nSummary <EOR>\n");
   const Result result = Run("check log.adi");
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_TRUE(result.out.starts_with("DL1ABC\\r\\nFAKE 1\n  qso: 1\n")) << result.out;
-  EXPECT_NE(result.out.find("\n  band: 20m\\nSummary\n"), std::string::npos) << result.out;
+  EXPECT_TRUE(result.out.starts_with("DL1ABC\\r\\nFAKE 1 - 20m\\nSummary: COUNTRY missing"))
+      << result.out;
   std::istringstream lines(result.out);
   int summaries = 0;
   for (std::string line; std::getline(lines, line);) {
@@ -375,7 +314,7 @@ TEST_F(Check, HeaderTextWithAngleBracketsIsHeaderTextAndHeaderErrorsSayHeader) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out,
             "\t\t\t\t\terror\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\theader, byte offset 4: the field "
-            "ADIF_VER (length 50) runs past the end of the file\n");
+            "ADIF_VER (length 50) runs past the end of the file\t\t\t\n");
   EXPECT_NE(bad.err.find("corvane-cli: log.adi: header, byte offset 4: "), std::string::npos)
       << bad.err;
   EXPECT_EQ(OtherFiles(), std::vector<std::string>());
@@ -386,7 +325,7 @@ TEST_F(Check, AnOutThatIsNoRegularFileIsWrittenStraightNeverReplaced) {
   Write("log.adi", "<CALL:6>DL1ABC <EOR>\n");
   const std::string copy =
       "<CALL:6>DL1ABC <COUNTRY:20>Fed. Rep. of Germany <CONT:2>EU <CQZ:2>14 "
-      "<ITUZ:2>28 <EOR>\n";
+      "<ITUZ:2>28 <DXCC:3>230 <EOR>\n";
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   fs::create_symlink(dir_ / "fifo", dir_ / "link");
   for (const char* out : {"fifo", "link"}) {
@@ -407,7 +346,7 @@ TEST_F(Check, AnOutThatIsNoRegularFileIsWrittenStraightNeverReplaced) {
   const Result out = Run("check --write - log.adi");
   EXPECT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.out, copy);
-  EXPECT_TRUE(out.err.starts_with("DL1ABC\n  qso: 1\n")) << out.err;
+  EXPECT_TRUE(out.err.starts_with("DL1ABC - -: COUNTRY missing")) << out.err;
   EXPECT_FALSE(fs::exists(dir_ / "-"));
 }
 
@@ -437,7 +376,7 @@ TEST_F(Check, AClosedStandardOutputCutsTheReportButNotTheCopy) {
   EXPECT_EQ(std::count(copy.begin(), copy.end(), '\n'), 2000);
   EXPECT_TRUE(
       copy.ends_with("<CALL:6>DL1ABC <COUNTRY:20>Fed. Rep. of Germany <CONT:2>EU "
-                     "<CQZ:2>14 <ITUZ:2>28 <EOR>\n"));
+                     "<CQZ:2>14 <ITUZ:2>28 <DXCC:3>230 <EOR>\n"));
 }
 
 TEST_F(Check, AnInterruptedRunLeavesNoTemporary) {
@@ -521,11 +460,122 @@ TEST_F(Check, OnlyRegularFilesAreRead) {
   EXPECT_NE(missing.err.find("Cannot open file \"missing.adi\""), std::string::npos) << missing.err;
 }
 
+// A LoTW download: its header text, a QSO confirmed on CW with the same entity spelled another
+// way, a WAE-only entity, a zone that the entity's other entries carry (the fixture's United
+// States entries K and KL7 carry CQ zones 5 and 1), and the end mark after the last record.
+constexpr const char* kLotwLog =
+    "ARRL Logbook of the World Status Report\n"
+    "<PROGRAMID:4>LoTW\n<eoh>\n"
+    "<CALL:6>JA1XYZ\n<BAND:3>20M\n<MODE:2>CW\n<QSO_DATE:8>20240101\n<QSL_RCVD:1>Y\n"
+    "<COUNTRY:5>JAPAN\n<DXCC:3>339\n<CQZ:2>25\n<ITUZ:2>45\n<CONT:2>AS\n<eor>\n\n"
+    "<CALL:6>IT9ABC\n<BAND:3>40M\n<MODE:3>FT8\n<QSO_DATE:8>20240102\n<LOTW_QSL_RCVD:1>Y\n"
+    "<eor>\n\n"
+    "<CALL:5>K1ABC\n<BAND:3>40M\n<MODE:3>SSB\n<QSO_DATE:8>20240103\n<COUNTRY:13>United "
+    "States\n<DXCC:3>291\n<CQZ:1>1\n<ITUZ:1>8\n<CONT:2>NA\n<eor>\n\n"
+    "<CALL:6>DL1ABC\n<BAND:3>40M\n<MODE:2>CW\n<QSO_DATE:8>20240104\n<COUNTRY:7>Austria\n"
+    "<DXCC:3>206\n<CQZ:2>14\n<ITUZ:2>28\n<CONT:2>EU\n<eor>\n\n"
+    "<APP_LoTW_EOF>\n";
+
+TEST_F(Check, JudgesEntitiesReadsLotwDownloadsAndCountsDxccEntities) {
+  // The fixture's entities, and Sicily (WAE only) and the United States' KL7 entry beside them.
+  std::string file = CountryFile();
+  const std::string more =
+      "\t<key>IT9</key>\n\t<dict>\n\t\t<key>Country</key>\n\t\t<string>Sicily</string>\n"
+      "\t\t<key>Prefix</key>\n\t\t<string>*IT9</string>\n\t\t<key>CQZone</key>\n"
+      "\t\t<integer>15</integer>\n\t\t<key>ITUZone</key>\n\t\t<integer>28</integer>\n"
+      "\t\t<key>Continent</key>\n\t\t<string>EU</string>\n\t\t<key>Latitude</key>\n"
+      "\t\t<real>37.50</real>\n\t\t<key>Longitude</key>\n\t\t<real>-14.00</real>\n"
+      "\t\t<key>GMTOffset</key>\n\t\t<real>1.0</real>\n\t\t<key>ExactCallsign</key>\n"
+      "\t\t<false/>\n\t</dict>\n"
+      "\t<key>KL7</key>\n\t<dict>\n\t\t<key>Country</key>\n"
+      "\t\t<string>United States of America</string>\n"
+      "\t\t<key>Prefix</key>\n\t\t<string>K</string>\n\t\t<key>CQZone</key>\n"
+      "\t\t<integer>1</integer>\n\t\t<key>ITUZone</key>\n\t\t<integer>1</integer>\n"
+      "\t\t<key>Continent</key>\n\t\t<string>NA</string>\n\t\t<key>Latitude</key>\n"
+      "\t\t<real>61.40</real>\n\t\t<key>Longitude</key>\n\t\t<real>148.87</real>\n"
+      "\t\t<key>GMTOffset</key>\n\t\t<real>-9.0</real>\n\t\t<key>ExactCallsign</key>\n"
+      "\t\t<false/>\n\t</dict>\n";
+  file.insert(file.find("</dict>\n</plist>"), more);
+  Write("cty.plist", file);
+  ASSERT_EQ(Run("rebuild").status, 0);
+  Write("log.adi", kLotwLog);
+
+  const Result result = Run("check --grid JO01 --write copy.adi log.adi");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "IT9ABC 20240102 40M: COUNTRY missing, resolved Sicily; CONT missing, resolved EU; "
+            "CQZ missing, resolved 15; ITUZ missing, resolved 28; DXCC missing, resolved 248\n"
+            "DL1ABC 20240104 40M: COUNTRY \"Austria\", resolved Fed. Rep. of Germany; DXCC "
+            "\"206\", resolved 230\n"
+            "Summary\n"
+            "  QSOs read: 4\n"
+            "  QSOs that differ: 1\n"
+            "  fields missing: 4\n"
+            "  entities worked: 4: Fed. Rep. of Germany; Japan; Sicily; United States of "
+            "America\n"
+            "    20m: 1: Japan\n"
+            "    40m: 3: Fed. Rep. of Germany; Sicily; United States of America\n"
+            "  DXCC entities: worked 4, confirmed 2\n"
+            "    20m: worked 1, confirmed 1\n"
+            "    40m: worked 3, confirmed 1\n"
+            "    CW: worked 2, confirmed 1\n"
+            "    phone: worked 1, confirmed 0\n"
+            "    data: worked 1, confirmed 1\n"
+            "  WAE-only entities worked (not counted above): 1: Sicily\n");
+  // The end mark kept; the WAE-only entity written as its DXCC parent; the names of the same
+  // entity and the possible zone kept, the differing entity kept without --overwrite.
+  std::string expected = kLotwLog;
+  const std::pair<const char*, const char*> added[] = {
+      {"<CONT:2>AS\n", "<DISTANCE:4>9388 <ANT_AZ:2>33 "},
+      {"<LOTW_QSL_RCVD:1>Y\n",
+       "<COUNTRY:5>Italy <CONT:2>EU <CQZ:2>15 <ITUZ:2>28 <DXCC:3>248 <DISTANCE:4>1859 "
+       "<ANT_AZ:3>142 "},
+      {"<CONT:2>NA\n", "<DISTANCE:4>7001 <ANT_AZ:3>297 "},
+      {"<CONT:2>EU\n", "<DISTANCE:3>627 <ANT_AZ:2>92 "},
+  };
+  for (const auto& [after, fields] : added) {
+    expected.insert(expected.find(after) + std::string_view(after).size(), fields);
+  }
+  EXPECT_EQ(ReadAll(dir_ / "copy.adi"), expected);
+
+  // --overwrite changes the other entity, never the same one spelled otherwise or a possible
+  // zone; --all lists every QSO.
+  const Result over = Run("check --grid JO01 --all --overwrite --write over.adi log.adi");
+  EXPECT_EQ(over.status, 0) << over.err;
+  const std::string overwritten = ReadAll(dir_ / "over.adi");
+  EXPECT_NE(overwritten.find("<COUNTRY:13>United States\n<DXCC:3>291\n<CQZ:1>1\n"),
+            std::string::npos);
+  EXPECT_NE(overwritten.find("<COUNTRY:20>Fed. Rep. of Germany\n<DXCC:3>230\n"), std::string::npos)
+      << overwritten;
+  EXPECT_TRUE(
+      over.out.starts_with("JA1XYZ 20240101 20M: same\n"
+                           "IT9ABC 20240102 40M: COUNTRY missing"))
+      << over.out;
+  EXPECT_NE(over.out.find("\nK1ABC 20240103 40M: CQZ \"1\" possible, resolved 5\n"),
+            std::string::npos)
+      << over.out;
+
+  // Programs get the verdicts of the DXCC code in the last three columns.
+  const Result tsv = Run("check --format tsv log.adi");
+  std::istringstream lines(tsv.out);
+  std::vector<std::string> tails;
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t at = line.size();
+    for (int tabs = 0; tabs < 3; ++tabs) at = line.rfind('\t', at - 1);
+    tails.push_back(line.substr(at + 1));
+  }
+  EXPECT_EQ(tails, (std::vector<std::string>{"339\t339\tsame", "\t248\tmissing in log",
+                                             "291\t291\tsame", "206\t230\tdiffers"}));
+}
+
 TEST_F(Check, HelpDescribesCheck) {
   const Result help = Run("check --help");
   EXPECT_EQ(help.status, 0);
-  for (const char* text : {"check [--dir DIR]", "[--write OUT.adi] [--overwrite]", "LOG.adi",
-                           "same, differs, missing in log or not resolvable"}) {
+  for (const char* text :
+       {"check [--dir DIR]", "[--write OUT.adi] [--overwrite] [--all]", "LOG.adi",
+        "same, differs, missing in log, not resolvable, possible or unknown name",
+        "log_dxcc, dxcc, dxcc_verdict"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   }
   const Result noLog = Run("check");

@@ -68,12 +68,14 @@ enum Column {
   kLongBearing,
   kLongDistance,
   kError,
+  kDxcc,
+  kDxccEntity,
   kColumnCount
 };
 constexpr const char* kHeader =
     "call\tstatus\treason\tentity\tmain_prefix\twae_only\tcontinent\tcq_zone\titu_zone\t"
     "utc_offset\tlocal_time\tlat\tlong\tgrid\tshort_bearing\tshort_distance\tlong_bearing\t"
-    "long_distance\terror";
+    "long_distance\terror\tdxcc\tdxcc_entity";
 
 // A list with a position that is no number (Australia's latitude), a country name with a
 // comma, and no cty.plist beside it.
@@ -205,6 +207,46 @@ TEST_F(Resolve, WholeCallsGetTheEntityAnOperatorWouldName) {
   EXPECT_EQ(bermuda[kLongBearing], "95");
   EXPECT_EQ(bermuda[kLongDistance], "34371");
   EXPECT_EQ(bermuda[kError], "");
+  EXPECT_EQ(bermuda[kDxcc], "64");
+  EXPECT_EQ(bermuda[kDxccEntity], "Bermuda");
+}
+
+TEST_F(Resolve, DxccCodesWithTheParentOfAWaeEntityAndOneWarningForAnUnknownEntity) {
+  // The list file's form of "Trinidad & Tobago" has lost its "&"; Bonaire, Curacao is no
+  // entity of today's table, met through two entries.
+  Write("ctylist.txt",
+        "JA;JA;Japan;AS;36.40;-138.38;False;\r\n"
+        "IG9;*IG9;African Italy;AF;35.67;-12.67;False;\r\n"
+        "9Y;9Y;Trinidad  Tobago;SA;10.38;61.28;False;\r\n"
+        "PJ4;PJ4;Bonaire, Curacao;SA;12.20;68.25;False;\r\n"
+        "PJ9;PJ4;Bonaire, Curacao;SA;12.20;68.25;False;\r\n");
+  const Result result =
+      Run("resolve --format tsv JA1ABC IG9ABC 9Y4AB PJ4A PJ9B PJ4C QQ1ABC JA1ABC/MM");
+  EXPECT_EQ(result.status, 0);
+  const std::string warning =
+      "corvane-cli: warning: the DXCC table has no entity 'Bonaire, Curacao': its dxcc is empty\n";
+  EXPECT_TRUE(result.err.ends_with(warning)) << result.err;
+  EXPECT_EQ(result.err.find(warning), result.err.size() - warning.size()) << "warned once";
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 8u);
+  const std::vector<std::vector<std::string>> expected = {
+      {"Japan", "false", "339", "Japan"},
+      {"African Italy", "true", "248", "Italy"},
+      {"Trinidad & Tobago", "false", "90", "Trinidad & Tobago"},
+      {"Bonaire, Curacao", "false", "", ""},
+      {"Bonaire, Curacao", "false", "", ""},
+      {"Bonaire, Curacao", "false", "", ""},
+      {"", "", "", ""},
+      {"", "", "", ""},
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    const std::vector<std::string> fields = Split(lines[i], '\t');
+    ASSERT_EQ(fields.size(), static_cast<std::size_t>(kColumnCount));
+    EXPECT_EQ((std::vector<std::string>{fields[kEntity], fields[kWaeOnly], fields[kDxcc],
+                                        fields[kDxccEntity]}),
+              expected[i]);
+  }
 }
 
 TEST_F(Resolve, LeavesTheListAndLookupsAnswersAsTheyWere) {
@@ -235,7 +277,9 @@ TEST_F(Resolve, EveryFormatGivesOneRecordPerInputErrorsIncluded) {
               "corvane-cli: Cannot read zones from \"./cty.plist\". " + kNoSuchFile +
                   "; zones and UTC offsets are left empty.\n"
                   "corvane-cli: ./ctylist.txt: call 'VK2XYZ': '3x' is not a valid floating point "
-                  "value\n")
+                  "value\n"
+                  "corvane-cli: warning: the DXCC table has no entity 'Bonaire, Curacao': its "
+                  "dxcc is empty\n")
         << result.err;
     std::vector<std::string> records = Lines(result.out);
     if (std::string(c.format) == "text") {
@@ -370,16 +414,16 @@ TEST_F(Resolve, TsvAndCsvRecordsInFull) {
   EXPECT_EQ(tsv.out, std::string(kHeader) +
                          "\n"
                          "VK2XYZ\terror\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t'3x' is not a valid "
-                         "floating point value\n"
+                         "floating point value\t\t\n"
                          "PJ4A\tresolved\t\tBonaire, Curacao\tPJ4\tfalse\tSA\t\t\t\t\t12.2\t-68."
-                         "25\tFK52\t\t\t\t\t\n"
+                         "25\tFK52\t\t\t\t\t\t\t\n"
                          "A\"B,C\tnot resolvable\tno entry matches\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"
-                         "\t\n");
+                         "\t\t\t\n");
   const Result csv = Run("resolve --format csv", input);
   EXPECT_EQ(csv.out,
-            "VK2XYZ,error,,,,,,,,,,,,,,,,,'3x' is not a valid floating point value\n"
-            "PJ4A,resolved,,\"Bonaire, Curacao\",PJ4,false,SA,,,,,12.2,-68.25,FK52,,,,,\n"
-            "\"A\"\"B,C\",not resolvable,no entry matches,,,,,,,,,,,,,,,,\n");
+            "VK2XYZ,error,,,,,,,,,,,,,,,,,'3x' is not a valid floating point value,,\n"
+            "PJ4A,resolved,,\"Bonaire, Curacao\",PJ4,false,SA,,,,,12.2,-68.25,FK52,,,,,,,\n"
+            "\"A\"\"B,C\",not resolvable,no entry matches,,,,,,,,,,,,,,,,,,\n");
 }
 
 TEST_F(Resolve, DistancesInTheChosenUnit) {
