@@ -257,4 +257,10 @@ void Resolver::Describe(Resolution& out) const {
   }
 }
 
+bool IsOperatingModifier(std::string_view part) { return IsModifier(part); }
+
+std::string CallWithAreaDigit(std::string_view call, char digit) {
+  return WithAreaDigit(call, digit);
+}
+
 }  // namespace corvane

@@ -125,4 +125,9 @@ class Resolver {
   const CountryFileZones* zones_ = nullptr;
 };
 
+// Whether a part after a "/" says how a station operates (P, QRP...), not where: dropped.
+bool IsOperatingModifier(std::string_view part);
+// The call with its call-area digits replaced by `digit`: W1ABC and 4 give W4ABC.
+std::string CallWithAreaDigit(std::string_view call, char digit);
+
 }  // namespace corvane
