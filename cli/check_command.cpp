@@ -257,7 +257,7 @@ void CheckRecordFields(const logcheck::QsoCheck& check, const Resolution& r, Dis
 CheckRecords::CheckRecords(RecordWriter& writer, DistanceUnit unit) : writer_(writer), unit_(unit) {
   using enum CheckColumn;
   static_assert(static_cast<std::size_t>(logcheck::Verdict::NotResolvable) + 1 == kVerdicts);
-  static_assert(static_cast<std::size_t>(ResolutionStatus::NotResolvable) + 1 == kStatuses);
+  static_assert(static_cast<std::size_t>(ResolutionStatus::InvalidOperation) + 1 == kStatuses);
   const std::size_t count = writer_.Columns().size();
   for (std::size_t column = 0; column < count; ++column) {
     empty_.push_back(writer_.Piece(column, Field()));

@@ -60,6 +60,8 @@ std::string_view StatusText(ResolutionStatus status) {
       return "maritime mobile";
     case ResolutionStatus::AeronauticalMobile:
       return "aeronautical mobile";
+    case ResolutionStatus::InvalidOperation:
+      return "invalid operation";
     case ResolutionStatus::NotResolvable:
       break;
   }

@@ -39,9 +39,11 @@ enum class ResolutionStatus {
   MaritimeMobile,      // "/MM": at sea, no entity
   AeronauticalMobile,  // "/AM": airborne, no entity
   NotResolvable,       // no entity; Reason says why
+  InvalidOperation,    // Club Log's data call the operation invalid: no entity
 };
 
-// "resolved", "maritime mobile", "aeronautical mobile" or "not resolvable".
+// "resolved", "maritime mobile", "aeronautical mobile", "not resolvable" or "invalid
+// operation".
 std::string_view StatusText(ResolutionStatus status);
 
 struct Resolution {
@@ -63,8 +65,9 @@ struct Resolution {
   std::optional<double> Lat;        // degrees, north positive; empty when the entry has none
   std::optional<double> Long;       // degrees, east positive
   std::string Grid;                 // the four-character square of the position, or empty
-  std::optional<int> Dxcc;  // the ADIF DXCC entity code; for a WAE-only entity, its parent's
-  std::string DxccEntity;   // the DXCC entity's name
+  std::optional<int> Dxcc;   // the ADIF DXCC entity code; for a WAE-only entity, its parent's
+  std::string DxccEntity;    // the DXCC entity's name
+  bool FromClubLog = false;  // Club Log's data gave the entity (clublog/dated_resolver.h)
 };
 
 // Answers whole callsigns from an index built once over a country list. The resolver keeps its

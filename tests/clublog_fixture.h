@@ -25,7 +25,7 @@ inline constexpr const char* kClubLogFile = R"(<?xml version="1.0" encoding="UTF
     <cqz>14</cqz><cont>EU</cont><long>-1.00</long><lat>52.00</lat></entity>
   <entity><adif>294</adif><name>WALES</name><prefix>GW</prefix><deleted>FALSE</deleted>
     <cqz>14</cqz><cont>EU</cont><long>-3.50</long><lat>52.50</lat></entity>
-  <entity><adif>43</adif><name>CANAL ZONE</name><prefix>KZ5</prefix><deleted>TRUE</deleted>
+  <entity><adif>44</adif><name>CANAL ZONE</name><prefix>KZ5</prefix><deleted>TRUE</deleted>
     <cqz>7</cqz><cont>NA</cont><long>-79.50</long><lat>9.00</lat>
     <end>1979-09-30T23:59:59+00:00</end></entity>
   <entity><adif>22</adif><name>PALAU</name><prefix>T8</prefix><deleted>FALSE</deleted>
@@ -51,7 +51,7 @@ inline constexpr const char* kClubLogFile = R"(<?xml version="1.0" encoding="UTF
     <cont>OC</cont><long>149.00</long><lat>-35.00</lat></prefix>
   <prefix record="5"><call>G</call><entity>ENGLAND</entity><adif>223</adif><cqz>14</cqz>
     <cont>EU</cont><long>-1.00</long><lat>52.00</lat></prefix>
-  <prefix record="6"><call>KZ5</call><entity>CANAL ZONE</entity><adif>43</adif><cqz>7</cqz>
+  <prefix record="6"><call>KZ5</call><entity>CANAL ZONE</entity><adif>44</adif><cqz>7</cqz>
     <cont>NA</cont><long>-79.50</long><lat>9.00</lat></prefix>
   <prefix record="7"><call>T8</call><entity>PALAU</entity><adif>22</adif><cqz>27</cqz>
     <cont>OC</cont><long>134.50</long><lat>7.50</lat></prefix>

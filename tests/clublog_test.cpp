@@ -125,7 +125,7 @@ TEST_F(ClubLogFile, AnswersEachCallByItsDate) {
       {"K1ABC", "2000-01-01", Outcome::Found, 291, "UNITED STATES OF AMERICA", 4},
       {"K1ABC/P", "2005-01-01", Outcome::Found, 291, "UNITED STATES OF AMERICA", 4},
       // A deleted entity while it existed; after, the longest prefix of an entity then alive.
-      {"KZ5AA", "1978-01-01", Outcome::Found, 43, "CANAL ZONE", 7},
+      {"KZ5AA", "1978-01-01", Outcome::Found, 44, "CANAL ZONE", 7},
       {"KZ5AA", "1985-01-01", Outcome::Found, 291, "UNITED STATES OF AMERICA", 5},
       // At sea, in the air; compound calls; nothing.
       {"K1ABC/MM", "2024-01-01", Outcome::MaritimeMobile, 0, "", std::nullopt},
