@@ -3,6 +3,9 @@
 #include "cli/check_command.h"
 
 #include <bit>
+#include <chrono>
+#include <map>
+#include <tuple>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -13,6 +16,8 @@
 #include "cli/command_line.h"
 #include "cli/context.h"
 #include "cli/record_output.h"
+#include "clublog/clublog_data.h"
+#include "clublog/dated_resolver.h"
 #include "countrydata/country_data.h"
 #include "countrydata/country_file_zones.h"
 #include "countrydata/text.h"
@@ -38,7 +43,9 @@ constexpr const char* kUsageText =
       to the QSO's GRIDSQUARE (4, 6 or 8 characters, the centre of its square) or else to
       the entity's position, from its MY_GRIDSQUARE or else your own locator. Then a
       summary: QSOs read, QSOs that differ, fields missing, entities worked, per band; after
-      the records in text, on standard error in tsv, csv and json.
+      the records in text, on standard error in tsv, csv and json. When DIR holds Club Log's
+      cty.xml (or cty.xml.gz), each QSO is resolved at its QSO_DATE and TIME_ON by its data,
+      as resolve resolves a call at a date.
         --dir DIR      the working folder; by default the current folder
         --write OUT    writes a copy of the log with the missing COUNTRY, CONT, CQZ, ITUZ,
                        DISTANCE (whole km) and ANT_AZ (short-path bearing) filled in, every
@@ -85,10 +92,21 @@ struct CheckOptions {
 // hundred entities again and again.
 class Resolutions {
  public:
-  explicit Resolutions(const Resolver& resolver) : resolver_(resolver) {}
+  explicit Resolutions(const clublog::DatedResolver& dated)
+      : resolver_(dated.CountryFile()), dated_(dated) {}
 
-  // As Resolver::Resolve.
-  const Resolution& Of(std::string_view call) {
+  // As Resolver::Resolve; with Club Log's data, as DatedResolver::Resolve at `when`.
+  const Resolution& Of(std::string_view call, clublog::Time when) {
+    if (dated_.HasClubLog()) {
+      clublog::DatedResolver::Match match = dated_.Find(call, when);
+      if (match.Result.Status != ResolutionStatus::Resolved) return current_ = match.Result;
+      auto found = datedDescribed_.find(match.Key);
+      if (found == datedDescribed_.end()) {
+        dated_.Describe(match);
+        found = datedDescribed_.emplace(match.Key, std::move(match.Result)).first;
+      }
+      return found->second;
+    }
     current_ = resolver_.Match(call);
     if (current_.Status != ResolutionStatus::Resolved) return current_;
     if (described_.empty()) described_.resize(static_cast<std::size_t>(resolver_.EntryCount()));
@@ -102,6 +120,8 @@ class Resolutions {
 
  private:
   const Resolver& resolver_;
+  const clublog::DatedResolver& dated_;
+  std::map<std::tuple<std::uintptr_t, int, int>, Resolution> datedDescribed_;
   Resolution current_;
   std::vector<std::optional<Resolution>> described_;  // by entry number
 };
@@ -146,7 +166,10 @@ int Check(const CheckOptions& options) {
       copy ? adif::Passed([&copy](std::string_view text) { copy->Pass(text); }) : adif::Passed());
 
   logcheck::Checker checker({context.myGrid, options.overwrite});
-  Resolutions resolutions(context.resolver);
+  Resolutions resolutions(context.dated);
+  const clublog::Time now = std::chrono::duration_cast<std::chrono::seconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
   logcheck::Summary summary;
   adif::Qso qso;
   logcheck::QsoCheck check;
@@ -170,7 +193,13 @@ int Check(const CheckOptions& options) {
     const std::string_view call = callField ? callField->Value : std::string_view();
     const adif::QsoChanges* changes = &check.Changes;
     try {
-      const Resolution& resolution = resolutions.Of(call);
+      // At the QSO's QSO_DATE and TIME_ON; a QSO without a readable date, now.
+      const adif::Field* date = qso.Find("QSO_DATE");
+      const adif::Field* time = qso.Find("TIME_ON");
+      const Resolution& resolution = resolutions.Of(
+          call, clublog::QsoTime(date ? date->Value : std::string_view(),
+                                 time ? time->Value : std::string_view())
+                    .value_or(now));
       checker.Check(qso, resolution, check);
       summary.Add(check, resolution);
       if (!reportCut) {
