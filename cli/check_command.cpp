@@ -4,11 +4,11 @@
 
 #include <bit>
 #include <chrono>
-#include <map>
-#include <tuple>
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include "adif/adif_reader.h"
 #include "adif/adif_writer.h"
@@ -196,10 +196,10 @@ int Check(const CheckOptions& options) {
       // At the QSO's QSO_DATE and TIME_ON; a QSO without a readable date, now.
       const adif::Field* date = qso.Find("QSO_DATE");
       const adif::Field* time = qso.Find("TIME_ON");
-      const Resolution& resolution = resolutions.Of(
-          call, clublog::QsoTime(date ? date->Value : std::string_view(),
-                                 time ? time->Value : std::string_view())
-                    .value_or(now));
+      const Resolution& resolution =
+          resolutions.Of(call, clublog::QsoTime(date ? date->Value : std::string_view(),
+                                                time ? time->Value : std::string_view())
+                                   .value_or(now));
       checker.Check(qso, resolution, check);
       summary.Add(check, resolution);
       if (!reportCut) {

@@ -34,18 +34,21 @@ std::vector<std::vector<std::string>> Rows(const std::string& tsv) {
   return rows;
 }
 
-// A country file of the fixture's entities, with the zones and offsets that Club Log lacks.
+// A country file of the fixture's entities, with the zones and offsets that Club Log lacks, in
+// the provider's layout (one key or value per line).
 std::string CountryFile() {
-  auto entry = [](const char* key, const char* country, const char* prefix, const char* cqz,
-                  const char* ituz, const char* offset) {
-    return std::string("\t<key>") + key + "</key>\n\t<dict>\n\t\t<key>Country</key><string>" +
-           country + "</string>\n\t\t<key>Prefix</key><string>" + prefix +
-           "</string>\n\t\t<key>CQZone</key><integer>" + cqz +
-           "</integer>\n\t\t<key>ITUZone</key><integer>" + ituz +
-           "</integer>\n\t\t<key>Continent</key><string>XX</string>\n"
-           "\t\t<key>Latitude</key><real>1.0</real>\n\t\t<key>Longitude</key><real>-2.0</real>\n"
-           "\t\t<key>GMTOffset</key><real>" +
-           offset + "</real>\n\t\t<key>ExactCallsign</key><false/>\n\t</dict>\n";
+  auto property = [](const char* name, const char* kind, const std::string& value) {
+    return std::string("\t\t<key>") + name + "</key>\n\t\t<" + kind + ">" + value + "</" + kind +
+           ">\n";
+  };
+  auto entry = [&](const char* key, const char* country, const char* prefix, const char* cqz,
+                   const char* ituz, const char* offset) {
+    return std::string("\t<key>") + key + "</key>\n\t<dict>\n" +
+           property("Country", "string", country) + property("Prefix", "string", prefix) +
+           property("CQZone", "integer", cqz) + property("ITUZone", "integer", ituz) +
+           property("Continent", "string", "XX") + property("Latitude", "real", "1.0") +
+           property("Longitude", "real", "-2.0") + property("GMTOffset", "real", offset) +
+           "\t\t<key>ExactCallsign</key>\n\t\t<false/>\n\t</dict>\n";
   };
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" +
          entry("K", "United States", "K", "5", "8", "-5.0") +
@@ -82,8 +85,20 @@ class ResolveDated : public ::testing::Test {
 };
 
 // The columns of a resolve record that these tests read.
-enum { kCall = 0, kStatus = 1, kEntity = 3, kCqZone = 7, kItuZone = 8, kUtcOffset = 9,
-       kLat = 11, kLong = 12, kError = 18, kDxcc = 19, kDxccEntity = 20, kSource = 21 };
+enum {
+  kCall = 0,
+  kStatus = 1,
+  kEntity = 3,
+  kCqZone = 7,
+  kItuZone = 8,
+  kUtcOffset = 9,
+  kLat = 11,
+  kLong = 12,
+  kError = 18,
+  kDxcc = 19,
+  kDxccEntity = 20,
+  kSource = 21
+};
 
 TEST_F(ResolveDated, ClubLogDecidesByEachLinesDateOrTheDefault) {
   Write("cty.xml", corvane::testing::kClubLogFile);
