@@ -235,4 +235,26 @@ TEST_F(ResolveDated, ADateThatIsNoneIsAUsageErrorOrAnErrorRecord) {
   EXPECT_EQ(rows[2][kStatus], "resolved");
 }
 
+TEST_F(ResolveDated, CheckResolvesEachQsoAtItsDateAndTime) {
+  Write("cty.xml", corvane::testing::kClubLogFile);
+  Write("log.adi",
+        "<ADIF_VER:5>3.1.4 <EOH>\n"
+        "<CALL:5>VK9AB <QSO_DATE:8>19750601 <TIME_ON:4>1200 <EOR>\n"
+        "<CALL:5>VK9AB <QSO_DATE:8>19760601 <TIME_ON:4>1200 <EOR>\n"
+        "<CALL:5>GB6WW <QSO_DATE:8>20240630 <TIME_ON:6>235959 <EOR>\n"
+        "<CALL:5>GB6WW <QSO_DATE:8>20240701 <TIME_ON:4>0000 <EOR>\n"
+        "<CALL:5>T88XX <QSO_DATE:8>20200505 <TIME_ON:4>0000 <EOR>\n");
+  const Result result = Run("check --format tsv log.adi");
+  EXPECT_EQ(result.status, 0) << result.err;
+  const auto rows = Rows(result.out);
+  ASSERT_EQ(rows.size(), 5u) << result.out;
+  constexpr std::size_t kCheckStatus = 5, kCountry = 8;
+  const char* expected[] = {"PAPUA TERRITORY", "NORFOLK ISLAND", "WALES", "ENGLAND", ""};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i].at(kCountry), expected[i]);
+  }
+  EXPECT_EQ(rows[4].at(kCheckStatus), "invalid operation");
+}
+
 }  // namespace
