@@ -162,13 +162,22 @@ TEST_F(ClubLogFile, ABrokenFileGivesNothingAndSaysWhereAndWhy) {
   badZone.replace(badZone.find("<zone>4</zone>"), 14, "<zone>four</zone>");
   std::string noCall = good;
   noCall.replace(noCall.find("<call>T8</call>"), 15, "");
+  // The XML reader's own words differ between systems (Expat's here, XmlLite's on Windows);
+  // the line does not.
+#ifdef _WIN32
+  const std::string cut = "XML error 0xC00CEE24 (line 33)";
+  const std::string notXml = "It is no Club Log file (line 1)";
+#else
+  const std::string cut = "unclosed token (line 33)";
+  const std::string notXml = "syntax error (line 1)";
+#endif
   const struct {
     const char* name;
     std::string xml;
     std::string expected;  // after "Cannot read Club Log's data from "<path>". "
   } cases[] = {
-      {"cut", good.substr(0, good.find("<prefixes>") + 30), "unclosed token (line 33)"},
-      {"not XML", "cty.dat is text\n", "syntax error (line 1)"},
+      {"cut", good.substr(0, good.find("<prefixes>") + 30), cut},
+      {"not XML", "cty.dat is text\n", notXml},
       {"another root", "<?xml version=\"1.0\"?>\n<plist><dict/></plist>\n",
        "It is no Club Log file: its root element is <plist>, not <clublog> (line 2)"},
       {"bad date", badDate,
