@@ -3,11 +3,13 @@
 #include "cli/check_command.h"
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <variant>
+#include <tuple>
 
 #include "adif/adif_reader.h"
 #include "adif/adif_writer.h"
@@ -15,6 +17,8 @@
 #include "cli/command_line.h"
 #include "cli/context.h"
 #include "cli/record_output.h"
+#include "clublog/clublog_data.h"
+#include "clublog/dated_resolver.h"
 #include "countrydata/country_data.h"
 #include "countrydata/country_file_zones.h"
 #include "countrydata/text.h"
@@ -47,7 +51,9 @@ constexpr const char* kUsageText =
       entities worked and confirmed (LOTW_QSL_RCVD or QSL_RCVD Y) in all, per band and per
       mode group (CW, phone, data), WAE-only entities apart; after the lines in text, on
       standard error in tsv, csv and json. A log that ends with <APP_LoTW_EOF> or <EOF>
-      after its last record is whole.
+      after its last record is whole. When DIR holds Club Log's cty.xml (or cty.xml.gz),
+      each QSO is resolved at its QSO_DATE and TIME_ON by its data, as resolve resolves a
+      call at a date.
         --dir DIR      the working folder; by default the current folder
         --write OUT    writes a copy of the log with the missing COUNTRY, CONT, CQZ, ITUZ,
                        DXCC, DISTANCE (whole km) and ANT_AZ (short-path bearing) filled in,
@@ -100,10 +106,21 @@ struct CheckOptions {
 // hundred entities again and again.
 class Resolutions {
  public:
-  explicit Resolutions(const Resolver& resolver) : resolver_(resolver) {}
+  explicit Resolutions(const clublog::DatedResolver& dated)
+      : resolver_(dated.CountryFile()), dated_(dated) {}
 
-  // As Resolver::Resolve.
-  const Resolution& Of(std::string_view call) {
+  // As Resolver::Resolve; with Club Log's data, as DatedResolver::Resolve at `when`.
+  const Resolution& Of(std::string_view call, clublog::Time when) {
+    if (dated_.HasClubLog()) {
+      clublog::DatedResolver::Match match = dated_.Find(call, when);
+      if (match.Result.Status != ResolutionStatus::Resolved) return current_ = match.Result;
+      auto found = datedDescribed_.find(match.Key);
+      if (found == datedDescribed_.end()) {
+        dated_.Describe(match);
+        found = datedDescribed_.emplace(match.Key, std::move(match.Result)).first;
+      }
+      return found->second;
+    }
     current_ = resolver_.Match(call);
     if (current_.Status != ResolutionStatus::Resolved) return current_;
     if (described_.empty()) described_.resize(static_cast<std::size_t>(resolver_.EntryCount()));
@@ -117,7 +134,11 @@ class Resolutions {
 
   // The zones of the entity of a resolution that Of gave, kept per main prefix.
   const EntityZones* ZonesOf(const Resolution& resolution) {
-    if (resolution.Status != ResolutionStatus::Resolved) return nullptr;
+    // Club Log's answers carry their own zones; the country file's entries are not asked.
+    if (resolution.Status != ResolutionStatus::Resolved || resolution.FromClubLog ||
+        resolution.Entry < 0) {
+      return nullptr;
+    }
     auto found = zones_.find(resolution.MainPrefix);
     if (found == zones_.end()) {
       found =
@@ -128,6 +149,8 @@ class Resolutions {
 
  private:
   const Resolver& resolver_;
+  const clublog::DatedResolver& dated_;
+  std::map<std::tuple<std::uintptr_t, int, int>, Resolution> datedDescribed_;
   Resolution current_;
   std::vector<std::optional<Resolution>> described_;       // by entry number
   std::map<std::string, EntityZones, std::less<>> zones_;  // by main prefix
@@ -235,7 +258,10 @@ int Check(const CheckOptions& options) {
       copy ? adif::Passed([&copy](std::string_view text) { copy->Pass(text); }) : adif::Passed());
 
   logcheck::Checker checker({context.myGrid, options.overwrite});
-  Resolutions resolutions(context.resolver);
+  Resolutions resolutions(context.dated);
+  const clublog::Time now = std::chrono::duration_cast<std::chrono::seconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
   logcheck::Summary summary;
   adif::Qso qso;
   logcheck::QsoCheck check;
@@ -259,7 +285,13 @@ int Check(const CheckOptions& options) {
     const std::string_view call = callField ? callField->Value : std::string_view();
     const adif::QsoChanges* changes = &check.Changes;
     try {
-      const Resolution& resolution = resolutions.Of(call);
+      // At the QSO's QSO_DATE and TIME_ON; a QSO without a readable date, now.
+      const adif::Field* date = qso.Find("QSO_DATE");
+      const adif::Field* time = qso.Find("TIME_ON");
+      const Resolution& resolution =
+          resolutions.Of(call, clublog::QsoTime(date ? date->Value : std::string_view(),
+                                                time ? time->Value : std::string_view())
+                                   .value_or(now));
       checker.Check(qso, resolution, check, resolutions.ZonesOf(resolution));
       summary.Add(check, resolution);
       if (!reportCut && format == RecordFormat::Text) {
@@ -361,7 +393,7 @@ void CheckRecordFields(const logcheck::QsoCheck& check, const Resolution& r, Dis
 CheckRecords::CheckRecords(RecordWriter& writer, DistanceUnit unit) : writer_(writer), unit_(unit) {
   using enum CheckColumn;
   static_assert(static_cast<std::size_t>(logcheck::Verdict::UnknownName) + 1 == kVerdicts);
-  static_assert(static_cast<std::size_t>(ResolutionStatus::NotResolvable) + 1 == kStatuses);
+  static_assert(static_cast<std::size_t>(ResolutionStatus::InvalidOperation) + 1 == kStatuses);
   const std::size_t count = writer_.Columns().size();
   for (std::size_t column = 0; column < count; ++column) {
     empty_.push_back(writer_.Piece(column, Field()));

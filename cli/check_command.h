@@ -72,7 +72,7 @@ class CheckRecords {
   void AppendNumber(CheckColumn column, double value);
 
   static constexpr std::size_t kVerdicts = 6;
-  static constexpr std::size_t kStatuses = 4;
+  static constexpr std::size_t kStatuses = 5;
 
   RecordWriter& writer_;
   DistanceUnit unit_;

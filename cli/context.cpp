@@ -5,8 +5,10 @@
 #include <iostream>
 
 #include "cli/command_line.h"
+#include "clublog/clublog_file.h"
 #include "countrydata/country_data.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/numbers.h"
 
 namespace corvane::cli {
@@ -83,6 +85,8 @@ RecordContext::RecordContext(const std::optional<std::string>& dir,
     : Context(dir),
       zones(LoadZonesOf(appDir)),
       resolver(list, &zones),
+      clubLog(LoadClubLogOf(appDir)),
+      dated(resolver, &clubLog),
       myGrid(MyGridForBearings(grid)),
       unit(DistanceUnitNamed(unitName).value_or(DistanceUnit::Kilometres)),
       format(RecordFormatNamed(formatName).value_or(RecordFormat::Text)) {}
@@ -90,6 +94,21 @@ RecordContext::RecordContext(const std::optional<std::string>& dir,
 RecordWriter& RecordContext::StartWriting(std::ostream& out,
                                           const std::vector<std::string>& columns, bool header) {
   return writer.emplace(out, format, columns, header, platform::DecimalSeparator());
+}
+
+clublog::ClubLogData LoadClubLogOf(const std::string& appDir) {
+  for (const char* name : {clublog::kClubLogFileName, clublog::kClubLogGzipName}) {
+    const std::string path = appDir + name;
+    if (!platform::FileExists(path)) continue;
+    clublog::ClubLogData data = clublog::ReadClubLogFileKept(path, platform::UserCacheFolder());
+    if (!data.Problem.empty()) {
+      ReportError(data.Problem + "; entities come from the country file.");
+    }
+    return data;
+  }
+  clublog::ClubLogData none;
+  none.Problem = "no Club Log file";
+  return none;
 }
 
 void ForEachInputLine(const std::string& prompt, std::size_t maxLength,

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "cli/record_output.h"
+#include "clublog/clublog_data.h"
+#include "clublog/dated_resolver.h"
 #include "countrydata/country_file_zones.h"
 #include "countrydata/country_list.h"
 #include "geo/paths.h"
@@ -48,11 +50,20 @@ struct RecordContext : Context {
 
   CountryFileZones zones;
   Resolver resolver;  // over list and zones
+  // Club Log's data from the folder's cty.xml (or cty.xml.gz), kept between runs; none without
+  // the file, and a problem with it is reported and gives none.
+  clublog::ClubLogData clubLog;
+  clublog::DatedResolver dated;  // over resolver and clubLog
   std::string myGrid;
   DistanceUnit unit;
   RecordFormat format;
   std::optional<RecordWriter> writer;
 };
+
+// Club Log's data of the working folder: DIR/cty.xml, else DIR/cty.xml.gz, through the copy kept
+// in the user's cache folder. Without either, none; a file that cannot be read is reported on
+// standard error and gives none.
+clublog::ClubLogData LoadClubLogOf(const std::string& appDir);
 
 // The longest line of standard input that resolve takes as a call: far beyond any callsign, and a
 // bound on what a line can cost.

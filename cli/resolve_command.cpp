@@ -36,7 +36,8 @@ namespace {
 
 constexpr const char* kUsageText =
     R"(Usage: corvane-cli resolve [--dir DIR] [--grid LOC] [--units km|mi|nmi]
-                           [--format text|tsv|csv|json] [--header] [CALL ...]
+                           [--format text|tsv|csv|json] [--header] [--date WHEN]
+                           [CALL ...]
       Resolves each whole CALL, or each line of standard input when no CALL is given (with a
       prompt on a terminal), as loggers do: DL1ABC/P, VK9/W1ABC, KH6/W1ABC/M, VE1ABC/VP9.
       Reads DIR/ctylist.txt, and the zones and UTC offsets from DIR/cty.plist, which it
@@ -44,16 +45,24 @@ constexpr const char* kUsageText =
       gives exactly one record, in input order, also one that cannot be resolved (an empty
       entity and the reason) and one that fails (the error, which also goes to standard
       error, and exit status 1 at the end).
+      When DIR holds Club Log's cty.xml (or cty.xml.gz), its data decide the entity, dxcc,
+      CQ zone, continent and position at the call's date, in Club Log's order: invalid
+      operations, /MM and /AM, exceptions, prefixes, zone exceptions; the ITU zone and UTC
+      offset come from the country file's entity of the same DXCC code. A call may carry
+      its own date after it, separated by blanks or a tab ("KC6MM 1990-10-12").
         --dir DIR      the working folder; by default the current folder
+        --date WHEN    the date of calls without their own: YYYY-MM-DD, YYYYMMDD or
+                       YYYY-MM-DDTHH:MM[:SS][Z], in UTC; by default now
 )";
 constexpr const char* kColumnsText =
     R"(      Columns: call, status (resolved, maritime mobile, aeronautical mobile, not
-      resolvable, error), reason, entity, main_prefix, wae_only, continent, cq_zone,
+      resolvable, invalid operation, error), reason, entity, main_prefix, wae_only, continent, cq_zone,
       itu_zone, utc_offset (hours), local_time (now, there), lat, long (north and east
       positive), grid, short_bearing, short_distance, long_bearing, long_distance, error,
       dxcc (the ADIF DXCC entity code; for a WAE-only entity its DXCC parent's, Sicily
       248), dxcc_entity (that DXCC entity's name). An entity that the DXCC table lacks has
-      an empty dxcc, and a warning on standard error names it once.
+      an empty dxcc, and a warning on standard error names it once;
+      source (clublog when Club Log's cty.xml answered, else countryfile).
       The rules, in order: the call is upper-cased and trimmed; an exact-callsign entry
       matches only the whole call; after a "/", P, M, PM, QRP, QRPP, QRO, LGT, A, B, LH,
       J, BCN and YOTA are dropped, MM and AM mean maritime and aeronautical mobile (no
@@ -70,7 +79,7 @@ constexpr std::array<std::string_view, Index(ResolveColumn::Count)> kColumnNames
     "call",      "status",  "reason",        "entity",         "main_prefix",  "wae_only",
     "continent", "cq_zone", "itu_zone",      "utc_offset",     "local_time",   "lat",
     "long",      "grid",    "short_bearing", "short_distance", "long_bearing", "long_distance",
-    "error",     "dxcc",    "dxcc_entity"};
+    "error",     "dxcc",    "dxcc_entity",   "source"};
 static_assert(!kColumnNames.back().empty(), "a name for every column");
 
 struct ResolveOptions {
@@ -79,8 +88,25 @@ struct ResolveOptions {
   std::string units = "km";
   std::string format = "text";
   bool header = false;
+  std::optional<std::string> date;
   std::vector<std::string> calls;
 };
+
+// What the forms of a date are, for messages.
+constexpr const char* kDateForms = "YYYY-MM-DD, YYYYMMDD or YYYY-MM-DDTHH:MM[:SS][Z]";
+
+// A line's call and its own date, if any: the last word after blanks or a tab, when it starts
+// with four digits as a year does; the line as it is otherwise.
+std::pair<std::string, std::string> CallAndDate(const std::string& line) {
+  const std::size_t end = line.find_last_not_of(" \t");
+  if (end == std::string::npos) return {line, {}};
+  const std::size_t blank = line.find_last_of(" \t", end);
+  if (blank == std::string::npos || blank == 0) return {line, {}};
+  const std::string word = line.substr(blank + 1, end - blank);
+  if (word.size() < 4 || !std::all_of(word.begin(), word.begin() + 4, IsDigit)) return {line, {}};
+  const std::size_t callEnd = line.find_last_not_of(" \t", blank);
+  return {line.substr(0, callEnd == std::string::npos ? 0 : callEnd + 1), word};
+}
 
 Field Optional(const std::optional<int>& value) {
   return value ? Field(static_cast<long long>(*value)) : Field();
@@ -100,7 +126,9 @@ int Resolve(const ResolveOptions& options) {
   }
   RecordWriter& writer = context.StartWriting(std::cout, ResolveColumns(), options.header);
   const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-  ResolveRecords records(context.resolver, context.myGrid, context.unit, now, writer);
+  ResolveRecords records(context.dated, context.myGrid, context.unit, now, writer);
+  const clublog::Time defaultWhen =
+      options.date ? clublog::ParseWhen(*options.date).value_or(0) : now.time_since_epoch().count();
 
   int status = kSuccess;
   auto fail = [&](const std::string& call, const std::string& error) {
@@ -110,9 +138,18 @@ int Resolve(const ResolveOptions& options) {
     ReportError(context.listFile + ": call '" + call + "': " + error);
     status = kFailure;
   };
-  auto answer = [&](const std::string& call) {
+  auto answer = [&](const std::string& line) {
+    const auto [call, date] = CallAndDate(line);
+    std::optional<clublog::Time> when;
+    if (!date.empty()) {
+      when = clublog::ParseWhen(date);
+      if (!when) {
+        fail(call, "'" + date + "' is no date: " + kDateForms);
+        return;
+      }
+    }
     try {
-      records.Write(call);
+      records.Write(call, when ? *when : defaultWhen);
     } catch (const Error& error) {
       fail(call, error.what());
     }
@@ -151,6 +188,13 @@ ResolveRecords::ResolveRecords(const Resolver& resolver, const std::string& myGr
   if (const auto mine = Locator::Parse(myGrid)) finder_.emplace(*mine);
 }
 
+ResolveRecords::ResolveRecords(const clublog::DatedResolver& dated, const std::string& myGrid,
+                               DistanceUnit unit, std::chrono::sys_seconds now,
+                               RecordWriter& writer)
+    : ResolveRecords(dated.CountryFile(), myGrid, unit, now, writer) {
+  if (dated.HasClubLog()) dated_ = &dated;
+}
+
 const std::string& ResolveRecords::LocalTime(double utcOffsetHours) {
   // A run meets a few dozen offsets.
   for (const auto& [offset, text] : localTimes_) {
@@ -169,18 +213,52 @@ const Paths& ResolveRecords::PathsTo(double lat, double eastLong) {
   return found->second;
 }
 
-void ResolveRecords::Write(const std::string& call) {
-  Resolution r = resolver_.Match(call);
+void ResolveRecords::Write(const std::string& call, std::optional<clublog::Time> when) {
   using enum ResolveColumn;
   head_.resize(Index(Entity));
   SetText(head_[Index(Call)], call);
+  if (dated_ != nullptr) {
+    clublog::DatedResolver::Match match =
+        dated_->Find(call, when.value_or(now_.time_since_epoch().count()));
+    SetText(head_[Index(Status)], StatusText(match.Result.Status));
+    SetText(head_[Index(Reason)], match.Result.Reason);
+    writer_.Write(head_, match.Result.Status == ResolutionStatus::Resolved
+                             ? DatedColumns(match)
+                             : std::string_view(NoEntityColumns(match.Result.FromClubLog)));
+    return;
+  }
+  Resolution r = resolver_.Match(call);
   SetText(head_[Index(Status)], StatusText(r.Status));
   SetText(head_[Index(Reason)], r.Reason);
   if (r.Status != ResolutionStatus::Resolved) {
-    writer_.Write(head_);
+    writer_.Write(head_, NoEntityColumns(false));
     return;
   }
   writer_.Write(head_, EntryColumns(r));
+}
+
+const std::string& ResolveRecords::NoEntityColumns(bool fromClubLog) {
+  std::optional<std::string>& columns = noEntity_[fromClubLog ? 1 : 0];
+  if (!columns) {
+    using enum ResolveColumn;
+    std::vector<Field> fields(Index(Count));
+    fields[Index(Source)] = std::string(fromClubLog ? "clublog" : "countryfile");
+    columns = writer_.Rest(fields, Index(Entity));
+  }
+  return *columns;
+}
+
+std::string_view ResolveRecords::DatedColumns(clublog::DatedResolver::Match& match) {
+  auto found = datedSpans_.find(match.Key);
+  if (found == datedSpans_.end()) {
+    dated_->Describe(match);
+    Fields(match.Result, fields_);
+    const std::string columns = writer_.Rest(fields_, head_.size());
+    found =
+        datedSpans_.emplace(match.Key, std::make_pair(entryColumns_.size(), columns.size())).first;
+    entryColumns_ += columns;
+  }
+  return std::string_view(entryColumns_).substr(found->second.first, found->second.second);
 }
 
 std::string_view ResolveRecords::EntryColumns(Resolution& r) {
@@ -235,6 +313,7 @@ void ResolveRecords::Fields(const Resolution& r, std::vector<Field>& fields) {
   fields[Index(Error)] = Field();
   fields[Index(Dxcc)] = Optional(r.Dxcc);
   SetText(fields[Index(DxccEntity)], r.DxccEntity);
+  SetText(fields[Index(Source)], r.FromClubLog ? "clublog" : "countryfile");
 }
 
 void AddResolveCommand(Commands& commands) {
@@ -245,6 +324,15 @@ void AddResolveCommand(Commands& commands) {
                    [options] { return Resolve(*options); });
   AddDirOption(command, options->dir);
   AddRecordOptions(command, options->grid, options->units, options->format, options->header);
+  command
+      .add_option("--date", options->date,
+                  std::string("the date of calls without their own: ") + kDateForms)
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return clublog::ParseWhen(text) ? std::string()
+                                            : "'" + text + "' is no date: " + kDateForms;
+          },
+          "WHEN", "date"));
   command.add_option("CALL", options->calls, "whole callsigns");
 }
 

@@ -10,10 +10,13 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "cli/record_output.h"
+#include "clublog/clublog_data.h"
+#include "clublog/dated_resolver.h"
 #include "geo/paths.h"
 #include "lookup/resolver.h"
 
@@ -42,6 +45,7 @@ enum class ResolveColumn : std::size_t {
   Error,
   Dxcc,
   DxccEntity,
+  Source,
   Count
 };
 constexpr std::size_t Index(ResolveColumn column) { return static_cast<std::size_t>(column); }
@@ -58,20 +62,30 @@ class ResolveRecords {
   // has the columns of ResolveColumns.
   ResolveRecords(const Resolver& resolver, const std::string& myGrid, DistanceUnit unit,
                  std::chrono::sys_seconds now, RecordWriter& writer);
+  // With Club Log's data beside the country file, when `dated` has them: each call is then
+  // resolved at the moment Write is given.
+  ResolveRecords(const clublog::DatedResolver& dated, const std::string& myGrid, DistanceUnit unit,
+                 std::chrono::sys_seconds now, RecordWriter& writer);
 
-  // Writes the call's record. Throws Error as Resolver::Resolve does, having written nothing.
-  void Write(const std::string& call);
+  // Writes the call's record, resolved at `when` (by default now). Throws Error as
+  // Resolver::Resolve does, having written nothing.
+  void Write(const std::string& call, std::optional<clublog::Time> when = std::nullopt);
 
  private:
   // The formatted columns of the entry that a call matched, from its entity on; the match is
   // described when its entry first answers.
-  std::string_view EntryColumns(Resolution& r);
+  std::string_view EntryColumns(Resolution& match);
+  // The same for a call that Club Log's data answer.
+  std::string_view DatedColumns(clublog::DatedResolver::Match& match);
+  // The columns after the head of a call without an entity, from Club Log or not.
+  const std::string& NoEntityColumns(bool fromClubLog);
   // The fields of a resolved call's record, into `fields`, whose strings keep their capacity.
   void Fields(const Resolution& resolution, std::vector<Field>& fields);
   const std::string& LocalTime(double utcOffsetHours);
   const Paths& PathsTo(double lat, double eastLong);
 
   const Resolver& resolver_;
+  const clublog::DatedResolver* dated_ = nullptr;
   RecordWriter& writer_;
   std::optional<PathFinder> finder_;
   std::map<std::pair<std::uint64_t, std::uint64_t>, Paths> paths_;  // by the position's bits
@@ -85,6 +99,8 @@ class ResolveRecords {
   std::vector<std::optional<std::pair<std::size_t, std::size_t>>> entrySpans_;
   std::string entryColumns_;
   std::set<std::string, std::less<>> withoutDxcc_;  // the entities warned of, once each
+  std::map<std::tuple<std::uintptr_t, int, int>, std::pair<std::size_t, std::size_t>> datedSpans_;
+  std::optional<std::string> noEntity_[2];  // from the country file, from Club Log
 };
 
 }  // namespace corvane::cli

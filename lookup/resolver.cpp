@@ -60,6 +60,8 @@ std::string_view StatusText(ResolutionStatus status) {
       return "maritime mobile";
     case ResolutionStatus::AeronauticalMobile:
       return "aeronautical mobile";
+    case ResolutionStatus::InvalidOperation:
+      return "invalid operation";
     case ResolutionStatus::NotResolvable:
       break;
   }
@@ -287,6 +289,12 @@ void Resolver::Describe(Resolution& out) const {
     out.Long = eastLong;
     out.Grid = SquareHolding(lat, eastLong);
   }
+}
+
+bool IsOperatingModifier(std::string_view part) { return IsModifier(part); }
+
+std::string CallWithAreaDigit(std::string_view call, char digit) {
+  return WithAreaDigit(call, digit);
 }
 
 }  // namespace corvane

@@ -43,9 +43,11 @@ enum class ResolutionStatus {
   MaritimeMobile,      // "/MM": at sea, no entity
   AeronauticalMobile,  // "/AM": airborne, no entity
   NotResolvable,       // no entity; Reason says why
+  InvalidOperation,    // Club Log's data call the operation invalid: no entity
 };
 
-// "resolved", "maritime mobile", "aeronautical mobile" or "not resolvable".
+// "resolved", "maritime mobile", "aeronautical mobile", "not resolvable" or "invalid
+// operation".
 std::string_view StatusText(ResolutionStatus status);
 
 struct Resolution {
@@ -67,8 +69,9 @@ struct Resolution {
   std::optional<double> Lat;        // degrees, north positive; empty when the entry has none
   std::optional<double> Long;       // degrees, east positive
   std::string Grid;                 // the four-character square of the position, or empty
-  std::optional<int> Dxcc;  // the ADIF DXCC entity code; for a WAE-only entity, its parent's
-  std::string DxccEntity;   // the DXCC entity's name
+  std::optional<int> Dxcc;   // the ADIF DXCC entity code; for a WAE-only entity, its parent's
+  std::string DxccEntity;    // the DXCC entity's name
+  bool FromClubLog = false;  // Club Log's data gave the entity (clublog/dated_resolver.h)
 };
 
 // The zones that the entries of one entity carry, each once, in ascending order: an entity may
@@ -140,5 +143,10 @@ class Resolver {
   std::size_t longestPrefixKey_ = 0;
   const CountryFileZones* zones_ = nullptr;
 };
+
+// Whether a part after a "/" says how a station operates (P, QRP...), not where: dropped.
+bool IsOperatingModifier(std::string_view part);
+// The call with its call-area digits replaced by `digit`: W1ABC and 4 give W4ABC.
+std::string CallWithAreaDigit(std::string_view call, char digit);
 
 }  // namespace corvane

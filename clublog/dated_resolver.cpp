@@ -1,0 +1,134 @@
+#include "clublog/dated_resolver.h"
+
+#include "dxcc/dxcc_table.h"
+#include "geo/locator.h"
+
+namespace corvane::clublog {
+
+DatedResolver::DatedResolver(const Resolver& countryFile, const ClubLogData* clubLog)
+    : countryFile_(countryFile) {
+  if (clubLog != nullptr && clubLog->Problem.empty()) matcher_.emplace(*clubLog);
+}
+
+int DatedResolver::EntryOfCode(int code) const {
+  if (!entryOfCode_) {
+    entryOfCode_.emplace();
+    // The first entry of each code in list order, an entity's own before a WAE-only one's and
+    // a prefix entry before an exact call's.
+    std::unordered_map<int, std::pair<int, int>> best;  // code: rank, entry
+    for (int i = 0; i < countryFile_.EntryCount(); ++i) {
+      Resolution entry;
+      entry.Status = ResolutionStatus::Resolved;
+      entry.Entry = i;
+      try {
+        countryFile_.Describe(entry);
+      } catch (const std::exception&) {
+        continue;
+      }
+      if (!entry.Dxcc) continue;
+      const int rank = (entry.WaeOnly ? 2 : 0) + (entry.ExactEntry ? 1 : 0);
+      const auto [at, added] = best.try_emplace(*entry.Dxcc, rank, i);
+      if (!added && rank < at->second.first) at->second = {rank, i};
+    }
+    for (const auto& [dxcc, entry] : best) entryOfCode_->emplace(dxcc, entry.second);
+  }
+  const auto found = entryOfCode_->find(code);
+  return found == entryOfCode_->end() ? -1 : found->second;
+}
+
+int DatedResolver::CodeOfEntry(int entry) const {
+  if (codeOfEntry_.empty())
+    codeOfEntry_.assign(static_cast<std::size_t>(countryFile_.EntryCount()), -1);
+  int& code = codeOfEntry_.at(static_cast<std::size_t>(entry));
+  if (code < 0) {
+    Resolution described;
+    described.Status = ResolutionStatus::Resolved;
+    described.Entry = entry;
+    try {
+      countryFile_.Describe(described);
+      code = described.Dxcc.value_or(0);
+    } catch (const std::exception&) {
+      code = 0;
+    }
+  }
+  return code;
+}
+
+DatedResolver::Match DatedResolver::Find(std::string_view call, Time when) const {
+  Match out;
+  out.Result = countryFile_.Match(call);
+  if (!matcher_) {
+    out.Key = {0, 0, out.Result.Entry};
+    return out;
+  }
+  out.ClubLog = matcher_->Match(call, when);
+  Resolution& r = out.Result;
+  r.FromClubLog = true;
+  r.Reason = out.ClubLog.Reason;
+  switch (out.ClubLog.What) {
+    case Outcome::Found:
+      break;
+    case Outcome::InvalidOperation:
+      r.Status = ResolutionStatus::InvalidOperation;
+      return out;
+    case Outcome::MaritimeMobile:
+      r.Status = ResolutionStatus::MaritimeMobile;
+      return out;
+    case Outcome::AeronauticalMobile:
+      r.Status = ResolutionStatus::AeronauticalMobile;
+      return out;
+    case Outcome::NotFound:
+      r.Status = ResolutionStatus::NotResolvable;
+      return out;
+  }
+  // The call's own entry in the country file when it is of the same entity, for its zones.
+  const int adif = out.ClubLog.Adif();
+  if (r.Status == ResolutionStatus::Resolved) {
+    if (CodeOfEntry(r.Entry) != adif) r.Entry = EntryOfCode(adif);
+  } else {
+    r.Entry = EntryOfCode(adif);
+  }
+  r.Status = ResolutionStatus::Resolved;
+  // Record, zone exception and country-file entry decide the columns.
+  const CallRecord* record = out.ClubLog.Record;
+  out.Key = {reinterpret_cast<std::uintptr_t>(record), out.ClubLog.Zone.value_or(0), r.Entry};
+  return out;
+}
+
+void DatedResolver::Describe(Match& match) const {
+  Resolution& r = match.Result;
+  if (r.Status != ResolutionStatus::Resolved) return;
+  if (!r.FromClubLog) {
+    countryFile_.Describe(r);
+    return;
+  }
+  // The country file's entity for the ITU zone and the UTC offset.
+  if (r.Entry >= 0) {
+    Resolution entity = r;
+    countryFile_.Describe(entity);
+    r.ItuZone = entity.ItuZone;
+    r.UtcOffset = entity.UtcOffset;
+  }
+  const Answer& answer = match.ClubLog;
+  r.Key = answer.Record->Call;
+  r.ExactEntry = answer.Exception;
+  r.Country = answer.Name();
+  r.MainPrefix = answer.Prefix();
+  r.WaeOnly = false;
+  r.Continent = answer.Continent();
+  r.CqZone = answer.CqZone();
+  r.Lat = answer.Lat();
+  r.Long = answer.Long();
+  r.Grid = r.Lat && r.Long ? SquareHolding(*r.Lat, *r.Long) : std::string();
+  r.Dxcc = answer.Adif();
+  const std::string_view name = DxccEntityName(answer.Adif());
+  r.DxccEntity = name.empty() ? answer.Name() : std::string(name);
+}
+
+Resolution DatedResolver::Resolve(std::string_view call, Time when) const {
+  Match match = Find(call, when);
+  Describe(match);
+  return std::move(match.Result);
+}
+
+}  // namespace corvane::clublog

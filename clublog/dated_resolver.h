@@ -1,0 +1,62 @@
+#pragma once
+
+// Whole calls resolved at a moment: by Club Log's data when the working folder has them, else by
+// the country file as lookup/resolver.h resolves them. Club Log's data give the entity, its DXCC
+// code, the CQ zone, the continent and the position; the ITU zone and the UTC offset, which they
+// lack, come from the country file's entity of the same DXCC code: the entry the call itself
+// resolves to there when it has that code, else the first entry of that code in list order.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "clublog/clublog_data.h"
+#include "clublog/clublog_matcher.h"
+#include "lookup/resolver.h"
+
+namespace corvane::clublog {
+
+class DatedResolver {
+ public:
+  // `countryFile` and `clubLog` must outlive the resolver; `clubLog` null or with a Problem
+  // means the country file alone.
+  DatedResolver(const Resolver& countryFile, const ClubLogData* clubLog);
+  DatedResolver(const DatedResolver&) = delete;
+  DatedResolver& operator=(const DatedResolver&) = delete;
+
+  bool HasClubLog() const { return matcher_.has_value(); }
+  const Resolver& CountryFile() const { return countryFile_; }
+
+  // Which answer the call has at `when`: Status, Reason and Call, and for a resolved call Entry
+  // (the country file's entry, or -1) and a key, the same for every call whose record is the
+  // same from the entity on.
+  struct Match {
+    Resolution Result;
+    Answer ClubLog;  // Club Log's answer, when it decided
+    // Club Log's record, its zone exception's zone (or 0) and the country file's entry.
+    std::tuple<std::uintptr_t, int, int> Key;
+  };
+  Match Find(std::string_view call, Time when) const;
+  // Fills in the entity of a resolved Match. Throws Error as Resolver::Describe does.
+  void Describe(Match& match) const;
+
+  // Find, then Describe.
+  Resolution Resolve(std::string_view call, Time when) const;
+
+ private:
+  // The country file's entry of a DXCC code, or -1.
+  int EntryOfCode(int code) const;
+  // The DXCC code of a country-file entry, or 0.
+  int CodeOfEntry(int entry) const;
+
+  const Resolver& countryFile_;
+  std::optional<Matcher> matcher_;
+  // Filled when first needed: most calls resolve in both to the same entity.
+  mutable std::optional<std::unordered_map<int, int>> entryOfCode_;
+  mutable std::vector<int> codeOfEntry_;  // by entry, -1 before the entry first answers
+};
+
+}  // namespace corvane::clublog

@@ -1,0 +1,260 @@
+// corvane-cli resolve with Club Log's data in the working folder: dated answers, the date
+// options, and the columns dxcc, dxcc_entity and source.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_process.h"
+#include "clublog_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Result = corvane::testing::CliResult;
+
+std::vector<std::vector<std::string>> Rows(const std::string& tsv) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(tsv);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t end; (end = line.find('\t', start)) != std::string::npos; start = end + 1) {
+      fields.push_back(line.substr(start, end - start));
+    }
+    fields.push_back(line.substr(start));
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+// A country file of the fixture's entities, with the zones and offsets that Club Log lacks, in
+// the provider's layout (one key or value per line).
+std::string CountryFile() {
+  auto property = [](const char* name, const char* kind, const std::string& value) {
+    return std::string("\t\t<key>") + name + "</key>\n\t\t<" + kind + ">" + value + "</" + kind +
+           ">\n";
+  };
+  auto entry = [&](const char* key, const char* country, const char* prefix, const char* cqz,
+                   const char* ituz, const char* offset) {
+    return std::string("\t<key>") + key + "</key>\n\t<dict>\n" +
+           property("Country", "string", country) + property("Prefix", "string", prefix) +
+           property("CQZone", "integer", cqz) + property("ITUZone", "integer", ituz) +
+           property("Continent", "string", "XX") + property("Latitude", "real", "1.0") +
+           property("Longitude", "real", "-2.0") + property("GMTOffset", "real", offset) +
+           "\t\t<key>ExactCallsign</key>\n\t\t<false/>\n\t</dict>\n";
+  };
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" +
+         entry("K", "United States", "K", "5", "8", "-5.0") +
+         entry("VK", "Australia", "VK", "30", "59", "10.0") +
+         entry("VK9N", "Norfolk Island", "VK9N", "32", "60", "11.5") +
+         entry("G", "England", "G", "14", "27", "0.0") +
+         entry("GW", "Wales", "GW", "14", "27", "0.0") +
+         entry("T8", "Palau", "T8", "27", "64", "9.0") + "</dict>\n</plist>\n";
+}
+
+class ResolveDated : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("corvane-resolve-dated-test-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    corvane::testing::ForgetCliStoredGrid();
+    Write("cty.plist", CountryFile());
+    const Result rebuilt = Run("rebuild");
+    ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  Result Run(const std::string& arguments, const std::string& input = "") {
+    return corvane::testing::RunCli(dir_, arguments, input);
+  }
+
+  fs::path dir_;
+};
+
+// The columns of a resolve record that these tests read.
+enum {
+  kCall = 0,
+  kStatus = 1,
+  kEntity = 3,
+  kCqZone = 7,
+  kItuZone = 8,
+  kUtcOffset = 9,
+  kLat = 11,
+  kLong = 12,
+  kError = 18,
+  kDxcc = 19,
+  kDxccEntity = 20,
+  kSource = 21
+};
+
+TEST_F(ResolveDated, ClubLogDecidesByEachLinesDateOrTheDefault) {
+  Write("cty.xml", corvane::testing::kClubLogFile);
+  const std::string input =
+      "VK9AB 1975-06-01\n"
+      "VK9AB\t1976-06-01\n"
+      "VK9AB  1975-12-01T12:00\n"
+      "VK9AB\n"  // --date
+      "GB6WW 20240615\n"
+      "GB6WW 2024-07-01T00:00:00Z\n"
+      "KC6MM 1990-10-12\n"
+      "T88XX 2020-05-05\n"
+      "K1ABC 1999-12-31\n"
+      "K1ABC 2000-01-01\n"
+      "KZ5AA 1978-01-01\n"
+      "KZ5AA 1985-01-01\n"
+      "K1ABC/MM 1990-01-01\n";
+  const Result result = Run("resolve --format tsv --date 1975-01-01", input);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const struct {
+    const char* call;
+    const char* status;
+    const char* entity;
+    const char* cqZone;
+    const char* ituZone;  // from the country file's entity of the same code
+    const char* dxcc;
+    const char* dxccEntity;
+  } expected[] = {
+      {"VK9AB", "resolved", "PAPUA TERRITORY", "28", "", "198", "PAPUA TERRITORY"},
+      {"VK9AB", "resolved", "NORFOLK ISLAND", "32", "60", "189", "Norfolk Island"},
+      {"VK9AB", "resolved", "AUSTRALIA", "30", "59", "150", "Australia"},
+      {"VK9AB", "resolved", "PAPUA TERRITORY", "28", "", "198", "PAPUA TERRITORY"},
+      {"GB6WW", "resolved", "WALES", "14", "27", "294", "Wales"},
+      {"GB6WW", "resolved", "ENGLAND", "14", "27", "223", "England"},
+      {"KC6MM", "resolved", "PALAU", "27", "64", "22", "Palau"},
+      {"T88XX", "invalid operation", "", "", "", "", ""},
+      {"K1ABC", "resolved", "UNITED STATES OF AMERICA", "5", "8", "291",
+       "United States of America"},
+      {"K1ABC", "resolved", "UNITED STATES OF AMERICA", "4", "8", "291",
+       "United States of America"},
+      {"KZ5AA", "resolved", "CANAL ZONE", "7", "", "44", "CANAL ZONE"},
+      {"KZ5AA", "resolved", "UNITED STATES OF AMERICA", "5", "8", "291",
+       "United States of America"},
+      {"K1ABC/MM", "maritime mobile", "", "", "", "", ""},
+  };
+  const auto rows = Rows(result.out);
+  ASSERT_EQ(rows.size(), std::size(expected)) << result.out;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& row = rows[i];
+    ASSERT_EQ(row.size(), 22u);
+    EXPECT_EQ(row[kCall], expected[i].call);
+    EXPECT_EQ(row[kStatus], expected[i].status);
+    EXPECT_EQ(row[kEntity], expected[i].entity);
+    EXPECT_EQ(row[kCqZone], expected[i].cqZone);
+    EXPECT_EQ(row[kItuZone], expected[i].ituZone);
+    EXPECT_EQ(row[kDxcc], expected[i].dxcc);
+    EXPECT_EQ(row[kDxccEntity], expected[i].dxccEntity);
+    EXPECT_EQ(row[kSource], "clublog");
+  }
+  // Club Log's position, east positive as the file writes it (the country file says 2 west).
+  EXPECT_EQ(rows[8][kLat], "40");
+  EXPECT_EQ(rows[8][kLong], "-91");
+  EXPECT_EQ(rows[8][kUtcOffset], "-5");
+}
+
+TEST_F(ResolveDated, TheCompressedFileServesAsThePlainOne) {
+  const std::string xml = corvane::testing::kClubLogFile;
+  std::string packed(compressBound(static_cast<uLong>(xml.size())) + 64, '\0');
+  z_stream stream{};
+  ASSERT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(xml.data()));
+  stream.avail_in = static_cast<uInt>(xml.size());
+  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_out = static_cast<uInt>(packed.size());
+  ASSERT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  packed.resize(stream.total_out);
+  deflateEnd(&stream);
+  Write("cty.xml.gz", packed);
+  const Result result = Run("resolve --format tsv", "VK9AB 1975-06-01\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(Rows(result.out).size(), 1u);
+  EXPECT_EQ(Rows(result.out)[0][kDxcc], "198");
+}
+
+TEST_F(ResolveDated, WithoutClubLogTheCountryFileAnswersAndSaysSo) {
+  const Result result = Run("resolve --format tsv", "VK9AB 1975-06-01\nGB6WW\nZZ9ZZ\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  const auto rows = Rows(result.out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][kEntity], "Australia");
+  EXPECT_EQ(rows[0][kDxcc], "150");
+  EXPECT_EQ(rows[0][kSource], "countryfile");
+  EXPECT_EQ(rows[1][kEntity], "England");
+  EXPECT_EQ(rows[2][kStatus], "not resolvable");
+  EXPECT_EQ(rows[2][kSource], "countryfile");
+}
+
+TEST_F(ResolveDated, ABrokenClubLogFileIsReportedAndTheCountryFileAnswers) {
+  Write("cty.xml", "<clublog><prefixes>\n");
+  const Result result = Run("resolve --format tsv", "VK9AB 1975-06-01\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.err.find("Cannot read Club Log's data from"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("(line 2); entities come from the country file."), std::string::npos)
+      << result.err;
+  ASSERT_EQ(Rows(result.out).size(), 1u);
+  EXPECT_EQ(Rows(result.out)[0][kSource], "countryfile");
+}
+
+TEST_F(ResolveDated, ADateThatIsNoneIsAUsageErrorOrAnErrorRecord) {
+  for (const char* bad : {"1975-13-01", "1975-1-1", "yesterday", "1975-01-01T25:00"}) {
+    SCOPED_TRACE(bad);
+    const Result result = Run(std::string("resolve --date ") + bad + " K1ABC");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(std::string("--date: '") + bad +
+                              "' is no date: YYYY-MM-DD, YYYYMMDD or YYYY-MM-DDTHH:MM[:SS][Z]"),
+              std::string::npos)
+        << result.err;
+  }
+  // On a line: that line's record is an error, the others are answered. A last word that does
+  // not start as a year is part of the call, as before.
+  const Result result = Run("resolve --format tsv", "K1ABC 1975-13-01\nK1ABC\nK1ABC XY\n");
+  EXPECT_EQ(result.status, 1);
+  const auto rows = Rows(result.out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][kCall], "K1ABC");
+  EXPECT_EQ(rows[0][kStatus], "error");
+  EXPECT_EQ(rows[0][kError],
+            "'1975-13-01' is no date: YYYY-MM-DD, YYYYMMDD or YYYY-MM-DDTHH:MM[:SS][Z]");
+  EXPECT_EQ(rows[1][kStatus], "resolved");
+  EXPECT_EQ(rows[2][kCall], "K1ABC XY");
+  EXPECT_EQ(rows[2][kStatus], "resolved");
+}
+
+TEST_F(ResolveDated, CheckResolvesEachQsoAtItsDateAndTime) {
+  Write("cty.xml", corvane::testing::kClubLogFile);
+  Write("log.adi",
+        "<ADIF_VER:5>3.1.4 <EOH>\n"
+        "<CALL:5>VK9AB <QSO_DATE:8>19750601 <TIME_ON:4>1200 <EOR>\n"
+        "<CALL:5>VK9AB <QSO_DATE:8>19760601 <TIME_ON:4>1200 <EOR>\n"
+        "<CALL:5>GB6WW <QSO_DATE:8>20240630 <TIME_ON:6>235959 <EOR>\n"
+        "<CALL:5>GB6WW <QSO_DATE:8>20240701 <TIME_ON:4>0000 <EOR>\n"
+        "<CALL:5>T88XX <QSO_DATE:8>20200505 <TIME_ON:4>0000 <EOR>\n");
+  const Result result = Run("check --format tsv log.adi");
+  EXPECT_EQ(result.status, 0) << result.err;
+  const auto rows = Rows(result.out);
+  ASSERT_EQ(rows.size(), 5u) << result.out;
+  constexpr std::size_t kCheckStatus = 5, kCountry = 8;
+  const char* expected[] = {"PAPUA TERRITORY", "NORFOLK ISLAND", "WALES", "ENGLAND", ""};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i].at(kCountry), expected[i]);
+  }
+  EXPECT_EQ(rows[4].at(kCheckStatus), "invalid operation");
+}
+
+}  // namespace
