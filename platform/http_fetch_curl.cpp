@@ -164,7 +164,8 @@ FetchResult FetchWeb(const FetchRequest& request, const FetchSink& sink,
   if (code != CURLE_OK) {
     std::string reason = errorText[0] != '\0' ? errorText.data() : curl_easy_strerror(code);
     if (code == CURLE_OPERATION_TIMEDOUT && !transfer.statusLine.empty()) {
-      reason = "no data for " + std::to_string(stallSeconds) + " seconds (" + reason + ")";
+      reason = "no data for " + std::to_string(stallSeconds) +
+               (stallSeconds == 1 ? " second (" : " seconds (") + reason + ")";
     }
     throw Error(DownloadFailure(request, reason));
   }

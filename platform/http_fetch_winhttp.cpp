@@ -88,8 +88,9 @@ FetchResult FetchWeb(const FetchRequest& request, const FetchSink& sink,
   const DWORD stallMs = static_cast<DWORD>(request.StallTimeout.count());
   auto failWith = [&](DWORD error) {
     if (error == ERROR_WINHTTP_TIMEOUT) {
-      return fail("no data for " + std::to_string((stallMs + 999) / 1000) + " seconds (" +
-                  ReasonOf(error) + ")");
+      const DWORD seconds = (stallMs + 999) / 1000;
+      return fail("no data for " + std::to_string(seconds) +
+                  (seconds == 1 ? " second (" : " seconds (") + ReasonOf(error) + ")");
     }
     return fail(ReasonOf(error));
   };
