@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <exception>
 #include <string>
 
@@ -157,7 +158,8 @@ FetchResult FetchWeb(const FetchRequest& request, const FetchSink& sink,
   const std::string type = HeaderOf(handle.get(), WINHTTP_QUERY_CONTENT_TYPE);
   result.ContentType = Trim(std::string_view(type).substr(0, type.find(';')));
   const std::string lengthText = HeaderOf(handle.get(), WINHTTP_QUERY_CONTENT_LENGTH);
-  const std::uint64_t length = lengthText.empty() ? 0 : std::stoull(lengthText);
+  std::uint64_t length = 0;  // unknown, also when the header does not read as a number
+  std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), length);
   if (length > request.MaxBytes) {
     throw fail("the file is larger than " + std::to_string(request.MaxBytes) + " bytes");
   }

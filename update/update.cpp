@@ -53,7 +53,9 @@ std::vector<Fetched> ReadState(const std::string& dir) {
   return state;
 }
 
-// Notes what the server said of `fetched.File`, replacing the state file whole.
+// Notes what the server said of `fetched.File`, replacing the state file whole. The note is a
+// hint to the next request only: when it cannot be written, the next update fetches the whole
+// file again, and this one has still done its work.
 void WriteState(const std::string& dir, const Fetched& fetched) {
   std::vector<Fetched> state = ReadState(dir);
   std::erase_if(state, [&](const Fetched& f) { return f.File == fetched.File; });
@@ -62,7 +64,11 @@ void WriteState(const std::string& dir, const Fetched& fetched) {
   for (const Fetched& f : state) {
     text += f.File + '\t' + f.Url + '\t' + f.ETag + '\t' + f.LastModified + '\n';
   }
-  platform::ReplaceFileContent(dir + kUpdateStateFileName, text);
+  try {
+    platform::ReplaceFileContent(dir + kUpdateStateFileName, text);
+  } catch (const Error&) {
+    platform::RemoveFile(dir + kUpdateStateFileName);  // no stale validators either
+  }
 }
 
 // A field for the state file: no tab or line break in it.
@@ -244,25 +250,31 @@ CountryFileUpdate UpdateCountryFile(CountryData& data, const UpdateOptions& opti
     throw failed(text);
   }
 
-  const auto lock = data.LockFolder();
-  const std::size_t before = EntriesInListFile(data);
-  if (!options.Force && entries * 100 < before * kSmallestShareOfList) {
-    throw failed("The country file from " + shownUrl + " holds " + std::to_string(entries) +
-                 " entries, fewer than " + std::to_string(kSmallestShareOfList) + "% of the " +
-                 std::to_string(before) +
-                 " of the current list: it looks damaged (--force takes it all the same)");
-  }
+  // From here on under the folder's lock, so that no other run rebuilds in between.
+  std::unique_ptr<platform::FolderLock> lock;
   const std::string listFile = dir + kListFileName;
-  const std::optional<std::string> oldCountryFile = ContentOf(countryFile);
-  const std::optional<std::string> oldList = ContentOf(listFile);
-  if (oldCountryFile) {
-    platform::ReplaceFileContent(dir + kPreviousCountryFileName, *oldCountryFile);
+  std::optional<std::string> oldCountryFile;
+  std::optional<std::string> oldList;
+  try {
+    lock = data.LockFolder();
+    const std::size_t before = EntriesInListFile(data);
+    if (!options.Force && entries * 100 < before * kSmallestShareOfList) {
+      throw Error("The country file from " + shownUrl + " holds " + std::to_string(entries) +
+                  " entries, fewer than " + std::to_string(kSmallestShareOfList) + "% of the " +
+                  std::to_string(before) +
+                  " of the current list: it looks damaged (--force takes it all the same)");
+    }
+    oldCountryFile = ContentOf(countryFile);
+    oldList = ContentOf(listFile);
+    if (oldCountryFile) {
+      platform::ReplaceFileContent(dir + kPreviousCountryFileName, *oldCountryFile);
+    }
+    download->Commit();
+  } catch (const Error& error) {
+    throw failed(error.what());
   }
-  download->Commit();
   try {
     data.RebuildUnderLock();
-    WriteState(
-        dir, {kCountryFileName, Plain(shownUrl), Plain(fetched.ETag), Plain(fetched.LastModified)});
   } catch (const Error& error) {
     // The new file did not become the list: both files go back to what they were, and the list
     // in memory is the one they hold.
@@ -278,6 +290,8 @@ CountryFileUpdate UpdateCountryFile(CountryData& data, const UpdateOptions& opti
     host.CountSettled();
     throw failed(error.what());
   }
+  WriteState(dir,
+             {kCountryFileName, Plain(shownUrl), Plain(fetched.ETag), Plain(fetched.LastModified)});
   return {.Current = false,
           .Count = std::to_string(data.List().Count()),
           .Banner = ReadDataBanner(dir)};
@@ -341,13 +355,14 @@ ClubLogUpdate UpdateClubLog(CountryData& data, const UpdateOptions& options, Upd
                  std::to_string(counter.prefixes) + " prefixes under <" + counter.Root() + ">");
   }
 
-  const auto lock = data.LockFolder();
   try {
+    const auto lock = data.LockFolder();
     unpacked->Commit();
+    WriteState(dir,
+               {kClubLogFileName, Plain(url), Plain(fetched.ETag), Plain(fetched.LastModified)});
   } catch (const Error& error) {
     throw failed(error.what());
   }
-  WriteState(dir, {kClubLogFileName, Plain(url), Plain(fetched.ETag), Plain(fetched.LastModified)});
   return {.Current = false, .Entities = counter.entities, .Prefixes = counter.prefixes};
 }
 
