@@ -88,7 +88,8 @@ FetchResult FetchWeb(const FetchRequest& request, const FetchSink& sink,
   auto fail = [&](const std::string& reason) { return Error(DownloadFailure(request, reason)); };
   const DWORD stallMs = static_cast<DWORD>(request.StallTimeout.count());
   auto failWith = [&](DWORD error) {
-    if (error == ERROR_WINHTTP_TIMEOUT) {
+    // Wine reports a receive that timed out as the socket's own WSAETIMEDOUT.
+    if (error == ERROR_WINHTTP_TIMEOUT || error == WSAETIMEDOUT) {
       const DWORD seconds = (stallMs + 999) / 1000;
       return fail("no data for " + std::to_string(seconds) +
                   (seconds == 1 ? " second (" : " seconds (") + ReasonOf(error) + ")");
