@@ -1,9 +1,11 @@
 #include "app/form1.h"
 
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QFrame>
@@ -29,6 +31,7 @@
 #include "platform/qt/version.h"
 #include "platform/settings.h"
 #include "platform/settings_store.h"
+#include "update/update_settings.h"
 
 namespace corvane {
 
@@ -431,6 +434,16 @@ void TForm1::CreateControls() {
   Label23 = place.Label("Label23", 88, 192, QStringLiteral("Full details on procedure in"));
   Label27 = place.Link("Label27", 218, 191, QStringLiteral(" Corvane2 PDF"), bold.In(kBlue));
   Label28 = place.Link("Label28", 320, 192, QStringLiteral("{link}"));
+  // The update, beside the web link's click: Ctrl+U, and the link's context menu.
+  UpdateAction = new QAction(QStringLiteral("Update the country data now"), this);
+  UpdateAction->setObjectName(QStringLiteral("UpdateAction"));
+  UpdateAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+  addAction(UpdateAction);
+  Label19->addAction(UpdateAction);
+  Label19->setContextMenuPolicy(Qt::ActionsContextMenu);
+  Label19->setToolTip(
+      QStringLiteral("Click: copy the download address to the clipboard.\n"
+                     "Right-click or Ctrl+U: update the country data now."));
 
   KeepCaptionsApart(*this);
   NameControls();
@@ -538,6 +551,8 @@ void TForm1::WireEvents() {
   connect(Edit2, &QLineEdit::textChanged, this, [this] { Guarded([this] { Edit2Change(); }); });
   connect(Button3, &QPushButton::clicked, this, [this] { Guarded([this] { Button3Click(); }); });
   connect(Button5, &QPushButton::clicked, this, [this] { Guarded([this] { Button5Click(); }); });
+  connect(UpdateAction, &QAction::triggered, this,
+          [this] { Guarded([this] { UpdateActionTriggered(); }); });
 }
 
 template <typename Handler>
@@ -629,6 +644,7 @@ void TForm1::FormActivate() {
     countryData_->RefreshCountryList(lastFileTime_);
   }
   Edit1->setFocus();
+  StartUpUpdate();
 }
 
 void TForm1::FormResize() { setMinimumWidth(Across(Edit2->text().isEmpty() ? 350 : 460)); }
@@ -693,6 +709,43 @@ void TForm1::Button3Click() {
 void TForm1::Button5Click() {
   const auto endWaiting = qScopeGuard([this] { EndWaitingForFolder(); });
   Data().RebuildCountryList();
+}
+
+void TForm1::UpdateActionTriggered() { StartUpdate(false); }
+
+void TForm1::StartUpdate(bool quiet) {
+  if (update_.Running()) return;
+  const update::UpdateOptions options = update::ReadUpdateOptions(*settingsStore_);
+  UpdateAction->setEnabled(false);
+  update_.Start(this, Data().AppDir(), options, [this, quiet](const UpdateOutcome& outcome) {
+    Guarded([this, &outcome, quiet] { UpdateFinished(outcome, quiet); });
+  });
+}
+
+void TForm1::UpdateFinished(const UpdateOutcome& outcome, bool quiet) {
+  UpdateAction->setEnabled(true);
+  if (outcome.CountryFile) {
+    if (!outcome.CountryFile->Current) {
+      Data().List().LoadFromFile(Data().AppDir() + kListFileName);
+      CountChanged(outcome.CountryFile->Count);
+      if (outcome.CountryFile->Banner) SetCaption(*Label29, Text(*outcome.CountryFile->Banner));
+    }
+    settingsStore_->WriteString(update::kLastUpdateSetting,
+                                std::to_string(QDateTime::currentSecsSinceEpoch()));
+    settingsStore_->Flush();
+  }
+  if (!outcome.Errors.empty()) throw Error(outcome.Errors);
+  if (!quiet) services_.ShowMessage(QStringLiteral("Update"), Text(UpdateOutcomeText(outcome)));
+}
+
+void TForm1::StartUpUpdate() {
+  const int days = settingsStore_->ReadInteger(update::kUpdateAfterDaysSetting, 0);
+  if (days <= 0) return;
+  const std::string last = settingsStore_->ReadString(update::kLastUpdateSetting, "0");
+  const qint64 lastUpdate = QString::fromStdString(last).toLongLong();
+  if (QDateTime::currentSecsSinceEpoch() - lastUpdate >= qint64{days} * 24 * 3600) {
+    StartUpdate(true);
+  }
 }
 
 void TForm1::LoadSettings() {

@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "app/background_update.h"
 #include "app/form_services.h"
 #include "app/link_label.h"
 #include "countrydata/country_data.h"
 #include "lookup/display.h"
 
+class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -79,6 +81,8 @@ class TForm1 : public QWidget, public CountryDataHost {
   QLabel* Label23;
   LinkLabel* Label27;
   LinkLabel* Label28;
+  // The update of the country data: Ctrl+U, and the web link's context menu.
+  QAction* UpdateAction;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -122,6 +126,12 @@ class TForm1 : public QWidget, public CountryDataHost {
   void Label28Click();
   void Button3Click();
   void Button5Click();
+  void UpdateActionTriggered();
+  // The update's outcome, back from its thread: the new list in place, or what failed.
+  void UpdateFinished(const UpdateOutcome& outcome, bool quiet);
+  // Starts the update when the setting asks for one at start-up and the last one is older.
+  void StartUpUpdate();
+  void StartUpdate(bool quiet);
 
   void LoadSettings();
   void SaveSettings();
@@ -150,11 +160,12 @@ class TForm1 : public QWidget, public CountryDataHost {
   double widthScale_ = 1;
   double heightScale_ = 1;
   bool activated_ = false;
-  QPoint placedAt_;       // the outer top left corner last placed (PlaceOuter)
-  int placedWidth_ = 0;   // its outer width
-  QSize placedFrame_;     // the frame's size when it was placed
-  bool closed_ = false;   // the operator closed the window
-  bool waiting_ = false;  // waiting for another run that holds the folder
+  QPoint placedAt_;          // the outer top left corner last placed (PlaceOuter)
+  int placedWidth_ = 0;      // its outer width
+  QSize placedFrame_;        // the frame's size when it was placed
+  bool closed_ = false;      // the operator closed the window
+  bool waiting_ = false;     // waiting for another run that holds the folder
+  BackgroundUpdate update_;  // last: a running update ends before the window's parts go
 };
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/command_line.h"
+#include "cli/update_command.h"
 #include "platform/console.h"
 #include "platform/version.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) try {
   app.require_subcommand(0, 1);
   Commands commands(app);
   AddRebuildCommand(commands);
+  AddUpdateCommand(commands);
   AddLookupCommand(commands);
   AddResolveCommand(commands);
   AddCheckCommand(commands);

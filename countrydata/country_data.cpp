@@ -53,7 +53,15 @@ void CountryData::RefreshCountryList(const std::string& rememberedFileTime) {
 }
 
 void CountryData::RebuildCountryList() {
-  const platform::FolderLock lock(appDir_, folderLockWait_, Waiting());
+  const auto lock = LockFolder();
+  RebuildUnderLock();
+}
+
+std::unique_ptr<platform::FolderLock> CountryData::LockFolder() {
+  return std::make_unique<platform::FolderLock>(appDir_, folderLockWait_, Waiting());
+}
+
+void CountryData::RebuildUnderLock() {
   RemoveStaleTemporaries();
   const std::size_t before = EntriesInListFile();
   // The conversion empties the list itself, and keeps it when the country file is unusable.

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "countrydata/country_list.h"
@@ -45,6 +47,18 @@ class CountryDataHost {
   virtual void ListShrank(std::size_t /*before*/, std::size_t /*after*/) {}
 };
 
+class TextFileReader;
+
+// Told of the list while a country file is read, every 1000 entries.
+using CountryListDump = std::function<void(const CountryList&)>;
+
+// Reads the entries of a country file (the conversion's reading, see ConvertCountryFile).
+// Throws Error "The country file "<shownPath>" looks cut off: ..." or "... is not a country
+// file: ...", each ended by ". The list is unchanged", when the file ends before its closing
+// "/plist>" line or yields no entry.
+CountryList ReadCountryFile(TextFileReader& file, const std::string& shownPath,
+                            const platform::Collator& collator, const CountryListDump& dump = {});
+
 // The country list with the files it is made from, in one working folder (`AppDir`).
 class CountryData {
  public:
@@ -74,6 +88,11 @@ class CountryData {
   void RefreshCountryList(const std::string& rememberedFileTime);
   // The ReBuild command: always converts, then loads, corrects, saves and shows the count.
   void RebuildCountryList();
+  // The lock that RebuildCountryList holds, taken as it takes it (waiting as long, telling the
+  // host of the wait), for a caller that changes the folder's files before the rebuild.
+  std::unique_ptr<platform::FolderLock> LockFolder();
+  // RebuildCountryList's work, for a caller that holds LockFolder's lock.
+  void RebuildUnderLock();
 
   // Converts "cty.plist" into the list and writes "ctylist.txt" (and "dat.txt" every 1000
   // entries), then pauses 1000 ms and shows the count. A country file that cannot be opened

@@ -139,6 +139,40 @@ class EntryReader {
 
 }  // namespace
 
+CountryList ReadCountryFile(TextFileReader& file, const std::string& shownPath,
+                            const platform::Collator& collator, const CountryListDump& dump) {
+  CountryList converted(collator);
+  auto failed = [&](const std::string& why) {
+    throw Error("The country file \"" + shownPath + "\" " + why + ". The list is unchanged");
+  };
+  std::string_view line;
+  bool outerDictFound = false;
+  while (!outerDictFound && file.Next(line)) outerDictFound = line.starts_with("<dict>");
+  if (!outerDictFound) failed("is not a country file: no line begins with \"<dict>\"");
+  bool plistEndSeen = Contains(line, "/plist>");
+
+  EntryReader entries(file);
+  // The records read since the list was last dumped, put into it with one merge each time.
+  std::vector<std::string> records;
+  for (int pass = 1;; ++pass) {
+    if (pass % 1000 == 0) {
+      converted.AddMany(std::move(records));
+      records.clear();
+      if (dump) dump(converted);
+    }
+    std::string record;
+    if (!entries.ReadEntry(record)) break;
+    // A record with fields 2 to 6 or 3 to 7 all empty holds nothing worth keeping.
+    if (!Contains(record, ";;;;;;")) records.push_back(std::move(record));
+    if (entries.AtPlistEnd() || file.AtEnd()) break;
+  }
+  converted.AddMany(std::move(records));
+  plistEndSeen = plistEndSeen || entries.PlistEndSeen();
+  if (!plistEndSeen) failed("looks cut off: it ends before its closing \"</plist>\" line");
+  if (converted.Count() == 0) failed("is not a country file: it holds no entries");
+  return converted;
+}
+
 void CountryData::ConvertCountryFile() {
   host_->CountChanged("");
   const std::string path = PathOf(kCountryFileName);
@@ -156,36 +190,10 @@ void CountryData::ConvertCountryFile() {
   // file has been read, so that a broken download never replaces a good list. On any failure
   // from here on the count box shows the kept list's count again.
   CountryList converted(*collator_);
-  auto failed = [&](const std::string& why) {
-    throw Error("The country file \"" + path + "\" " + why + ". The list is unchanged");
-  };
   try {
-    std::string_view line;
-    bool outerDictFound = false;
-    while (!outerDictFound && file.Next(line)) outerDictFound = line.starts_with("<dict>");
-    if (!outerDictFound) failed("is not a country file: no line begins with \"<dict>\"");
-    bool plistEndSeen = Contains(line, "/plist>");
-
-    EntryReader entries(file);
-    // The records read since the list was last written to, put into it with one merge each
-    // time the list is saved.
-    std::vector<std::string> records;
-    for (int pass = 1;; ++pass) {
-      if (pass % 1000 == 0) {
-        converted.AddMany(std::move(records));
-        records.clear();
-        converted.SaveToFile(PathOf(kDumpFileName), platform::Durability::Unsynced);
-      }
-      std::string record;
-      if (!entries.ReadEntry(record)) break;
-      // A record with fields 2 to 6 or 3 to 7 all empty holds nothing worth keeping.
-      if (!Contains(record, ";;;;;;")) records.push_back(std::move(record));
-      if (entries.AtPlistEnd() || file.AtEnd()) break;
-    }
-    converted.AddMany(std::move(records));
-    plistEndSeen = plistEndSeen || entries.PlistEndSeen();
-    if (!plistEndSeen) failed("looks cut off: it ends before its closing \"</plist>\" line");
-    if (converted.Count() == 0) failed("is not a country file: it holds no entries");
+    converted = ReadCountryFile(file, path, *collator_, [&](const CountryList& sofar) {
+      sofar.SaveToFile(PathOf(kDumpFileName), platform::Durability::Unsynced);
+    });
   } catch (const Error&) {
     ShowCount();
     throw;

@@ -139,6 +139,14 @@ bool StandardOutputIsTerminal() {
 #endif
 }
 
+bool StandardErrorIsTerminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return ::isatty(STDERR_FILENO) != 0;
+#endif
+}
+
 std::size_t ReadStandardInput(char* buffer, std::size_t size) {
 #ifdef _WIN32
   const int got =

@@ -22,6 +22,9 @@ void IgnoreBrokenPipe();
 bool StandardInputIsTerminal();
 // True when standard output is a terminal (a console on Windows).
 bool StandardOutputIsTerminal();
+
+// True when standard error is a terminal (a console on Windows), where progress is shown.
+bool StandardErrorIsTerminal();
 // Reads what standard input has, up to size bytes, waiting only while it has nothing: a line
 // typed or written into a pipe comes at once. 0 at its end (or when it cannot be read).
 std::size_t ReadStandardInput(char* buffer, std::size_t size);

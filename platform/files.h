@@ -106,6 +106,9 @@ class FileReplacement {
   void Commit();
   // True when the file is written straight, not through a temporary.
   bool Straight() const { return temporary_.empty(); }
+  // The temporary file that holds the new content until Commit; empty when written straight.
+  // The bytes written so far can be read from it, for a check before they take the file's place.
+  const std::string& TemporaryPath() const { return temporary_; }
 
  private:
   [[noreturn]] void Fail(const char* what, unsigned long error) const;

@@ -111,6 +111,8 @@ class WindowTest : public QObject {
   void documentLinksOpenThePdfInTheWorkingFolder();
   void rebuildConvertsTheCountryFile();
   void countBoxIsSeenEmptyDuringTheConversionPause();
+  void updateFromTheWebLinksMenuOrCtrlUReplacesTheListWhenInPlace();
+  void failedUpdateSaysWhatFailedAndKeepsTheList();
 
   // Start-up.
   void firstRunInEmptyFolder();
@@ -733,6 +735,64 @@ void WindowTest::rebuildConvertsTheCountryFile() {
                       "JA;JA;Japan;AS;35.68;-139.77;False;\r\n"
                       "VK;VK;Australia;OC;-33.87;-151.21;False;\r\n"));
   QCOMPARE(waits_, QList<qint64>{1000});
+}
+
+// The update runs on its own thread: the window's count box and list change only when the new
+// list is in place. The settings name a file as the mirror (the HTTP cases are corvane-cli's).
+void WindowTest::updateFromTheWebLinksMenuOrCtrlUReplacesTheListWhenInPlace() {
+  const QTemporaryDir mirror;
+  const QString newFile = mirror.filePath(QStringLiteral("cty.plist"));
+  {
+    QFile file(newFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(CountryFile());
+  }
+  const QByteArray oldList = "G;G;England;EU;51.5;0.12;False;\r\n";
+  WriteFile(QStringLiteral("ctylist.txt"), oldList);
+  WriteFile(QStringLiteral("cty.plist"), "the old country file\n");
+  WriteSettings({QStringLiteral("Kelvo2LastFile=") + QString::fromStdString(ListFileTime()),
+                 QStringLiteral("UpdateUrl=") + newFile});
+  QVERIFY(Start());
+  QCOMPARE(form_->Edit5->text(), QStringLiteral("1"));
+  // Where an operator finds it: the link's context menu, a shortcut, a tooltip naming both.
+  QCOMPARE(form_->Label19->contextMenuPolicy(), Qt::ActionsContextMenu);
+  QVERIFY(form_->Label19->actions().contains(form_->UpdateAction));
+  QCOMPARE(form_->UpdateAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+U")));
+  QVERIFY(form_->Label19->toolTip().contains(QStringLiteral("Right-click or Ctrl+U")));
+
+  QTest::keyClick(form_.get(), Qt::Key_U, Qt::ControlModifier);
+  QCOMPARE(form_->Edit5->text(), QStringLiteral("1"));  // the window went on at once
+
+  QTRY_COMPARE_WITH_TIMEOUT(messages_.size(), 1, 20000);
+  QCOMPARE(messages_, QStringList{"Update: The country data was updated: 3 entries."});
+  QCOMPARE(form_->Edit5->text(), QStringLiteral("3"));
+  QCOMPARE(ReadFile(QStringLiteral("cty.plist")), CountryFile());
+  QCOMPARE(ReadFile(QStringLiteral("cty.plist.previous")), QByteArray("the old country file\n"));
+  Lookup(QStringLiteral("VK"));  // in the new list, which names each key
+  QCOMPARE(form_->Edit4->text(), "VK: " + kAustralia);
+  QVERIFY(StoredSettings().contains(QStringLiteral("ZELTOX/LastUpdate")));
+  QVERIFY(errors_.isEmpty());
+}
+
+void WindowTest::failedUpdateSaysWhatFailedAndKeepsTheList() {
+  const QByteArray oldList = "G;G;England;EU;51.5;0.12;False;\r\n";
+  WriteFile(QStringLiteral("ctylist.txt"), oldList);
+  WriteFile(QStringLiteral("cty.plist"), "the old country file\n");
+  const QString missing = WorkPath(QStringLiteral("no such folder/cty.plist"));
+  WriteSettings({QStringLiteral("Kelvo2LastFile=") + QString::fromStdString(ListFileTime()),
+                 QStringLiteral("UpdateUrl=") + missing});
+  QVERIFY(Start());
+
+  form_->UpdateAction->trigger();
+
+  QTRY_COMPARE_WITH_TIMEOUT(errors_.size(), 1, 20000);
+  QVERIFY2(errors_[0].startsWith("Cannot read " + missing), qPrintable(errors_[0]));
+  QVERIFY2(errors_[0].endsWith(QStringLiteral("Nothing was changed.")), qPrintable(errors_[0]));
+  QCOMPARE(form_->Edit5->text(), QStringLiteral("1"));
+  QCOMPARE(ReadFile(QStringLiteral("ctylist.txt")), oldList);
+  QCOMPARE(ReadFile(QStringLiteral("cty.plist")), QByteArray("the old country file\n"));
+  QVERIFY(messages_.isEmpty());
+  QVERIFY(form_->UpdateAction->isEnabled());
 }
 
 void WindowTest::countBoxIsSeenEmptyDuringTheConversionPause() {

@@ -1,0 +1,19 @@
+#pragma once
+
+// The system's part of Fetch: the web addresses (http:// and https://). One file for each
+// system implements it (http_fetch_curl.cpp, http_fetch_winhttp.cpp).
+
+#include "platform/http_fetch.h"
+
+namespace corvane::platform {
+
+FetchResult FetchWeb(const FetchRequest& request, const FetchSink& sink,
+                     const FetchProgress& progress);
+
+// "Cannot download <address>: <reason>", with the secret hidden.
+std::string DownloadFailure(const FetchRequest& request, const std::string& reason);
+
+// The status line's words after the code ("Not Found"), or the code alone.
+std::string StatusText(long status, std::string_view statusLine);
+
+}  // namespace corvane::platform
