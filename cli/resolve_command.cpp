@@ -25,6 +25,7 @@
 #include "countrydata/country_file_zones.h"
 #include "countrydata/text.h"
 #include "geo/local_time.h"
+#include "geo/sun.h"
 #include "lookup/resolver.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -45,12 +46,17 @@ constexpr const char* kUsageText =
       entity and the reason) and one that fails (the error, which also goes to standard
       error, and exit status 1 at the end).
         --dir DIR      the working folder; by default the current folder
+        --date DATE    the day (YYYY-MM-DD, UTC) of the sunrise and sunset columns; by
+                       default today
 )";
 constexpr const char* kColumnsText =
     R"(      Columns: call, status (resolved, maritime mobile, aeronautical mobile, not
       resolvable, error), reason, entity, main_prefix, wae_only, continent, cq_zone,
       itu_zone, utc_offset (hours), local_time (now, there), lat, long (north and east
-      positive), grid, short_bearing, short_distance, long_bearing, long_distance, error.
+      positive), grid, short_bearing, short_distance, long_bearing, long_distance, error,
+      sunrise, sunset (there), my_sunrise, my_sunset (at the centre of your square): UTC
+      HH:MM on the day of --date, or "polar day" or "polar night"; grey_line: whether the
+      sun is now within 6 degrees of the horizon there or at your square.
       The rules, in order: the call is upper-cased and trimmed; an exact-callsign entry
       matches only the whole call; after a "/", P, M, PM, QRP, QRPP, QRO, LGT, A, B, LH,
       J, BCN and YOTA are dropped, MM and AM mean maritime and aeronautical mobile (no
@@ -64,10 +70,10 @@ constexpr const char* kColumnsText =
 
 // The names of the columns, in the order of ResolveColumn.
 constexpr std::array<std::string_view, Index(ResolveColumn::Count)> kColumnNames = {
-    "call",           "status",       "reason",        "entity",   "main_prefix",
-    "wae_only",       "continent",    "cq_zone",       "itu_zone", "utc_offset",
-    "local_time",     "lat",          "long",          "grid",     "short_bearing",
-    "short_distance", "long_bearing", "long_distance", "error"};
+    "call",      "status",  "reason",        "entity",         "main_prefix",  "wae_only",
+    "continent", "cq_zone", "itu_zone",      "utc_offset",     "local_time",   "lat",
+    "long",      "grid",    "short_bearing", "short_distance", "long_bearing", "long_distance",
+    "error",     "sunrise", "sunset",        "my_sunrise",     "my_sunset",    "grey_line"};
 static_assert(!kColumnNames.back().empty(), "a name for every column");
 
 struct ResolveOptions {
@@ -76,6 +82,7 @@ struct ResolveOptions {
   std::string units = "km";
   std::string format = "text";
   bool header = false;
+  std::optional<std::string> date;
   std::vector<std::string> calls;
 };
 
@@ -83,6 +90,14 @@ Field Optional(const std::optional<int>& value) {
   return value ? Field(static_cast<long long>(*value)) : Field();
 }
 Field Optional(const std::optional<double>& value) { return value ? Field(*value) : Field(); }
+
+// The day of a "YYYY-MM-DD" text that AddResolveCommand has checked.
+std::chrono::year_month_day DayNamed(const std::string& text) {
+  const auto number = [&text](std::size_t start, std::size_t size) {
+    return std::stoi(text.substr(start, size));
+  };
+  return std::chrono::year(number(0, 4)) / number(5, 2) / number(8, 2);
+}
 
 int Resolve(const ResolveOptions& options) {
   RecordContext context(options.dir, options.grid, options.units, options.format);
@@ -97,7 +112,8 @@ int Resolve(const ResolveOptions& options) {
   }
   RecordWriter& writer = context.StartWriting(std::cout, ResolveColumns(), options.header);
   const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-  ResolveRecords records(context.resolver, context.myGrid, context.unit, now, writer);
+  ResolveRecords records(context.resolver, context.myGrid, context.unit, now, writer,
+                         options.date ? std::optional(DayNamed(*options.date)) : std::nullopt);
 
   int status = kSuccess;
   auto fail = [&](const std::string& call, const std::string& error) {
@@ -134,6 +150,19 @@ int Resolve(const ResolveOptions& options) {
   return status;
 }
 
+// Accepts a real day written YYYY-MM-DD.
+CLI::Validator DayCheck() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        const bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-' &&
+                            std::all_of(text.begin(), text.end(),
+                                        [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+        if (shaped && DayNamed(text).ok()) return {};
+        return "'" + text + "' is no day written YYYY-MM-DD";
+      },
+      "YYYY-MM-DD");
+}
+
 }  // namespace
 
 const std::vector<std::string>& ResolveColumns() {
@@ -143,9 +172,20 @@ const std::vector<std::string>& ResolveColumns() {
 
 ResolveRecords::ResolveRecords(const Resolver& resolver, const std::string& myGrid,
                                DistanceUnit unit, std::chrono::sys_seconds now,
-                               RecordWriter& writer)
-    : resolver_(resolver), writer_(writer), unit_(unit), now_(now) {
-  if (const auto mine = Locator::Parse(myGrid)) finder_.emplace(*mine);
+                               RecordWriter& writer,
+                               std::optional<std::chrono::year_month_day> sunDay)
+    : resolver_(resolver),
+      writer_(writer),
+      sunDay_(sunDay.value_or(std::chrono::floor<std::chrono::days>(now))),
+      unit_(unit),
+      now_(now) {
+  if (const auto mine = Locator::Parse(myGrid)) {
+    finder_.emplace(*mine);
+    mine_ = mine->Centre();
+    const SunTimes times = SunTimesOn(sunDay_, mine_->Lat, mine_->Long);
+    mySunrise_ = FormatSunrise(times);
+    mySunset_ = FormatSunset(times);
+  }
 }
 
 const std::string& ResolveRecords::LocalTime(double utcOffsetHours) {
@@ -198,7 +238,8 @@ std::string_view ResolveRecords::EntryColumns(Resolution& r) {
 void ResolveRecords::Fields(const Resolution& r, std::vector<Field>& fields) {
   using enum ResolveColumn;
   const bool withPaths = r.Lat && r.Long && finder_;
-  fields.resize(Index(withPaths ? Error : ShortBearing));
+  const bool withSun = r.Lat && r.Long;
+  fields.resize(Index(withSun ? Count : withPaths ? Error : ShortBearing));
   SetText(fields[Index(Entity)], r.Country);
   SetText(fields[Index(MainPrefix)], r.MainPrefix);
   fields[Index(WaeOnly)] = r.WaeOnly;
@@ -223,6 +264,22 @@ void ResolveRecords::Fields(const Resolution& r, std::vector<Field>& fields) {
     fields[Index(LongBearing)] = path.LongBearing;
     fields[Index(LongDistance)] = distance(path.LongDistance);
   }
+  if (withSun) {
+    // Read only when the entry first answers: once per entry and run.
+    const SunTimes times = SunTimesOn(sunDay_, *r.Lat, *r.Long);
+    fields[Index(Error)] = Field();
+    SetText(fields[Index(Sunrise)], FormatSunrise(times));
+    SetText(fields[Index(Sunset)], FormatSunset(times));
+    if (mine_) {
+      SetText(fields[Index(MySunrise)], mySunrise_);
+      SetText(fields[Index(MySunset)], mySunset_);
+    } else {
+      fields[Index(MySunrise)] = Field();
+      fields[Index(MySunset)] = Field();
+    }
+    fields[Index(GreyLine)] =
+        InGreyLine(now_, *r.Lat, *r.Long) || (mine_ && InGreyLine(now_, mine_->Lat, mine_->Long));
+  }
 }
 
 void AddResolveCommand(Commands& commands) {
@@ -233,6 +290,8 @@ void AddResolveCommand(Commands& commands) {
                    [options] { return Resolve(*options); });
   AddDirOption(command, options->dir);
   AddRecordOptions(command, options->grid, options->units, options->format, options->header);
+  command.add_option("--date", options->date, "the day of the sunrise and sunset columns (UTC)")
+      ->check(DayCheck());
   command.add_option("CALL", options->calls, "whole callsigns");
 }
 

@@ -68,12 +68,17 @@ enum Column {
   kLongBearing,
   kLongDistance,
   kError,
+  kSunrise,
+  kSunset,
+  kMySunrise,
+  kMySunset,
+  kGreyLine,
   kColumnCount
 };
 constexpr const char* kHeader =
     "call\tstatus\treason\tentity\tmain_prefix\twae_only\tcontinent\tcq_zone\titu_zone\t"
     "utc_offset\tlocal_time\tlat\tlong\tgrid\tshort_bearing\tshort_distance\tlong_bearing\t"
-    "long_distance\terror";
+    "long_distance\terror\tsunrise\tsunset\tmy_sunrise\tmy_sunset\tgrey_line";
 
 // A list with a position that is no number (Australia's latitude), a country name with a
 // comma, and no cty.plist beside it.
@@ -366,20 +371,86 @@ TEST_F(Resolve, RecordsGoOutOneByOneOnlyToATerminal) {
 TEST_F(Resolve, TsvAndCsvRecordsInFull) {
   Write("ctylist.txt", kListWithBadNumber);
   const std::string input = "VK2XYZ\nPJ4A\nA\"B,C\n";
-  const Result tsv = Run("resolve --format tsv --header", input);
-  EXPECT_EQ(tsv.out, std::string(kHeader) +
-                         "\n"
-                         "VK2XYZ\terror\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t'3x' is not a valid "
-                         "floating point value\n"
-                         "PJ4A\tresolved\t\tBonaire, Curacao\tPJ4\tfalse\tSA\t\t\t\t\t12.2\t-68."
-                         "25\tFK52\t\t\t\t\t\n"
-                         "A\"B,C\tnot resolvable\tno entry matches\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"
-                         "\t\n");
-  const Result csv = Run("resolve --format csv", input);
-  EXPECT_EQ(csv.out,
-            "VK2XYZ,error,,,,,,,,,,,,,,,,,'3x' is not a valid floating point value\n"
-            "PJ4A,resolved,,\"Bonaire, Curacao\",PJ4,false,SA,,,,,12.2,-68.25,FK52,,,,,\n"
-            "\"A\"\"B,C\",not resolvable,no entry matches,,,,,,,,,,,,,,,,\n");
+  // The grey line is that of the moment of the run: either flag.
+  auto withGreyLine = [](const std::string& out, const std::string& before,
+                         const std::string& after) {
+    for (const char* flag : {"true", "false"}) {
+      if (out == before + flag + after) return true;
+    }
+    return false;
+  };
+  const Result tsv = Run("resolve --format tsv --header --date 2024-06-21", input);
+  EXPECT_TRUE(
+      withGreyLine(tsv.out,
+                   std::string(kHeader) +
+                       "\n"
+                       "VK2XYZ\terror\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t'3x' is not a valid "
+                       "floating point value\t\t\t\t\t\n"
+                       "PJ4A\tresolved\t\tBonaire, Curacao\tPJ4\tfalse\tSA\t\t\t\t\t12.2\t-68."
+                       "25\tFK52\t\t\t\t\t\t10:10\t23:00\t\t\t",
+                   "\n"
+                   "A\"B,C\tnot resolvable\tno entry matches\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"
+                   "\t\t\t\t\t\t\n"))
+      << tsv.out;
+  const Result csv = Run("resolve --format csv --date 2024-06-21", input);
+  EXPECT_TRUE(withGreyLine(
+      csv.out,
+      "VK2XYZ,error,,,,,,,,,,,,,,,,,'3x' is not a valid floating point value,,,,,\n"
+      "PJ4A,resolved,,\"Bonaire, Curacao\",PJ4,false,SA,,,,,12.2,-68.25,FK52,,,,,,10:10,23:00,,,",
+      "\n\"A\"\"B,C\",not resolvable,no entry matches,,,,,,,,,,,,,,,,,,,,,\n"))
+      << csv.out;
+}
+
+// Sunrise and sunset there and at the operator's square, for the day asked for: times of day in
+// UTC, polar day and night as such, nothing without a position.
+TEST_F(Resolve, SunriseAndSunsetAtBothEnds) {
+  Write("ctylist.txt",
+        "JA;JA;Japan;AS;36.40;-138.38;False;\r\n"
+        "JW;JW;Svalbard;EU;78.00;-16.00;False;\r\n"
+        "CE9;CE9;Antarctica;SA;-90.00;0.00;False;\r\n"
+        "QQ;QQ;Nowhere;EU;;;False;\r\n");
+  struct Case {
+    const char* call;
+    const char* sunrise;
+    const char* sunset;
+  };
+  // Japan's sunrise at midsummer is 04:29 local time, on the UTC day before.
+  const Case cases[] = {{"JA1ABC", "19:29", "10:08"},
+                        {"JW1A", "polar day", "polar day"},
+                        {"CE9A", "polar night", "polar night"},
+                        {"QQ1", "", ""}};
+  for (const bool withGrid : {true, false}) {
+    SCOPED_TRACE(withGrid ? "with My Grid" : "without");
+    const Result result = Run(std::string("resolve --format tsv --date 2024-06-21") +
+                              (withGrid ? " --grid JO01" : "") + " JA1ABC JW1A CE9A QQ1");
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(cases[i].call);
+      const std::vector<std::string> fields = Split(lines[i], '\t');
+      ASSERT_EQ(fields.size(), static_cast<std::size_t>(kColumnCount));
+      EXPECT_EQ(fields[kSunrise], cases[i].sunrise);
+      EXPECT_EQ(fields[kSunset], cases[i].sunset);
+      const bool positioned = std::string(cases[i].sunrise) != "";
+      // The centre of JO01 (51.5 N, 1 E) at midsummer.
+      EXPECT_EQ(fields[kMySunrise], withGrid && positioned ? "03:39" : "");
+      EXPECT_EQ(fields[kMySunset], withGrid && positioned ? "20:17" : "");
+      if (positioned) {
+        EXPECT_TRUE(fields[kGreyLine] == "true" || fields[kGreyLine] == "false");
+      } else {
+        EXPECT_EQ(fields[kGreyLine], "");
+      }
+    }
+  }
+  const Result today = Run("resolve --format tsv JA1ABC");
+  EXPECT_TRUE(std::regex_match(Split(today.out, '\t').at(kSunrise), std::regex(R"(\d\d:\d\d)")))
+      << today.out;
+  const Result wrongDay = Run("resolve --date 2024-02-30 JA1ABC");
+  EXPECT_EQ(wrongDay.status, 2);
+  EXPECT_NE(wrongDay.err.find("--date: '2024-02-30' is no day written YYYY-MM-DD"),
+            std::string::npos)
+      << wrongDay.err;
 }
 
 TEST_F(Resolve, DistancesInTheChosenUnit) {
