@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "app/link_label.h"
+#include "app/rotator_keys.h"
 #include "app/window_texts.h"
 #include "base/error.h"
 #include "countrydata/banner.h"
@@ -29,6 +30,7 @@
 #include "platform/qt/version.h"
 #include "platform/settings.h"
 #include "platform/settings_store.h"
+#include "platform/station_settings.h"
 
 namespace corvane {
 
@@ -629,6 +631,7 @@ void TForm1::FormActivate() {
     countryData_->RefreshCountryList(lastFileTime_);
   }
   Edit1->setFocus();
+  rotatorKeys_ = RotatorKeysFor(*this, *Edit11, platform::ReadStationSettings(*settingsStore_));
 }
 
 void TForm1::FormResize() { setMinimumWidth(Across(Edit2->text().isEmpty() ? 350 : 460)); }

@@ -22,6 +22,7 @@ namespace corvane {
 namespace platform {
 class SettingsStore;
 }
+class RotatorKeys;
 
 class TForm1 : public QWidget, public CountryDataHost {
   Q_OBJECT
@@ -144,6 +145,7 @@ class TForm1 : public QWidget, public CountryDataHost {
   FormServices services_;
   std::unique_ptr<platform::SettingsStore> settingsStore_;
   std::unique_ptr<CountryData> countryData_;
+  std::unique_ptr<RotatorKeys> rotatorKeys_;  // Alt+J and Alt+L, when a rotator is set
   std::string lastFileTime_;  // the list file's time remembered in the settings
   std::string appDir_;
   std::string webLinkUrl_;

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   AddLookupCommand(commands);
   AddResolveCommand(commands);
   AddCheckCommand(commands);
+  AddRotateCommand(commands);
   AddGeoCommands(commands);
 
   bool version = false;
