@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 
@@ -56,15 +57,36 @@ struct RotateOptions {
   std::string target;
 };
 
-double Offset(const RotateOptions& options, const platform::StationSettings& settings) {
-  const std::string text = options.offset.value_or(settings.RotatorOffset);
-  if (text.empty()) return 0;
+// Reads an option given, or else its setting, with `read`; a wrong option is wrong usage, a
+// wrong setting an error that names it.
+template <typename Read>
+auto OptionOrSetting(const std::optional<std::string>& option, const char* optionName,
+                     const std::string& setting, const char* settingName, Read read) {
   try {
-    return RotatorOffsetNamed(text);
+    return read(option.value_or(setting));
   } catch (const Error& error) {
-    throw Error(std::string(options.offset ? "--offset: " : "the setting RotatorOffset: ") +
-                error.what());
+    if (option) throw UsageError{std::string(optionName) + ": " + error.what()};
+    throw Error(std::string("the setting ") + settingName + ": " + error.what());
   }
+}
+
+RotctldAddress Address(const RotateOptions& options, const platform::StationSettings& settings) {
+  return OptionOrSetting(options.rotctld, "--rotctld", settings.RotatorAddress, "RotatorAddress",
+                         [](const std::string& text) {
+                           return text.empty() ? RotctldAddress{} : RotctldAddressNamed(text);
+                         });
+}
+
+double Offset(const RotateOptions& options, const platform::StationSettings& settings) {
+  return OptionOrSetting(
+      options.offset, "--offset", settings.RotatorOffset, "RotatorOffset",
+      [](const std::string& text) { return text.empty() ? 0.0 : RotatorOffsetNamed(text); });
+}
+
+std::string TwoDecimals(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
 }
 
 // The bearing to the target and what it is, for the first line.
@@ -81,13 +103,15 @@ Aim AimAt(const RotateOptions& options) {
     aim.Description = options.target + " degrees" + (options.longPath ? ", long path" : "");
     return aim;
   }
-  RecordContext context(options.dir, options.grid, "km", "text");
-  if (context.myGrid.empty()) {
+  // Only the position counts: the zones of cty.plist are not read.
+  const Context context(options.dir);
+  const std::string myGrid = MyGridForBearings(options.grid);
+  if (myGrid.empty()) {
     throw Error(
         "no locator of your own for the bearing: give --grid LOC or set My Grid in the "
         "window");
   }
-  const Resolution r = context.resolver.Resolve(options.target);
+  const Resolution r = Resolver(context.list).Resolve(options.target);
   if (r.Status != ResolutionStatus::Resolved) {
     throw Error("call '" + options.target + "': " + std::string(StatusText(r.Status)) +
                 (r.Reason.empty() ? "" : " (" + r.Reason + ")"));
@@ -95,10 +119,10 @@ Aim AimAt(const RotateOptions& options) {
   if (!r.Lat || !r.Long) {
     throw Error("call '" + options.target + "': " + r.Country + " has no position");
   }
-  const Paths paths = PathsFrom(context.myGrid, *r.Lat, *r.Long);
+  const Paths paths = PathsFrom(myGrid, *r.Lat, *r.Long);
   Aim aim;
   aim.Bearing = options.longPath ? paths.LongBearing : paths.ShortBearing;
-  aim.Description = options.target + ", " + r.Country + ", " + path + " from " + context.myGrid;
+  aim.Description = options.target + ", " + r.Country + ", " + path + " from " + myGrid;
   return aim;
 }
 
@@ -106,9 +130,7 @@ int Rotate(const RotateOptions& options) {
   const platform::StationSettings settings =
       options.rotctld && options.offset ? platform::StationSettings{}
                                         : platform::ReadStationSettings(platform::SettingsStore());
-  const std::string addressText = options.rotctld.value_or(
-      settings.RotatorAddress.empty() ? "127.0.0.1:4533" : settings.RotatorAddress);
-  const RotctldAddress address = RotctldAddressNamed(addressText);
+  const RotctldAddress address = Address(options, settings);
   const double offset = Offset(options, settings);
   const Aim aim = AimAt(options);
   std::cout << "target: " << aim.Description << "\n"
@@ -118,7 +140,8 @@ int Rotate(const RotateOptions& options) {
   const RotatorTurn turn = TurnToBearing(address, timeout, aim.Bearing, offset);
   std::cout << "sent: " << turn.Command << " to rotctld at " << turn.Peer
             << (turn.LimitsKnown ? "" : " (it told no range; 0 to 360 assumed)") << "\n"
-            << "position: " << turn.Reported.Azimuth << ' ' << turn.Reported.Elevation << '\n';
+            << "position: " << TwoDecimals(turn.Reported.Azimuth) << ' '
+            << TwoDecimals(turn.Reported.Elevation) << '\n';
   return kSuccess;
 }
 
@@ -138,8 +161,11 @@ void AddRotateCommand(Commands& commands) {
   AddDirOption(command, options->dir);
   command.add_option("--grid", options->grid, "your own Maidenhead locator")->check(LocatorCheck());
   command.add_flag("--long", options->longPath, "the long path");
-  command.add_option("--rotctld", options->rotctld, "rotctld's HOST:PORT");
-  command.add_option("--offset", options->offset, "degrees added to each bearing");
+  // The last of an option given twice counts, so that a script's default can be overridden.
+  command.add_option("--rotctld", options->rotctld, "rotctld's HOST:PORT")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  command.add_option("--offset", options->offset, "degrees added to each bearing")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   command.add_option("--timeout", options->timeoutSeconds, "seconds to wait for rotctld")
       ->check(CLI::Range(0.1, 600.0));
   command.add_option("CALL|DEGREES", options->target, "a call or a bearing in degrees")->required();

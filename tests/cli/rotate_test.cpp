@@ -251,9 +251,15 @@ TEST_F(Rotate, SaysWhenNoRotctldListens) {
             std::string::npos)
       << result.err;
   const CliResult wrong = Run("--rotctld host:0 20");
+  EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.err,
-            "corvane-cli: 'host:0' is no rotctld address (HOST:PORT): the port is not 1 to "
-            "65535\n");
+            "corvane-cli: --rotctld: 'host:0' is no rotctld address (HOST:PORT): the port is not "
+            "1 to 65535\nTry 'corvane-cli rotate --help'.\n");
+  const CliResult south = Run("--rotctld " + address + " --offset south 20");
+  EXPECT_EQ(south.status, 2);
+  EXPECT_EQ(south.err,
+            "corvane-cli: --offset: 'south' is no number of degrees from -360 to 360\nTry "
+            "'corvane-cli rotate --help'.\n");
 }
 
 // The azimuth that a rotctld reports; the dummy rotator turns a few degrees a second.
