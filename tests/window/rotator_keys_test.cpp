@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -84,8 +85,10 @@ class RotatorKeysTest : public QObject {
     RotatorKeys keys(window, *box, {"127.0.0.1", port_}, 0);
     QSignalSpy told(&keys, &RotatorKeys::Told);
 
-    window.activateWindow();
-    QTest::keyClick(&window, Qt::Key_J, Qt::AltModifier);
+    // Shortcuts answer in the active window.
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(box, Qt::Key_J, Qt::AltModifier);
     // Nothing is told before rotctld answers: the window went on at once.
     QCOMPARE(told.count(), 0);
     QVERIFY(told.wait(20000));
@@ -97,7 +100,7 @@ class RotatorKeysTest : public QObject {
     QCOMPARE(box->toolTip(),
              QStringLiteral("Calculated bearing from reference Grid\n") + shortPath);
 
-    QTest::keyClick(&window, Qt::Key_L, Qt::AltModifier);
+    QTest::keyClick(box, Qt::Key_L, Qt::AltModifier);
     QVERIFY(told.wait(20000));
     const QString longPath = told.at(1).at(0).toString();
     QVERIFY2(longPath.contains(QStringLiteral("long path 213") + QChar(0x00B0) +
