@@ -67,7 +67,7 @@ void RotatorKeys::Tell(const QString& text) {
 }
 
 void RotatorKeys::Turn(bool longPath) {
-  if (worker_ != nullptr && worker_->isRunning()) {
+  if (busy_) {
     Tell(QStringLiteral("Beam not sent: the rotator is still being told the last bearing"));
     return;
   }
@@ -78,7 +78,9 @@ void RotatorKeys::Turn(bool longPath) {
   }
   const double bearing = longPath ? std::fmod(*shown + 180, 360) : *shown;
   const QString path = longPath ? QStringLiteral("long path") : QStringLiteral("short path");
+  if (worker_ != nullptr) worker_->wait();  // past its answer: ending, if not ended
   delete worker_;
+  busy_ = true;
   worker_ = QThread::create([this, bearing, path, address = address_, offset = offset_] {
     QString text;
     try {
@@ -91,7 +93,12 @@ void RotatorKeys::Turn(bool longPath) {
                  .arg(path, Degrees(bearing), QString::fromStdString(error.what()));
     }
     QMetaObject::invokeMethod(
-        this, [this, text] { Tell(text); }, Qt::QueuedConnection);
+        this,
+        [this, text] {
+          busy_ = false;
+          Tell(text);
+        },
+        Qt::QueuedConnection);
   });
   worker_->start();
 }

@@ -42,6 +42,7 @@ class RotatorKeys : public QObject {
   RotctldAddress address_;
   double offset_;
   QThread* worker_ = nullptr;
+  bool busy_ = false;  // a turn is under way: its answer has not been told yet
 };
 
 // The keys when the settings name a rotator (RotatorAddress), else none. Throws Error for an
