@@ -145,7 +145,8 @@ class TForm1 : public QWidget, public CountryDataHost {
   FormServices services_;
   std::unique_ptr<platform::SettingsStore> settingsStore_;
   std::unique_ptr<CountryData> countryData_;
-  std::unique_ptr<RotatorKeys> rotatorKeys_;  // Alt+J and Alt+L, when a rotator is set
+  // Alt+J and Alt+L, when a rotator is set.
+  std::unique_ptr<RotatorKeys> rotatorKeys_;
   std::string lastFileTime_;  // the list file's time remembered in the settings
   std::string appDir_;
   std::string webLinkUrl_;
