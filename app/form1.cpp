@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "app/link_label.h"
+#include "app/rotator_keys.h"
 #include "app/window_texts.h"
 #include "base/error.h"
 #include "countrydata/banner.h"
@@ -32,6 +33,7 @@
 #include "platform/settings.h"
 #include "platform/settings_store.h"
 #include "update/update_settings.h"
+#include "platform/station_settings.h"
 
 namespace corvane {
 
@@ -645,6 +647,7 @@ void TForm1::FormActivate() {
   }
   Edit1->setFocus();
   StartUpUpdate();
+  rotatorKeys_ = RotatorKeysFor(*this, *Edit11, platform::ReadStationSettings(*settingsStore_));
 }
 
 void TForm1::FormResize() { setMinimumWidth(Across(Edit2->text().isEmpty() ? 350 : 460)); }

@@ -24,6 +24,7 @@ namespace corvane {
 namespace platform {
 class SettingsStore;
 }
+class RotatorKeys;
 
 class TForm1 : public QWidget, public CountryDataHost {
   Q_OBJECT
@@ -154,6 +155,8 @@ class TForm1 : public QWidget, public CountryDataHost {
   FormServices services_;
   std::unique_ptr<platform::SettingsStore> settingsStore_;
   std::unique_ptr<CountryData> countryData_;
+  // Alt+J and Alt+L, when a rotator is set.
+  std::unique_ptr<RotatorKeys> rotatorKeys_;
   std::string lastFileTime_;  // the list file's time remembered in the settings
   std::string appDir_;
   std::string webLinkUrl_;

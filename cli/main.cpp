@@ -23,6 +23,7 @@ int main(int argc, char** argv) try {
   AddLookupCommand(commands);
   AddResolveCommand(commands);
   AddCheckCommand(commands);
+  AddRotateCommand(commands);
   AddGeoCommands(commands);
 
   bool version = false;

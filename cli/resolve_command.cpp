@@ -25,6 +25,7 @@
 #include "countrydata/country_file_zones.h"
 #include "countrydata/text.h"
 #include "geo/local_time.h"
+#include "geo/sun.h"
 #include "lookup/resolver.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -52,7 +53,8 @@ constexpr const char* kUsageText =
       its own date after it, separated by blanks or a tab ("KC6MM 1990-10-12").
         --dir DIR      the working folder; by default the current folder
         --date WHEN    the date of calls without their own: YYYY-MM-DD, YYYYMMDD or
-                       YYYY-MM-DDTHH:MM[:SS][Z], in UTC; by default now
+                       YYYY-MM-DDTHH:MM[:SS][Z], in UTC; by default now. Sunrise and sunset are
+                       those of its day
 )";
 constexpr const char* kColumnsText =
     R"(      Columns: call, status (resolved, maritime mobile, aeronautical mobile, not
@@ -63,6 +65,9 @@ constexpr const char* kColumnsText =
       248), dxcc_entity (that DXCC entity's name). An entity that the DXCC table lacks has
       an empty dxcc, and a warning on standard error names it once;
       source (clublog when Club Log's cty.xml answered, else countryfile).
+      sunrise, sunset (there), my_sunrise, my_sunset (at the centre of your square): UTC
+      HH:MM on the day of --date, or "polar day" or "polar night"; grey_line: whether the
+      sun is now within 6 degrees of the horizon there or at your square.
       The rules, in order: the call is upper-cased and trimmed; an exact-callsign entry
       matches only the whole call; after a "/", P, M, PM, QRP, QRPP, QRO, LGT, A, B, LH,
       J, BCN and YOTA are dropped, MM and AM mean maritime and aeronautical mobile (no
@@ -79,7 +84,8 @@ constexpr std::array<std::string_view, Index(ResolveColumn::Count)> kColumnNames
     "call",      "status",  "reason",        "entity",         "main_prefix",  "wae_only",
     "continent", "cq_zone", "itu_zone",      "utc_offset",     "local_time",   "lat",
     "long",      "grid",    "short_bearing", "short_distance", "long_bearing", "long_distance",
-    "error",     "dxcc",    "dxcc_entity",   "source"};
+    "error",     "dxcc",    "dxcc_entity",   "source",         "sunrise",      "sunset",
+    "my_sunrise", "my_sunset", "grey_line"};
 static_assert(!kColumnNames.back().empty(), "a name for every column");
 
 struct ResolveOptions {
@@ -126,9 +132,11 @@ int Resolve(const ResolveOptions& options) {
   }
   RecordWriter& writer = context.StartWriting(std::cout, ResolveColumns(), options.header);
   const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-  ResolveRecords records(context.dated, context.myGrid, context.unit, now, writer);
-  const clublog::Time defaultWhen =
+    const clublog::Time defaultWhen =
       options.date ? clublog::ParseWhen(*options.date).value_or(0) : now.time_since_epoch().count();
+  ResolveRecords records(context.dated, context.myGrid, context.unit, now, writer,
+                         std::chrono::floor<std::chrono::days>(
+                             std::chrono::sys_seconds(std::chrono::seconds(defaultWhen))));
 
   int status = kSuccess;
   auto fail = [&](const std::string& call, const std::string& error) {
@@ -183,15 +191,27 @@ const std::vector<std::string>& ResolveColumns() {
 
 ResolveRecords::ResolveRecords(const Resolver& resolver, const std::string& myGrid,
                                DistanceUnit unit, std::chrono::sys_seconds now,
-                               RecordWriter& writer)
-    : resolver_(resolver), writer_(writer), unit_(unit), now_(now) {
-  if (const auto mine = Locator::Parse(myGrid)) finder_.emplace(*mine);
+                               RecordWriter& writer,
+                               std::optional<std::chrono::year_month_day> sunDay)
+    : resolver_(resolver),
+      writer_(writer),
+      sunDay_(sunDay.value_or(std::chrono::floor<std::chrono::days>(now))),
+      unit_(unit),
+      now_(now) {
+  if (const auto mine = Locator::Parse(myGrid)) {
+    finder_.emplace(*mine);
+    mine_ = mine->Centre();
+    const SunTimes times = SunTimesOn(sunDay_, mine_->Lat, mine_->Long);
+    mySunrise_ = FormatSunrise(times);
+    mySunset_ = FormatSunset(times);
+  }
 }
 
 ResolveRecords::ResolveRecords(const clublog::DatedResolver& dated, const std::string& myGrid,
                                DistanceUnit unit, std::chrono::sys_seconds now,
-                               RecordWriter& writer)
-    : ResolveRecords(dated.CountryFile(), myGrid, unit, now, writer) {
+                               RecordWriter& writer,
+                               std::optional<std::chrono::year_month_day> sunDay)
+    : ResolveRecords(dated.CountryFile(), myGrid, unit, now, writer, sunDay) {
   if (dated.HasClubLog()) dated_ = &dated;
 }
 
@@ -283,6 +303,7 @@ void ResolveRecords::Fields(const Resolution& r, std::vector<Field>& fields) {
   using enum ResolveColumn;
   const bool withPaths = r.Lat && r.Long && finder_;
   fields.resize(Index(Count));
+  const bool withSun = r.Lat && r.Long;
   SetText(fields[Index(Entity)], r.Country);
   SetText(fields[Index(MainPrefix)], r.MainPrefix);
   fields[Index(WaeOnly)] = r.WaeOnly;
@@ -314,6 +335,23 @@ void ResolveRecords::Fields(const Resolution& r, std::vector<Field>& fields) {
   fields[Index(Dxcc)] = Optional(r.Dxcc);
   SetText(fields[Index(DxccEntity)], r.DxccEntity);
   SetText(fields[Index(Source)], r.FromClubLog ? "clublog" : "countryfile");
+  if (withSun) {
+    // Worked out only when the entry first answers: once per entry and run.
+    const SunTimes times = SunTimesOn(sunDay_, *r.Lat, *r.Long);
+    SetText(fields[Index(Sunrise)], FormatSunrise(times));
+    SetText(fields[Index(Sunset)], FormatSunset(times));
+    fields[Index(GreyLine)] =
+        InGreyLine(now_, *r.Lat, *r.Long) || (mine_ && InGreyLine(now_, mine_->Lat, mine_->Long));
+  } else {
+    for (const ResolveColumn column : {Sunrise, Sunset, GreyLine}) fields[Index(column)] = Field();
+  }
+  if (withSun && mine_) {
+    SetText(fields[Index(MySunrise)], mySunrise_);
+    SetText(fields[Index(MySunset)], mySunset_);
+  } else {
+    fields[Index(MySunrise)] = Field();
+    fields[Index(MySunset)] = Field();
+  }
 }
 
 void AddResolveCommand(Commands& commands) {

@@ -46,6 +46,11 @@ enum class ResolveColumn : std::size_t {
   Dxcc,
   DxccEntity,
   Source,
+  Sunrise,
+  Sunset,
+  MySunrise,
+  MySunset,
+  GreyLine,
   Count
 };
 constexpr std::size_t Index(ResolveColumn column) { return static_cast<std::size_t>(column); }
@@ -53,19 +58,24 @@ constexpr std::size_t Index(ResolveColumn column) { return static_cast<std::size
 // The names of the columns of a resolve record, in the order of ResolveColumn.
 const std::vector<std::string>& ResolveColumns();
 
-// Writes the record of each call, for one resolver, one operator's locator, one unit and one
-// "now": the locator is read once, each UTC offset's local time written once, and the columns
-// that come from an entry are formatted when the entry first answers and reused after.
+// Writes the record of each call, for one resolver, one operator's locator, one unit, one "now"
+// and one day of sunrise and sunset: the locator is read once, each UTC offset's local time and
+// the operator's sun times worked out once, and the columns that come from an entry (its sun
+// times and grey line among them) are formatted when the entry first answers and reused after.
 class ResolveRecords {
  public:
   // `myGrid` empty or a well-formed locator; empty gives no bearings and distances. The writer
   // has the columns of ResolveColumns.
+  // Sunrise and sunset are those of `sunDay`, by default the UTC date of `now`; the grey line is
+  // that of `now`.
   ResolveRecords(const Resolver& resolver, const std::string& myGrid, DistanceUnit unit,
-                 std::chrono::sys_seconds now, RecordWriter& writer);
+                 std::chrono::sys_seconds now, RecordWriter& writer,
+                 std::optional<std::chrono::year_month_day> sunDay = std::nullopt);
   // With Club Log's data beside the country file, when `dated` has them: each call is then
   // resolved at the moment Write is given.
   ResolveRecords(const clublog::DatedResolver& dated, const std::string& myGrid, DistanceUnit unit,
-                 std::chrono::sys_seconds now, RecordWriter& writer);
+                 std::chrono::sys_seconds now, RecordWriter& writer,
+                 std::optional<std::chrono::year_month_day> sunDay = std::nullopt);
 
   // Writes the call's record, resolved at `when` (by default now). Throws Error as
   // Resolver::Resolve does, having written nothing.
@@ -88,6 +98,10 @@ class ResolveRecords {
   const clublog::DatedResolver* dated_ = nullptr;
   RecordWriter& writer_;
   std::optional<PathFinder> finder_;
+  std::optional<LatLong> mine_;  // the centre of the operator's square
+  std::chrono::year_month_day sunDay_;
+  std::string mySunrise_;
+  std::string mySunset_;
   std::map<std::pair<std::uint64_t, std::uint64_t>, Paths> paths_;  // by the position's bits
   DistanceUnit unit_;
   std::chrono::sys_seconds now_;
