@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "cli/command_line.h"
+#include "cli/spots_command.h"
+#include "cli/wsjtx_command.h"
 #include "platform/console.h"
 #include "platform/version.h"
 
@@ -19,6 +21,8 @@ int main(int argc, char** argv) {
   AddResolveCommand(commands);
   AddCheckCommand(commands);
   AddGeoCommands(commands);
+  AddSpotsCommand(commands);
+  AddWsjtxCommand(commands);
 
   bool version = false;
   app.add_flag("--version", version, "shows the version");
