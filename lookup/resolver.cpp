@@ -6,6 +6,7 @@
 
 #include "countrydata/record.h"
 #include "countrydata/text.h"
+#include "dxcc/dxcc_table.h"
 #include "geo/locator.h"
 #include "platform/numbers.h"
 
@@ -238,6 +239,8 @@ void Resolver::Describe(Resolution& out) const {
   out.WaeOnly = entry.prefix.starts_with('*');
   out.MainPrefix = entry.prefix.substr(out.WaeOnly ? 1 : 0);
   out.Continent = fields[FieldIndex(RecordField::Continent)];
+  out.Dxcc = DxccCode(out.Country);
+  if (out.Dxcc) out.DxccEntity = DxccEntityName(*out.Dxcc);
   // Zones are looked up by key when an entry answers, not for every entry when the index is
   // built: most runs meet few of the entries.
   if (zones_ != nullptr) {

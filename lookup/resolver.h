@@ -63,6 +63,8 @@ struct Resolution {
   std::optional<double> Lat;        // degrees, north positive; empty when the entry has none
   std::optional<double> Long;       // degrees, east positive
   std::string Grid;                 // the four-character square of the position, or empty
+  std::optional<int> Dxcc;  // the ADIF DXCC entity code; for a WAE-only entity, its parent's
+  std::string DxccEntity;   // the DXCC entity's name
 };
 
 // Answers whole callsigns from an index built once over a country list. The resolver keeps its

@@ -364,12 +364,16 @@ TEST_F(ResolverOnFullFile, AnswersFieldsAndZonesFromTheCountryFile) {
   EXPECT_EQ(italy.UtcOffset, 1.0);
   EXPECT_EQ(italy.Lat, 35.67);
   EXPECT_EQ(italy.Long, 12.67);
+  EXPECT_EQ(italy.Dxcc, 248);  // a WAE-only entity counts for its DXCC parent
+  EXPECT_EQ(italy.DxccEntity, "Italy");
 
   const Resolution hawaii = resolver_->Resolve("KH6/W1ABC/M");
   EXPECT_EQ(hawaii.UtcOffset, -10.0);  // west of Greenwich: negative
   EXPECT_EQ(hawaii.CqZone, 31);
   EXPECT_EQ(hawaii.Long, -157.48);
   EXPECT_EQ(hawaii.Grid, "BL11");
+  EXPECT_EQ(hawaii.Dxcc, 110);
+  EXPECT_EQ(hawaii.DxccEntity, "Hawaii");
 
   const Resolution exact = resolver_->Resolve("DX0RN");
   EXPECT_TRUE(exact.ExactEntry);
