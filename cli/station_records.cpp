@@ -80,10 +80,7 @@ station::Worked ReadWorked(const std::string& path, const Resolver& resolver) {
   return worked;
 }
 
-std::optional<int> DxccOf(const Resolution& /*resolution*/) {
-  // The list holds no DXCC numbers yet.
-  return std::nullopt;
-}
+std::optional<int> DxccOf(const Resolution& resolution) { return resolution.Dxcc; }
 
 StationRecords::StationRecords(const Resolver& resolver, const std::string& myGrid,
                                DistanceUnit unit, const station::Worked* worked)

@@ -52,7 +52,7 @@ class StationRecords {
 // ...").
 station::Worked ReadWorked(const std::string& path, const Resolver& resolver);
 
-// The DXCC number of a resolved entity, or nothing where the list holds none.
+// The DXCC number of a resolved entity, or nothing where none is known.
 std::optional<int> DxccOf(const Resolution& resolution);
 
 }  // namespace corvane::cli

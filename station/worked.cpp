@@ -44,6 +44,7 @@ std::optional<std::string> BandOfQso(const adif::Qso& qso) {
 
 std::string EntityKey(const Resolution& resolution) {
   if (resolution.Status != ResolutionStatus::Resolved) return {};
+  if (resolution.Dxcc) return "DXCC " + std::to_string(*resolution.Dxcc);
   return resolution.Country;
 }
 

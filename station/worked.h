@@ -49,7 +49,9 @@ struct LogReading {
   std::size_t Unresolved = 0;  // QSOs whose CALL gave no entity
 };
 
-// The entity of a resolved call for the new-one knowledge: its name. Empty for no entity.
+// The entity of a resolved call for the new-one knowledge: its DXCC number where one is known
+// ("DXCC 248": an entity of the WAE list only counts as its DXCC entity), else its name. Empty
+// for no entity.
 std::string EntityKey(const Resolution& resolution);
 
 // Adds every QSO of the log to `worked`: its CALL resolved to an entity, its band (BandOfQso) and

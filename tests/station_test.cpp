@@ -224,8 +224,9 @@ TEST(DecodedMessage, DxCall) {
 
 TEST(Worked, NewOnesFromALog) {
   CountryList list(testing::RootCollator());
-  testing::AddAll(list, {"DL;DL;Germany;EU;51.0;-10.0;False;", "JA;JA;Japan;AS;36.4;-138.38;False;",
-                         "K;K;United States;NA;37.6;91.87;False;"});
+  testing::AddAll(
+      list, {"DL;DL;Germany;EU;51.0;-10.0;False;", "JA;JA;Japan;AS;36.4;-138.38;False;",
+             "K;K;United States;NA;37.6;91.87;False;", "VP9;VP9;Bermuda;NA;32.32;64.73;False;"});
   const Resolver resolver(list);
   const std::string log =
       "<EOH>"
@@ -240,28 +241,32 @@ TEST(Worked, NewOnesFromALog) {
   EXPECT_EQ(reading.Qsos, 5U);
   EXPECT_EQ(reading.Unresolved, 1U);
   EXPECT_EQ(worked.EntityCount(), 3U);
+  // Known DXCC entities count by their number, so that an entity of the WAE list only is its
+  // DXCC entity; others by name.
+  EXPECT_EQ(EntityKey(resolver.Resolve("JA1ABC")), "DXCC 339");
+  EXPECT_EQ(EntityKey(resolver.Resolve("ZZ9ZZZ")), "");
 
   const struct {
     const char* name;
-    const char* entity;
+    const char* call;
     std::optional<std::string_view> band;
     std::optional<ModeGroup> group;
     bool entityNew;
     std::optional<bool> bandNew, modeNew;
   } cases[] = {
-      {"worked on band and mode", "Germany", "20m", ModeGroup::Cw, false, false, false},
-      {"band from FREQ", "Germany", "40m", ModeGroup::Data, false, false, false},
-      {"new band", "Germany", "15m", ModeGroup::Cw, false, true, false},
-      {"new mode", "Germany", "20m", ModeGroup::Phone, false, false, true},
-      {"unknown band and mode", "Germany", std::nullopt, std::nullopt, false, std::nullopt,
+      {"worked on band and mode", "DL9XYZ", "20m", ModeGroup::Cw, false, false, false},
+      {"band from FREQ", "DL9XYZ", "40m", ModeGroup::Data, false, false, false},
+      {"new band", "DL9XYZ", "15m", ModeGroup::Cw, false, true, false},
+      {"new mode", "DL9XYZ", "20m", ModeGroup::Phone, false, false, true},
+      {"unknown band and mode", "DL9XYZ", std::nullopt, std::nullopt, false, std::nullopt,
        std::nullopt},
-      {"worked without a band", "United States", "20m", ModeGroup::Phone, false, true, false},
-      {"worked without band or mode", "Japan", "20m", ModeGroup::Data, false, true, true},
-      {"new one", "Bermuda", "20m", ModeGroup::Cw, true, true, true},
+      {"worked without a band", "K9XYZ", "20m", ModeGroup::Phone, false, true, false},
+      {"worked without band or mode", "JA9XYZ", "20m", ModeGroup::Data, false, true, true},
+      {"new one", "VP9ABC", "20m", ModeGroup::Cw, true, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const NewOnes news = worked.Check(c.entity, c.band, c.group);
+    const NewOnes news = worked.Check(EntityKey(resolver.Resolve(c.call)), c.band, c.group);
     EXPECT_EQ(news.Entity, c.entityNew);
     EXPECT_EQ(news.Band, c.bandNew);
     EXPECT_EQ(news.Mode, c.modeNew);
