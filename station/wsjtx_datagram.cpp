@@ -82,7 +82,7 @@ class FieldReader {
     return value;
   }
 
-  [[noreturn]] void Fail(std::size_t offset, const std::string& problem) const {
+  [[noreturn]] static void Fail(std::size_t offset, const std::string& problem) {
     throw Error("byte " + std::to_string(offset) + ": " + problem);
   }
 
