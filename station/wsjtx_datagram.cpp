@@ -171,13 +171,13 @@ WsjtxDatagram ReadWsjtxDatagram(std::string_view bytes) {
   if (magic != kWsjtxMagic) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(magic));
-    in.Fail(0, std::string("magic number ") + text + " is not 0xadbccbda");
+    FieldReader::Fail(0, std::string("magic number ") + text + " is not 0xadbccbda");
   }
   WsjtxDatagram datagram;
   datagram.Schema = in.U32("schema");
   if (datagram.Schema < 1 || datagram.Schema > kWsjtxMaxSchema) {
-    in.Fail(4, "schema " + std::to_string(datagram.Schema) + " is not read (1 to " +
-                   std::to_string(kWsjtxMaxSchema) + ")");
+    FieldReader::Fail(4, "schema " + std::to_string(datagram.Schema) + " is not read (1 to " +
+                             std::to_string(kWsjtxMaxSchema) + ")");
   }
   datagram.Type = in.U32("message type");
   datagram.Id = in.Text("id");
