@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/error.h"
 #include "cli/cli_process.h"
 #include "cli/station_fixture.h"
 #include "platform/udp_socket.h"
@@ -41,8 +42,9 @@ class Wsjtx : public corvane::testing::StationFolder {
     ADD_FAILURE() << "wsjtx does not say where it listens: " << ReadAll(dir_ / ".stderr");
     return 0;
   }
-  void Send(std::uint16_t port, const std::string& datagram) {
-    corvane::platform::SendDatagram("127.0.0.1", port, datagram);
+  void Send(std::uint16_t port, const std::string& datagram,
+            const std::string& address = "127.0.0.1") {
+    corvane::platform::SendDatagram(address, port, datagram);
     // One after another, as the decoder sends them.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -154,6 +156,44 @@ TEST_F(Wsjtx, EndsAfterTheTimeoutWithoutDatagrams) {
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(result.err.find("corvane-cli: 0 datagrams: 0 decodes"), std::string::npos);
 }
+
+TEST_F(Wsjtx, NoMulticastGroupIsAnError) {
+  const auto result = corvane::testing::RunCli(dir_, "wsjtx --port 0 --multicast 10.0.0.1");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "corvane-cli: '10.0.0.1' is not a multicast group (224.0.0.0 to 239.255.255.255)\n");
+}
+
+#ifndef _WIN32
+// A group of the organisation-local scope, looped back to this machine by its own kernel; where
+// the machine has no route for multicast at all, the test cannot send and is skipped.
+TEST_F(Wsjtx, ReceivesFromTheMulticastGroupItJoins) {
+  const std::string group = "239.255.0.1";
+  process_.emplace(corvane::testing::CliSetup(
+      dir_, "wsjtx --port 0 --multicast " + group + " --count 1 --timeout 20 --format tsv"));
+  const std::string listening = "listening on " + group + ":";
+  std::uint16_t port = 0;
+  const auto until = std::chrono::steady_clock::now() + corvane::testing::kCliTimeout;
+  while (port == 0 && std::chrono::steady_clock::now() < until) {
+    const std::string err = ReadAll(dir_ / ".stderr");
+    const std::size_t at = err.find(listening);
+    if (at != std::string::npos && err.find('\n', at) != std::string::npos) {
+      port = static_cast<std::uint16_t>(std::stoi(err.substr(at + listening.size())));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_NE(port, 0) << ReadAll(dir_ / ".stderr");
+  try {
+    Send(port, corvane::testing::WsjtxDecode(2, 0, 0, 0, 0, "CQ DL1ABC JO31"), group);
+  } catch (const corvane::Error& error) {
+    Finish();
+    GTEST_SKIP() << "no multicast here: " << error.what();
+  }
+  const auto result = Finish();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out.substr(0, 7), "000000\t") << result.out;
+}
+#endif
 
 #ifndef _WIN32
 TEST_F(Wsjtx, SigtermEndsTheRunWithItsSummary) {
