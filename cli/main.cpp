@@ -6,6 +6,8 @@
 
 #include "cli/command_line.h"
 #include "cli/update_command.h"
+#include "cli/spots_command.h"
+#include "cli/wsjtx_command.h"
 #include "platform/console.h"
 #include "platform/version.h"
 
@@ -25,6 +27,8 @@ int main(int argc, char** argv) try {
   AddCheckCommand(commands);
   AddRotateCommand(commands);
   AddGeoCommands(commands);
+  AddSpotsCommand(commands);
+  AddWsjtxCommand(commands);
 
   bool version = false;
   app.add_flag("--version", version, "shows the version");
