@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/cli_process.h"
+#include "cli/resolve_command.h"
 #include "clublog_fixture.h"
 
 namespace {
@@ -150,7 +151,7 @@ TEST_F(ResolveDated, ClubLogDecidesByEachLinesDateOrTheDefault) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
     const auto& row = rows[i];
-    ASSERT_EQ(row.size(), 22u);
+    ASSERT_EQ(row.size(), corvane::cli::ResolveColumns().size());
     EXPECT_EQ(row[kCall], expected[i].call);
     EXPECT_EQ(row[kStatus], expected[i].status);
     EXPECT_EQ(row[kEntity], expected[i].entity);

@@ -417,8 +417,35 @@ TEST_F(Resolve, RecordsGoOutOneByOneOnlyToATerminal) {
 TEST_F(Resolve, TsvAndCsvRecordsInFull) {
   Write("ctylist.txt", kListWithBadNumber);
   const std::string input = "VK2XYZ\nPJ4A\nA\"B,C\n";
-    "long_distance\terror\tdxcc\tdxcc_entity\tsource\tsunrise\tsunset\tmy_sunrise\tmy_sunset\t"
-    "grey_line";
+  // The grey line is that of the moment of the run: either flag.
+  auto withGreyLine = [](const std::string& out, const std::string& before,
+                         const std::string& after) {
+    for (const char* flag : {"true", "false"}) {
+      if (out == before + flag + after) return true;
+    }
+    return false;
+  };
+  const Result tsv = Run("resolve --format tsv --header --date 2024-06-21", input);
+  EXPECT_TRUE(
+      withGreyLine(tsv.out,
+                   std::string(kHeader) +
+                       "\n"
+                       "VK2XYZ\terror\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t'3x' is not a valid "
+                       "floating point value\t\t\t\t\t\t\t\t\n"
+                       "PJ4A\tresolved\t\tBonaire, Curacao\tPJ4\tfalse\tSA\t\t\t\t\t12.2\t-68."
+                       "25\tFK52\t\t\t\t\t\t\t\tcountryfile\t10:10\t23:00\t\t\t",
+                   "\n"
+                   "A\"B,C\tnot resolvable\tno entry matches\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"
+                   "\t\t\t\tcountryfile\t\t\t\t\t\n"))
+      << tsv.out;
+  const Result csv = Run("resolve --format csv --date 2024-06-21", input);
+  EXPECT_TRUE(withGreyLine(
+      csv.out,
+      "VK2XYZ,error,,,,,,,,,,,,,,,,,'3x' is not a valid floating point value,,,,,,,,\n"
+      "PJ4A,resolved,,\"Bonaire, Curacao\",PJ4,false,SA,,,,,12.2,-68.25,FK52,,,,,,,,countryfile,"
+      "10:10,23:00,,,",
+      "\n\"A\"\"B,C\",not resolvable,no entry matches,,,,,,,,,,,,,,,,,,,countryfile,,,,,\n"))
+      << csv.out;
 }
 
 TEST_F(Resolve, DistancesInTheChosenUnit) {
