@@ -8,8 +8,8 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <variant>
 #include <tuple>
+#include <variant>
 
 #include "adif/adif_reader.h"
 #include "adif/adif_writer.h"

@@ -81,10 +81,10 @@ constexpr const char* kColumnsText =
 
 // The names of the columns, in the order of ResolveColumn.
 constexpr std::array<std::string_view, Index(ResolveColumn::Count)> kColumnNames = {
-    "call",      "status",  "reason",        "entity",         "main_prefix",  "wae_only",
-    "continent", "cq_zone", "itu_zone",      "utc_offset",     "local_time",   "lat",
-    "long",      "grid",    "short_bearing", "short_distance", "long_bearing", "long_distance",
-    "error",     "dxcc",    "dxcc_entity",   "source",         "sunrise",      "sunset",
+    "call",       "status",    "reason",        "entity",         "main_prefix",  "wae_only",
+    "continent",  "cq_zone",   "itu_zone",      "utc_offset",     "local_time",   "lat",
+    "long",       "grid",      "short_bearing", "short_distance", "long_bearing", "long_distance",
+    "error",      "dxcc",      "dxcc_entity",   "source",         "sunrise",      "sunset",
     "my_sunrise", "my_sunset", "grey_line"};
 static_assert(!kColumnNames.back().empty(), "a name for every column");
 
@@ -132,7 +132,7 @@ int Resolve(const ResolveOptions& options) {
   }
   RecordWriter& writer = context.StartWriting(std::cout, ResolveColumns(), options.header);
   const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-    const clublog::Time defaultWhen =
+  const clublog::Time defaultWhen =
       options.date ? clublog::ParseWhen(*options.date).value_or(0) : now.time_since_epoch().count();
   ResolveRecords records(context.dated, context.myGrid, context.unit, now, writer,
                          std::chrono::floor<std::chrono::days>(

@@ -71,6 +71,7 @@ class FileStream final : public ISequentialStream {
       problem_ = error.what();
     }
     if (read != nullptr) *read = static_cast<ULONG>(got);
+    if (got == 0) atEnd_ = true;
     if (!problem_.empty()) {
       if (read != nullptr) *read = 0;
       return E_FAIL;
@@ -84,11 +85,17 @@ class FileStream final : public ISequentialStream {
 
   // Why reading stopped, when the file or its bounds stopped it; empty otherwise.
   const std::string& Problem() const { return problem_; }
+  void SetProblem(std::string problem) { problem_ = std::move(problem); }
+  // The line that reading has come to.
+  std::size_t LineNumber() const { return lines_.LineNumber(); }
+  // Whether a read has found the end of the file.
+  bool AtEnd() const { return atEnd_; }
 
  private:
   InputFile file_;
   LineBound lines_;
   ULONG references_ = 1;
+  bool atEnd_ = false;
   std::string problem_;
 };
 #pragma GCC diagnostic pop
@@ -132,7 +139,7 @@ std::string ValueOf(IXmlReader& xml) {
 
 // Reads nodes and reports them until the root element ends, the handler stops, or reading
 // fails; returns the reader's last result.
-HRESULT Report(IXmlReader& xml, XmlHandler& handler) {
+HRESULT Report(IXmlReader& xml, FileStream& stream, XmlHandler& handler) {
   // The names of the open elements, outermost first: an end reports its start's name.
   std::vector<std::string> open;
   std::vector<std::string> attributeTexts;
@@ -162,8 +169,15 @@ HRESULT Report(IXmlReader& xml, XmlHandler& handler) {
       }
     } else if (node == XmlNodeType_Text || node == XmlNodeType_CDATA ||
                node == XmlNodeType_Whitespace) {
+      const std::string text = ValueOf(xml);
+      // At the end of a file cut inside an element, Wine's XmlLite gives empty texts without
+      // end instead of an error.
+      if (text.empty() && stream.AtEnd()) {
+        stream.SetProblem("the file ends inside an element" + LineText(stream.LineNumber()));
+        return E_FAIL;
+      }
       // Only the root element holds texts: the blanks around it are no character data.
-      if (!open.empty() && !handler.Text(ValueOf(xml))) break;
+      if (!open.empty() && !handler.Text(text)) break;
     } else if (node == XmlNodeType_EndElement) {
       const std::string name = std::move(open.back());
       open.pop_back();
@@ -201,7 +215,7 @@ XmlReadResult ReadXmlEvents(const std::string& path, XmlHandler& handler) {
   if (SUCCEEDED(result))
     result = xml->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Parse);
   if (SUCCEEDED(result)) result = xml->SetInput(stream.get());
-  if (SUCCEEDED(result)) result = Report(*xml.Get(), handler);
+  if (SUCCEEDED(result)) result = Report(*xml.Get(), *stream, handler);
 
   UINT line = 0;
   if (xml.Get() != nullptr) xml->GetLineNumber(&line);

@@ -111,6 +111,9 @@ TEST_F(XmlEvents, SaysWhatIsWrongAndWhere) {
       {"a mismatched tag", "<a>\n<b>\n</a>\n", "mismatched tag (line 3)"},
       {"no element", "", "no element found (line 1)"},
       {"a cut tag", "<a>\n<b", "unclosed token (line 2)"},
+      // Cut inside an element: Wine's XmlLite once went on giving empty texts without end.
+      {"cut after a start", "<a><b>\n", "no element found (line 2)"},
+      {"cut inside a text", "<a><b>text", "no element found (line 1)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
