@@ -32,8 +32,8 @@
 #include "platform/qt/version.h"
 #include "platform/settings.h"
 #include "platform/settings_store.h"
-#include "update/update_settings.h"
 #include "platform/station_settings.h"
+#include "update/update_settings.h"
 
 namespace corvane {
 

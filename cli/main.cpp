@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "cli/command_line.h"
-#include "cli/update_command.h"
 #include "cli/spots_command.h"
+#include "cli/update_command.h"
 #include "cli/wsjtx_command.h"
 #include "platform/console.h"
 #include "platform/version.h"
