@@ -118,7 +118,6 @@ void AddRebuildCommand(Commands& commands);
 void AddLookupCommand(Commands& commands);
 void AddResolveCommand(Commands& commands);
 void AddCheckCommand(Commands& commands);
-void AddRotateCommand(Commands& commands);
 void AddGeoCommands(Commands& commands);
 
 }  // namespace corvane::cli

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/command_line.h"
+#include "cli/rotate_command.h"
 #include "cli/spots_command.h"
 #include "cli/update_command.h"
 #include "cli/wsjtx_command.h"

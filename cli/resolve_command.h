@@ -84,7 +84,7 @@ class ResolveRecords {
  private:
   // The formatted columns of the entry that a call matched, from its entity on; the match is
   // described when its entry first answers.
-  std::string_view EntryColumns(Resolution& match);
+  std::string_view EntryColumns(Resolution& r);
   // The same for a call that Club Log's data answer.
   std::string_view DatedColumns(clublog::DatedResolver::Match& match);
   // The columns after the head of a call without an entity, from Club Log or not.

@@ -55,7 +55,7 @@ class Matcher {
   Matcher(const Matcher&) = delete;
   Matcher& operator=(const Matcher&) = delete;
 
-  Answer Match(std::string_view call, Time when) const;
+  Answer Match(std::string_view typed, Time when) const;
 
   // The entity of an ADIF code, or null.
   const Entity* EntityOf(int adif) const;

@@ -28,7 +28,7 @@ std::optional<Time> Moment(int year, int month, int day, int hour, int minute, i
                                          std::chrono::day(static_cast<unsigned>(day))};
   if (!date.ok() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
   const auto days = std::chrono::sys_days(date).time_since_epoch().count();
-  return Time{days} * 86400 + hour * 3600 + minute * 60 + second;
+  return Time{days} * 86400 + Time{hour} * 3600 + Time{minute} * 60 + second;
 }
 
 // "YYYY-MM-DD" at the start of `text`.
@@ -73,7 +73,7 @@ std::optional<Time> ParseFileTime(std::string_view text) {
   } else {
     return std::nullopt;
   }
-  return *day + hour * 3600 + minute * 60 + second - offset;
+  return *day + Time{hour} * 3600 + Time{minute} * 60 + second - offset;
 }
 
 std::optional<Time> ParseWhen(std::string_view text) {
@@ -94,7 +94,7 @@ std::optional<Time> ParseWhen(std::string_view text) {
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
     return std::nullopt;
   }
-  return *day + hour * 3600 + minute * 60 + second;
+  return *day + Time{hour} * 3600 + Time{minute} * 60 + second;
 }
 
 std::optional<Time> QsoTime(std::string_view date, std::string_view time) {

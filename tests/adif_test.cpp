@@ -246,7 +246,9 @@ TEST(AdifReader, AnEndMarkAfterTheLastRecordIsTextOfAWholeLog) {
   };
   for (const auto& [ending, calls] : endings) {
     SCOPED_TRACE(ending);
-    const std::string log = "LoTW report\n<PROGRAMID:4>LoTW<EOH>\n" + one + ending;
+    std::string log = "LoTW report\n<PROGRAMID:4>LoTW<EOH>\n";
+    log += one;
+    log += ending;
     const Streamed streamed = ReadInPieces(log, 7);
     EXPECT_EQ(streamed.error, "");
     std::string read;

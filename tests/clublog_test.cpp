@@ -225,8 +225,8 @@ TEST_F(ClubLogFile, TheCompressedFileReadsAsThePlainOneAndLeavesNothingBehind) {
   Write("cty.xml.gz", packed);
   const ClubLogData data = clublog::ReadClubLogFile(Path("cty.xml.gz"), Cache());
   ASSERT_EQ(data.Problem, "");
-  EXPECT_EQ(data.Prefixes.size(), 7u);
-  EXPECT_EQ(data.ZoneExceptions.size(), 1u);
+  EXPECT_EQ(data.Prefixes.size(), 7U);
+  EXPECT_EQ(data.ZoneExceptions.size(), 1U);
   EXPECT_TRUE(std::filesystem::is_empty(PathOf("cache")));
 
   const struct {
@@ -259,7 +259,7 @@ class KeptClubLog : public ClubLogFile {
     for (const auto& entry : std::filesystem::directory_iterator(PathOf("cache"))) {
       copies.push_back(entry.path());
     }
-    EXPECT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies.size(), 1U);
     return copies.empty() ? std::filesystem::path() : copies.front();
   }
   // What the matcher answers for a few dated calls, as one text.

@@ -198,8 +198,7 @@ TEST(LogCheck, SummaryCountsAndListsEntitiesPerBand) {
           "entities worked: 2: Fed. Rep. of Germany; Japan", "  no band: 1: Fed. Rep. of Germany",
           "  20m: 1: Japan", "  40m: 1: Fed. Rep. of Germany",
           "DXCC entities: worked 0, confirmed 0", "WAE-only entities worked (not counted above): 0",
-          "entities without a DXCC code: 2: Fed. Rep. of Germany; "
-          "Japan"}));
+          "entities without a DXCC code: 2: Fed. Rep. of Germany; Japan"}));
 }
 
 // The resolution of a call of the United States, with its DXCC code, and of Sicily, an entity

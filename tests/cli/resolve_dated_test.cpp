@@ -182,7 +182,7 @@ TEST_F(ResolveDated, TheCompressedFileServesAsThePlainOne) {
   Write("cty.xml.gz", packed);
   const Result result = Run("resolve --format tsv", "VK9AB 1975-06-01\n");
   EXPECT_EQ(result.status, 0) << result.err;
-  ASSERT_EQ(Rows(result.out).size(), 1u);
+  ASSERT_EQ(Rows(result.out).size(), 1U);
   EXPECT_EQ(Rows(result.out)[0][kDxcc], "198");
 }
 
@@ -190,7 +190,7 @@ TEST_F(ResolveDated, WithoutClubLogTheCountryFileAnswersAndSaysSo) {
   const Result result = Run("resolve --format tsv", "VK9AB 1975-06-01\nGB6WW\nZZ9ZZ\n");
   EXPECT_EQ(result.status, 0) << result.err;
   const auto rows = Rows(result.out);
-  ASSERT_EQ(rows.size(), 3u);
+  ASSERT_EQ(rows.size(), 3U);
   EXPECT_EQ(rows[0][kEntity], "Australia");
   EXPECT_EQ(rows[0][kDxcc], "150");
   EXPECT_EQ(rows[0][kSource], "countryfile");
@@ -206,7 +206,7 @@ TEST_F(ResolveDated, ABrokenClubLogFileIsReportedAndTheCountryFileAnswers) {
   EXPECT_NE(result.err.find("Cannot read Club Log's data from"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("(line 2); entities come from the country file."), std::string::npos)
       << result.err;
-  ASSERT_EQ(Rows(result.out).size(), 1u);
+  ASSERT_EQ(Rows(result.out).size(), 1U);
   EXPECT_EQ(Rows(result.out)[0][kSource], "countryfile");
 }
 
@@ -226,7 +226,7 @@ TEST_F(ResolveDated, ADateThatIsNoneIsAUsageErrorOrAnErrorRecord) {
   const Result result = Run("resolve --format tsv", "K1ABC 1975-13-01\nK1ABC\nK1ABC XY\n");
   EXPECT_EQ(result.status, 1);
   const auto rows = Rows(result.out);
-  ASSERT_EQ(rows.size(), 3u);
+  ASSERT_EQ(rows.size(), 3U);
   EXPECT_EQ(rows[0][kCall], "K1ABC");
   EXPECT_EQ(rows[0][kStatus], "error");
   EXPECT_EQ(rows[0][kError],
@@ -248,8 +248,9 @@ TEST_F(ResolveDated, CheckResolvesEachQsoAtItsDateAndTime) {
   const Result result = Run("check --format tsv log.adi");
   EXPECT_EQ(result.status, 0) << result.err;
   const auto rows = Rows(result.out);
-  ASSERT_EQ(rows.size(), 5u) << result.out;
-  constexpr std::size_t kCheckStatus = 5, kCountry = 8;
+  ASSERT_EQ(rows.size(), 5U) << result.out;
+  constexpr std::size_t kCheckStatus = 5;
+  constexpr std::size_t kCountry = 8;
   const char* expected[] = {"PAPUA TERRITORY", "NORFOLK ISLAND", "WALES", "ENGLAND", ""};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);

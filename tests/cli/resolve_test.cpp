@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
@@ -10,6 +11,8 @@
 #include <sys/stat.h>
 #endif
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -235,7 +238,7 @@ TEST_F(Resolve, DxccCodesWithTheParentOfAWaeEntityAndOneWarningForAnUnknownEntit
   EXPECT_TRUE(result.err.ends_with(warning)) << result.err;
   EXPECT_EQ(result.err.find(warning), result.err.size() - warning.size()) << "warned once";
   const std::vector<std::string> lines = Lines(result.out);
-  ASSERT_EQ(lines.size(), 8u);
+  ASSERT_EQ(lines.size(), 8U);
   const std::vector<std::vector<std::string>> expected = {
       {"Japan", "false", "339", "Japan"},
       {"African Italy", "true", "248", "Italy"},
@@ -420,10 +423,12 @@ TEST_F(Resolve, TsvAndCsvRecordsInFull) {
   // The grey line is that of the moment of the run: either flag.
   auto withGreyLine = [](const std::string& out, const std::string& before,
                          const std::string& after) {
-    for (const char* flag : {"true", "false"}) {
-      if (out == before + flag + after) return true;
-    }
-    return false;
+    return std::ranges::any_of(std::array{"true", "false"}, [&](const char* flag) {
+      std::string whole = before;
+      whole += flag;
+      whole += after;
+      return out == whole;
+    });
   };
   const Result tsv = Run("resolve --format tsv --header --date 2024-06-21", input);
   EXPECT_TRUE(

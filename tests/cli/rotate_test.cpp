@@ -68,8 +68,10 @@ Socket ListenOnFreePort(int& port) {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
-  ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::listen(s, 4);
+  if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(s, 4) != 0) {
+    ADD_FAILURE() << "no listening socket on 127.0.0.1";
+  }
   socklen_t size = sizeof address;
   ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
   port = ntohs(address.sin_port);
@@ -302,7 +304,7 @@ TEST_F(Rotate, TurnsTheRealRotctldsDummyRotator) {
   bool listening = false;
   for (int tries = 0; tries < 100 && !listening; ++tries) {
     try {
-      corvane::platform::TcpConnection("127.0.0.1", port, 1000ms);
+      const corvane::platform::TcpConnection probe("127.0.0.1", port, 1000ms);
       listening = true;
     } catch (const corvane::Error&) {
       std::this_thread::sleep_for(100ms);

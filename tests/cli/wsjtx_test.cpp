@@ -42,8 +42,8 @@ class Wsjtx : public corvane::testing::StationFolder {
     ADD_FAILURE() << "wsjtx does not say where it listens: " << ReadAll(dir_ / ".stderr");
     return 0;
   }
-  void Send(std::uint16_t port, const std::string& datagram,
-            const std::string& address = "127.0.0.1") {
+  static void Send(std::uint16_t port, const std::string& datagram,
+                   const std::string& address = "127.0.0.1") {
     corvane::platform::SendDatagram(address, port, datagram);
     // One after another, as the decoder sends them.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
