@@ -64,9 +64,9 @@ class FieldReader {
     WsjtxDateTime value;
     value.JulianDay = I64(what);
     value.Milliseconds = Time(what);
-    const std::size_t specAt = at_;
-    value.TimeSpec = U8(what);
-    switch (value.TimeSpec) {
+    const std::size_t kindAt = at_;
+    value.TimeKind = U8(what);
+    switch (value.TimeKind) {
       case 0:
       case 1:
         break;
@@ -77,7 +77,7 @@ class FieldReader {
         Text(what);  // the time zone's id
         break;
       default:
-        Fail(specAt, std::string(what) + ": unknown time spec " + std::to_string(value.TimeSpec));
+        Fail(kindAt, std::string(what) + ": unknown time kind " + std::to_string(value.TimeKind));
     }
     return value;
   }

@@ -8,7 +8,7 @@
 //   big-endian.
 // - utf8: a quint32 length and that many bytes; the length 0xffffffff is a null text.
 // - QTime: quint32 milliseconds since midnight; 0xffffffff is a null time.
-// - QDateTime: qint64 julian day, QTime, quint8 time spec (0 local, 1 UTC, 2 an offset from UTC
+// - QDateTime: qint64 julian day, QTime, quint8 time kind (0 local, 1 UTC, 2 an offset from UTC
 //   as a qint32 of seconds follows, 3 a time zone whose id follows as a length-prefixed text).
 //
 // Newer versions of the decoder append fields to a message: a message that ends between two
@@ -42,8 +42,8 @@ enum class WsjtxType : std::uint32_t {
 struct WsjtxDateTime {
   std::int64_t JulianDay = 0;
   std::optional<std::uint32_t> Milliseconds;  // empty for a null time
-  std::uint8_t TimeSpec = 1;
-  std::int32_t OffsetSeconds = 0;  // for time spec 2
+  std::uint8_t TimeKind = 1;
+  std::int32_t OffsetSeconds = 0;  // for time kind 2
 };
 
 struct WsjtxHeartbeat {

@@ -3,7 +3,7 @@
 // Datagrams of the WSJT-X decoder written field by field as its QDataStream writes them:
 // big-endian numbers, one byte for a bool, IEEE doubles, texts as a quint32 length and their
 // bytes (0xffffffff for a null text), QTime as milliseconds since midnight and QDateTime as
-// julian day, QTime and time spec.
+// julian day, QTime and time kind.
 
 #include <bit>
 #include <cstdint>
@@ -32,7 +32,7 @@ class WsjtxBytes {
     return *this;
   }
   WsjtxBytes& NullText() { return U32(0xffffffff); }
-  // QDateTime in UTC (time spec 1).
+  // QDateTime in UTC (time kind 1).
   WsjtxBytes& DateTimeUtc(std::int64_t julianDay, std::uint32_t milliseconds) {
     return I64(julianDay).U32(milliseconds).U8(1);
   }
