@@ -1,7 +1,6 @@
 // Club Log's country data: the reader, the dated matcher and the copy kept between runs.
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <optional>
@@ -203,24 +202,8 @@ TEST_F(ClubLogFile, AMissingFileOrAFolderIsNoData) {
 
 // ---- The compressed file ----
 
-std::string Gzipped(const std::string& bytes) {
-  z_stream stream{};
-  EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
-                         Z_DEFAULT_STRATEGY),
-            Z_OK);
-  std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 64, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
-
 TEST_F(ClubLogFile, TheCompressedFileReadsAsThePlainOneAndLeavesNothingBehind) {
-  const std::string packed = Gzipped(testing::kClubLogFile);
+  const std::string packed = testing::Gzipped(testing::kClubLogFile);
   Write("cty.xml.gz", packed);
   const ClubLogData data = clublog::ReadClubLogFile(Path("cty.xml.gz"), Cache());
   ASSERT_EQ(data.Problem, "");
