@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -224,6 +225,21 @@ TEST_F(ClubLogFile, TheCompressedFileReadsAsThePlainOneAndLeavesNothingBehind) {
     Write("cty.xml.gz", c.bytes);
     EXPECT_EQ(clublog::ReadClubLogFile(Path("cty.xml.gz"), Cache()).Problem,
               "Cannot read Club Log's data from \"" + Path("cty.xml.gz") + "\". " + c.expected);
+  }
+}
+
+TEST_F(ClubLogFile, TheUnpackedCopyIsATemporaryThatNoRunLeavesBehind) {
+  // One that a killed run left is removed by the next; a failing read leaves none.
+  MakeFolder("cache");
+  const std::filesystem::path left = PathOf("cache") / "clublog-unpacked.xml.tmp-0123456789";
+  testing::WriteBytes(left, "<clublog>");
+  std::filesystem::last_write_time(left,
+                                   std::filesystem::last_write_time(left) - std::chrono::hours(1));
+  const std::string packed = testing::Gzipped(testing::kClubLogFile);
+  for (const std::string& bytes : {packed, packed.substr(0, packed.size() / 2)}) {
+    Write("cty.xml.gz", bytes);
+    clublog::ReadClubLogFile(Path("cty.xml.gz"), Cache());
+    EXPECT_TRUE(std::filesystem::is_empty(PathOf("cache")));
   }
 }
 
