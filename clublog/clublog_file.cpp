@@ -2,16 +2,16 @@
 
 #include <array>
 #include <charconv>
-#include <random>
 #include <span>
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "base/ascii.h"
 #include "base/error.h"
-#include "clublog/gzip_file.h"
 #include "platform/files.h"
+#include "platform/gzip_stream.h"
 #include "platform/numbers.h"
 #include "platform/xml_events.h"
 
@@ -286,6 +286,35 @@ ClubLogData ReadXml(const std::string& xmlPath, const std::string& path) {
   return out;
 }
 
+// Unpacks the gzip file at `path` into `into`. Throws Error "<why>" (without the path).
+void Unpack(const std::string& path, platform::FileReplacement& into) {
+  platform::InputFile file(path, platform::ReadErrors::Reason);
+  platform::GzipStream gzip([&](std::string_view bytes) { into.Write(bytes); }, kMaxUnpacked);
+  std::vector<char> buffer(std::size_t{1} << 16);
+  try {
+    for (std::size_t got = 0; (got = file.Read(buffer.data(), buffer.size())) != 0;) {
+      gzip.Feed(std::string_view(buffer.data(), got));
+    }
+    gzip.Finish();
+  } catch (const platform::GzipError& error) {
+    switch (error.Failure()) {
+      case platform::GzipFailure::AfterEnd:
+        return;  // what follows the gzip data is passed over
+      case platform::GzipFailure::NotGzip:
+        // As zlib words a start that is not gzip's.
+        throw Error("It is no gzip file: incorrect header check");
+      case platform::GzipFailure::Damaged:
+        throw Error("It is no gzip file: " +
+                    (error.ZlibReason().empty() ? "damaged data" : error.ZlibReason()));
+      case platform::GzipFailure::TooLarge:
+        throw Error("It unpacks to more than " + std::to_string(kMaxUnpacked >> 20) + " MiB");
+      case platform::GzipFailure::CutShort:
+        break;
+    }
+    throw Error("The compressed file is cut short");
+  }
+}
+
 }  // namespace
 
 ClubLogData ReadClubLogFile(const std::string& path, const std::string& scratchFolder) {
@@ -296,27 +325,18 @@ ClubLogData ReadClubLogFile(const std::string& path, const std::string& scratchF
     out.Problem = prefix + "There is no folder to unpack it in";
     return out;
   }
-  std::string unpacked;
+  // Read from the temporary, never put in place: it is removed when reading ends, also on an
+  // interruption, and a later run removes one that a killed run left. Each run has its own.
   try {
-    unpacked = ReadGzipFile(path, kMaxUnpacked);
+    platform::FileReplacement unpacked(scratchFolder + "clublog-unpacked.xml",
+                                       platform::Durability::Unsynced,
+                                       platform::Target::RegularFile);
+    Unpack(path, unpacked);
+    return ReadXml(unpacked.TemporaryPath(), path);
   } catch (const Error& error) {
     out.Problem = prefix + error.what();
     return out;
   }
-  // A name of this run's own, so that two runs never read each other's copy.
-  std::random_device random;
-  const std::string xmlPath =
-      scratchFolder + "clublog-unpacked-" + std::to_string(random()) + ".xml";
-  try {
-    platform::ReplaceFileContent(xmlPath, unpacked, platform::Durability::Unsynced);
-  } catch (const Error& error) {
-    out.Problem = prefix + error.what();
-    return out;
-  }
-  unpacked = std::string();
-  out = ReadXml(xmlPath, path);
-  platform::RemoveFile(xmlPath);
-  return out;
 }
 
 }  // namespace corvane::clublog

@@ -7,22 +7,6 @@
 
 namespace corvane::clublog {
 
-std::string_view OutcomeText(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::Found:
-      return "resolved";
-    case Outcome::InvalidOperation:
-      return "invalid operation";
-    case Outcome::MaritimeMobile:
-      return "maritime mobile";
-    case Outcome::AeronauticalMobile:
-      return "aeronautical mobile";
-    case Outcome::NotFound:
-      break;
-  }
-  return "not resolvable";
-}
-
 namespace {
 const std::string kNone;
 }  // namespace
@@ -122,7 +106,7 @@ Answer Matcher::Match(std::string_view typed, Time when) const {
   // The parts between the "/"s, as the country-file resolver takes them.
   std::vector<std::string_view> parts;
   char areaDigit = 0;
-  Outcome mobile = Outcome::Found;
+  ResolutionStatus mobile = ResolutionStatus::Resolved;
   const std::string_view text = call;
   for (std::size_t start = 0; start <= text.size();) {
     const std::size_t end = std::min(text.find('/', start), text.size());
@@ -131,7 +115,8 @@ Answer Matcher::Match(std::string_view typed, Time when) const {
     start = end + 1;
     if (part.empty()) continue;
     if (afterSlash && (part == "MM" || part == "AM")) {
-      mobile = part == "MM" ? Outcome::MaritimeMobile : Outcome::AeronauticalMobile;
+      mobile =
+          part == "MM" ? ResolutionStatus::MaritimeMobile : ResolutionStatus::AeronauticalMobile;
       continue;
     }
     if (afterSlash && IsOperatingModifier(part)) continue;
@@ -151,10 +136,10 @@ Answer Matcher::Match(std::string_view typed, Time when) const {
     return found;
   };
   if (byCall(invalid_, data_.Invalid) >= 0) {
-    out.What = Outcome::InvalidOperation;
+    out.What = ResolutionStatus::InvalidOperation;
     return out;
   }
-  if (mobile != Outcome::Found) {
+  if (mobile != ResolutionStatus::Resolved) {
     out.What = mobile;
     return out;
   }
@@ -181,7 +166,7 @@ Answer Matcher::Match(std::string_view typed, Time when) const {
     out.Reason = "no entry matches";
     return out;
   }
-  out.What = Outcome::Found;
+  out.What = ResolutionStatus::Resolved;
   out.OfEntity = EntityOf(out.Record->Adif);
   if (const int zone = byCall(zones_, data_.ZoneExceptions); zone >= 0) {
     out.Zone = data_.ZoneExceptions[static_cast<std::size_t>(zone)].Zone;

@@ -21,23 +21,19 @@
 
 #include "base/hash.h"
 #include "clublog/clublog_data.h"
+#include "lookup/resolver.h"
 
 namespace corvane::clublog {
 
-enum class Outcome { Found, InvalidOperation, MaritimeMobile, AeronauticalMobile, NotFound };
-
-// "resolved", "invalid operation", "maritime mobile", "aeronautical mobile", "not resolvable".
-std::string_view OutcomeText(Outcome outcome);
-
 struct Answer {
-  Outcome What = Outcome::NotFound;
-  std::string Reason;                  // for NotFound: "empty call" or "no entry matches"
-  const CallRecord* Record = nullptr;  // for Found: the exception or prefix
+  ResolutionStatus What = ResolutionStatus::NotResolvable;
+  std::string Reason;                  // for NotResolvable: "empty call" or "no entry matches"
+  const CallRecord* Record = nullptr;  // for Resolved: the exception or prefix
   const Entity* OfEntity = nullptr;    // its entity, when the file has it
   bool Exception = false;              // Record is an exception, not a prefix
   std::optional<int> Zone;             // a zone exception's CQ zone
 
-  // For Found: the record's fields, those it lacks from its entity.
+  // For Resolved: the record's fields, those it lacks from its entity.
   int Adif() const { return Record->Adif; }
   const std::string& Name() const;
   std::optional<int> CqZone() const;

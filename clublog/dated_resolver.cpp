@@ -65,21 +65,9 @@ DatedResolver::Match DatedResolver::Find(std::string_view call, Time when) const
   Resolution& r = out.Result;
   r.FromClubLog = true;
   r.Reason = out.ClubLog.Reason;
-  switch (out.ClubLog.What) {
-    case Outcome::Found:
-      break;
-    case Outcome::InvalidOperation:
-      r.Status = ResolutionStatus::InvalidOperation;
-      return out;
-    case Outcome::MaritimeMobile:
-      r.Status = ResolutionStatus::MaritimeMobile;
-      return out;
-    case Outcome::AeronauticalMobile:
-      r.Status = ResolutionStatus::AeronauticalMobile;
-      return out;
-    case Outcome::NotFound:
-      r.Status = ResolutionStatus::NotResolvable;
-      return out;
+  if (out.ClubLog.What != ResolutionStatus::Resolved) {
+    r.Status = out.ClubLog.What;
+    return out;
   }
   // The call's own entry in the country file when it is of the same entity, for its zones.
   const int adif = out.ClubLog.Adif();

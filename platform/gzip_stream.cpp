@@ -9,6 +9,14 @@
 
 namespace corvane::platform {
 
+namespace {
+
+GzipError AfterEnd() {
+  return GzipError("its gzip data is damaged (bytes after its end)", GzipFailure::AfterEnd);
+}
+
+}  // namespace
+
 struct GzipStream::State {
   z_stream zip{};
   std::function<void(std::string_view)> out;
@@ -35,9 +43,10 @@ void GzipStream::Feed(std::string_view bytes) {
   if (bytes.empty()) return;
   if (!s.started) {
     s.started = true;
-    if (static_cast<unsigned char>(bytes[0]) != 0x1f) throw Error("it is not a gzip file");
+    if (static_cast<unsigned char>(bytes[0]) != 0x1f)
+      throw GzipError("it is not a gzip file", GzipFailure::NotGzip);
   }
-  if (s.ended) throw Error("its gzip data is damaged (bytes after its end)");
+  if (s.ended) throw AfterEnd();
   // zlib takes a non-const pointer but does not write through it.
   s.zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
   s.zip.avail_in = static_cast<uInt>(bytes.size());
@@ -47,24 +56,29 @@ void GzipStream::Feed(std::string_view bytes) {
     s.zip.avail_out = static_cast<uInt>(buffer.size());
     const int code = inflate(&s.zip, Z_NO_FLUSH);
     if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR) {
-      const std::string reason = s.zip.msg != nullptr ? s.zip.msg : "error " + std::to_string(code);
-      throw Error("its gzip data is damaged (" + reason + ")");
+      const std::string zlibReason = s.zip.msg != nullptr ? s.zip.msg : "";
+      throw GzipError("its gzip data is damaged (" +
+                          (zlibReason.empty() ? "error " + std::to_string(code) : zlibReason) + ")",
+                      GzipFailure::Damaged, zlibReason);
     }
     const std::size_t got = buffer.size() - s.zip.avail_out;
     s.unpacked += got;
     if (s.unpacked > s.maxBytes) {
-      throw Error("it unpacks to more than " + std::to_string(s.maxBytes) + " bytes");
+      throw GzipError("it unpacks to more than " + std::to_string(s.maxBytes) + " bytes",
+                      GzipFailure::TooLarge);
     }
     if (got > 0) s.out(std::string_view(buffer.data(), got));
     s.ended = code == Z_STREAM_END;
     if (code == Z_BUF_ERROR && got == 0) break;
   }
-  if (s.ended && s.zip.avail_in > 0) throw Error("its gzip data is damaged (bytes after its end)");
+  if (s.ended && s.zip.avail_in > 0) throw AfterEnd();
 }
 
 void GzipStream::Finish() const {
-  if (!state_->started) throw Error("it is empty");
-  if (!state_->ended) throw Error("its gzip data ends before the end of the packed file");
+  if (!state_->started) throw GzipError("it is empty", GzipFailure::CutShort);
+  if (!state_->ended) {
+    throw GzipError("its gzip data ends before the end of the packed file", GzipFailure::CutShort);
+  }
 }
 
 }  // namespace corvane::platform

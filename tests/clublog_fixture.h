@@ -3,7 +3,11 @@
 // A small Club Log file (cty.xml) of the tests' own, in Club Log's form: VK9 that was Papua
 // Territory until 1975 and is Norfolk Island from 1976, a deleted entity whose prefix lies
 // inside a longer one's (KZ5 in K), an exception for a few weeks, an invalid operation, a zone
-// exception from 2000 on. Longitudes east positive.
+// exception from 2000 on. Longitudes east positive. And `Gzipped`, to pack it as cty.xml.gz.
+
+#include <zlib.h>
+
+#include <string>
 
 namespace corvane::testing {
 
@@ -66,5 +70,23 @@ inline constexpr const char* kClubLogFile = R"(<?xml version="1.0" encoding="UTF
 </zone_exceptions>
 </clublog>
 )";
+
+// The bytes packed with gzip, as cty.xml.gz holds them; empty when zlib fails.
+inline std::string Gzipped(const std::string& bytes) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
+                   Z_DEFAULT_STRATEGY) != Z_OK) {
+    return {};
+  }
+  std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 64, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  const bool packed = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+  out.resize(packed ? stream.total_out : 0);
+  deflateEnd(&stream);
+  return out;
+}
 
 }  // namespace corvane::testing

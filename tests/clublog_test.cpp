@@ -1,8 +1,8 @@
 // Club Log's country data: the reader, the dated matcher and the copy kept between runs.
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,7 +17,6 @@ namespace corvane {
 namespace {
 
 using clublog::ClubLogData;
-using clublog::Outcome;
 
 clublog::Time At(const char* when) {
   const std::optional<clublog::Time> time = clublog::ParseWhen(when);
@@ -93,7 +92,7 @@ TEST(ClubLogTimes, TheOperatorsFormsAreUtc) {
 struct DatedCase {
   const char* call;
   const char* when;
-  Outcome outcome;
+  ResolutionStatus outcome;
   int adif;
   const char* name;
   std::optional<int> cqZone;
@@ -107,45 +106,45 @@ TEST_F(ClubLogFile, AnswersEachCallByItsDate) {
   const DatedCase cases[] = {
       // VK9: Papua Territory until its end, then nothing of its own (Australia's VK) until
       // Norfolk Island's VK9 starts.
-      {"VK9AB", "1975-06-01", Outcome::Found, 198, "PAPUA TERRITORY", 28},
-      {"VK9AB", "1975-12-01", Outcome::Found, 150, "AUSTRALIA", 30},
-      {"VK9AB", "1976-06-01", Outcome::Found, 189, "NORFOLK ISLAND", 32},
+      {"VK9AB", "1975-06-01", ResolutionStatus::Resolved, 198, "PAPUA TERRITORY", 28},
+      {"VK9AB", "1975-12-01", ResolutionStatus::Resolved, 150, "AUSTRALIA", 30},
+      {"VK9AB", "1976-06-01", ResolutionStatus::Resolved, 189, "NORFOLK ISLAND", 32},
       // An exception inside and outside its weeks.
-      {"GB6WW", "2024-06-15T12:00", Outcome::Found, 294, "WALES", 14},
-      {"GB6WW", "2024-07-01", Outcome::Found, 223, "ENGLAND", 14},
-      {"GB6WW/P", "2024-06-15", Outcome::Found, 294, "WALES", 14},
+      {"GB6WW", "2024-06-15T12:00", ResolutionStatus::Resolved, 294, "WALES", 14},
+      {"GB6WW", "2024-07-01", ResolutionStatus::Resolved, 223, "ENGLAND", 14},
+      {"GB6WW/P", "2024-06-15", ResolutionStatus::Resolved, 294, "WALES", 14},
       // An exception without zone or name takes its entity's.
-      {"KC6MM", "1990-10-12", Outcome::Found, 22, "PALAU", 27},
-      {"KC6MM", "1990-11-01", Outcome::Found, 291, "UNITED STATES OF AMERICA", 5},
+      {"KC6MM", "1990-10-12", ResolutionStatus::Resolved, 22, "PALAU", 27},
+      {"KC6MM", "1990-11-01", ResolutionStatus::Resolved, 291, "UNITED STATES OF AMERICA", 5},
       // An invalid operation, only within its dates.
-      {"T88XX", "2020-05-01", Outcome::InvalidOperation, 0, "", std::nullopt},
-      {"T88XX", "2021-05-01", Outcome::Found, 22, "PALAU", 27},
+      {"T88XX", "2020-05-01", ResolutionStatus::InvalidOperation, 0, "", std::nullopt},
+      {"T88XX", "2021-05-01", ResolutionStatus::Resolved, 22, "PALAU", 27},
       // A zone exception from its start on.
-      {"K1ABC", "1999-12-31", Outcome::Found, 291, "UNITED STATES OF AMERICA", 5},
-      {"K1ABC", "2000-01-01", Outcome::Found, 291, "UNITED STATES OF AMERICA", 4},
-      {"K1ABC/P", "2005-01-01", Outcome::Found, 291, "UNITED STATES OF AMERICA", 4},
+      {"K1ABC", "1999-12-31", ResolutionStatus::Resolved, 291, "UNITED STATES OF AMERICA", 5},
+      {"K1ABC", "2000-01-01", ResolutionStatus::Resolved, 291, "UNITED STATES OF AMERICA", 4},
+      {"K1ABC/P", "2005-01-01", ResolutionStatus::Resolved, 291, "UNITED STATES OF AMERICA", 4},
       // A deleted entity while it existed; after, the longest prefix of an entity then alive.
-      {"KZ5AA", "1978-01-01", Outcome::Found, 44, "CANAL ZONE", 7},
-      {"KZ5AA", "1985-01-01", Outcome::Found, 291, "UNITED STATES OF AMERICA", 5},
+      {"KZ5AA", "1978-01-01", ResolutionStatus::Resolved, 44, "CANAL ZONE", 7},
+      {"KZ5AA", "1985-01-01", ResolutionStatus::Resolved, 291, "UNITED STATES OF AMERICA", 5},
       // At sea, in the air; compound calls; nothing.
-      {"K1ABC/MM", "2024-01-01", Outcome::MaritimeMobile, 0, "", std::nullopt},
-      {"G4XYZ/AM", "2024-01-01", Outcome::AeronauticalMobile, 0, "", std::nullopt},
-      {"VK9/K1ABC", "1980-01-01", Outcome::Found, 189, "NORFOLK ISLAND", 32},
-      {"K1ABC/VK9", "1975-01-01", Outcome::Found, 198, "PAPUA TERRITORY", 28},
-      {"ZZ1ZZ", "2024-01-01", Outcome::NotFound, 0, "", std::nullopt},
+      {"K1ABC/MM", "2024-01-01", ResolutionStatus::MaritimeMobile, 0, "", std::nullopt},
+      {"G4XYZ/AM", "2024-01-01", ResolutionStatus::AeronauticalMobile, 0, "", std::nullopt},
+      {"VK9/K1ABC", "1980-01-01", ResolutionStatus::Resolved, 189, "NORFOLK ISLAND", 32},
+      {"K1ABC/VK9", "1975-01-01", ResolutionStatus::Resolved, 198, "PAPUA TERRITORY", 28},
+      {"ZZ1ZZ", "2024-01-01", ResolutionStatus::NotResolvable, 0, "", std::nullopt},
   };
   for (const DatedCase& c : cases) {
     SCOPED_TRACE(std::string(c.call) + " " + c.when);
     const clublog::Answer answer = matcher.Match(c.call, At(c.when));
     ASSERT_EQ(answer.What, c.outcome);
-    if (c.outcome != Outcome::Found) continue;
+    if (c.outcome != ResolutionStatus::Resolved) continue;
     EXPECT_EQ(answer.Adif(), c.adif);
     EXPECT_EQ(answer.Name(), c.name);
     EXPECT_EQ(answer.CqZone(), c.cqZone);
   }
   // Positions east positive, as the file writes them.
   const clublog::Answer usa = matcher.Match("K1AW", At("2024-01-01"));
-  ASSERT_EQ(usa.What, Outcome::Found);
+  ASSERT_EQ(usa.What, ResolutionStatus::Resolved);
   EXPECT_EQ(usa.Long(), -91.0);
   EXPECT_EQ(usa.Lat(), 40.0);
   EXPECT_EQ(usa.Continent(), "NA");
@@ -204,24 +203,8 @@ TEST_F(ClubLogFile, AMissingFileOrAFolderIsNoData) {
 
 // ---- The compressed file ----
 
-std::string Gzipped(const std::string& bytes) {
-  z_stream stream{};
-  EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
-                         Z_DEFAULT_STRATEGY),
-            Z_OK);
-  std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 64, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
-
 TEST_F(ClubLogFile, TheCompressedFileReadsAsThePlainOneAndLeavesNothingBehind) {
-  const std::string packed = Gzipped(testing::kClubLogFile);
+  const std::string packed = testing::Gzipped(testing::kClubLogFile);
   Write("cty.xml.gz", packed);
   const ClubLogData data = clublog::ReadClubLogFile(Path("cty.xml.gz"), Cache());
   ASSERT_EQ(data.Problem, "");
@@ -242,6 +225,21 @@ TEST_F(ClubLogFile, TheCompressedFileReadsAsThePlainOneAndLeavesNothingBehind) {
     Write("cty.xml.gz", c.bytes);
     EXPECT_EQ(clublog::ReadClubLogFile(Path("cty.xml.gz"), Cache()).Problem,
               "Cannot read Club Log's data from \"" + Path("cty.xml.gz") + "\". " + c.expected);
+  }
+}
+
+TEST_F(ClubLogFile, TheUnpackedCopyIsATemporaryThatNoRunLeavesBehind) {
+  // One that a killed run left is removed by the next; a failing read leaves none.
+  MakeFolder("cache");
+  const std::filesystem::path left = PathOf("cache") / "clublog-unpacked.xml.tmp-0123456789";
+  testing::WriteBytes(left, "<clublog>");
+  std::filesystem::last_write_time(left,
+                                   std::filesystem::last_write_time(left) - std::chrono::hours(1));
+  const std::string packed = testing::Gzipped(testing::kClubLogFile);
+  for (const std::string& bytes : {packed, packed.substr(0, packed.size() / 2)}) {
+    Write("cty.xml.gz", bytes);
+    clublog::ReadClubLogFile(Path("cty.xml.gz"), Cache());
+    EXPECT_TRUE(std::filesystem::is_empty(PathOf("cache")));
   }
 }
 
@@ -273,8 +271,8 @@ class KeptClubLog : public ClubLogFile {
                                      {"K1ABC", "2001-01-01"},
                                      {"KZ5AA", "1985-01-01"}}) {
       const clublog::Answer answer = matcher.Match(call, At(when));
-      out += std::string(clublog::OutcomeText(answer.What));
-      if (answer.What == Outcome::Found) {
+      out += std::string(StatusText(answer.What));
+      if (answer.What == ResolutionStatus::Resolved) {
         out += " " + std::to_string(answer.Adif()) + " " + answer.Name() + " " +
                std::to_string(answer.CqZone().value_or(-1));
       }

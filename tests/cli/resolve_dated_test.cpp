@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -168,18 +167,7 @@ TEST_F(ResolveDated, ClubLogDecidesByEachLinesDateOrTheDefault) {
 }
 
 TEST_F(ResolveDated, TheCompressedFileServesAsThePlainOne) {
-  const std::string xml = corvane::testing::kClubLogFile;
-  std::string packed(compressBound(static_cast<uLong>(xml.size())) + 64, '\0');
-  z_stream stream{};
-  ASSERT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(xml.data()));
-  stream.avail_in = static_cast<uInt>(xml.size());
-  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-  stream.avail_out = static_cast<uInt>(packed.size());
-  ASSERT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-  packed.resize(stream.total_out);
-  deflateEnd(&stream);
-  Write("cty.xml.gz", packed);
+  Write("cty.xml.gz", corvane::testing::Gzipped(corvane::testing::kClubLogFile));
   const Result result = Run("resolve --format tsv", "VK9AB 1975-06-01\n");
   EXPECT_EQ(result.status, 0) << result.err;
   ASSERT_EQ(Rows(result.out).size(), 1U);
