@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "base/error.h"
 #include "cli/context.h"
 #include "cli/record_output.h"
 #include "cli/station_records.h"
@@ -109,13 +108,9 @@ int Spots(const SpotsOptions& options) {
     if (!group) group = station::ModeGroupOfFrequency(spot->Kilohertz);
     if (band) fields[kBand] = std::string(*band);
     if (group) fields[kModeGroup] = std::string(station::ModeGroupText(*group));
-    try {
-      records.Append(spot->Call, band, group, fields);
-    } catch (const Error& error) {
-      fields.resize(kOwnColumns);
-      fields = ErrorRecord(fields, kOwnColumns, columns.size() - 1, error.what());
+    if (const auto error = records.Append(spot->Call, band, group, fields)) {
       ReportError(context.listFile + ": line " + std::to_string(lineNumber) + ", call '" +
-                  spot->Call + "': " + error.what());
+                  spot->Call + "': " + *error);
       status = kFailure;
     }
     if (text) {

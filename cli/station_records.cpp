@@ -58,13 +58,8 @@ std::string NumberText(const Field& field) {
 
 }  // namespace
 
-const std::vector<std::string>& StationColumns() {
-  static const std::vector<std::string> columns(kNames.begin(), kNames.end());
-  return columns;
-}
-
 std::vector<std::string> WithStationColumns(std::vector<std::string> own) {
-  own.insert(own.end(), StationColumns().begin(), StationColumns().end());
+  own.insert(own.end(), kNames.begin(), kNames.end());
   return own;
 }
 
@@ -80,29 +75,34 @@ station::Worked ReadWorked(const std::string& path, const Resolver& resolver) {
   return worked;
 }
 
-std::optional<int> DxccOf(const Resolution& resolution) { return resolution.Dxcc; }
-
 StationRecords::StationRecords(const Resolver& resolver, const std::string& myGrid,
                                DistanceUnit unit, const station::Worked* worked)
     : resolver_(resolver), unit_(unit), worked_(worked) {
   if (const auto mine = Locator::Parse(myGrid)) finder_.emplace(*mine);
 }
 
-void StationRecords::Append(std::string_view call, std::optional<std::string_view> band,
-                            std::optional<station::ModeGroup> group,
-                            std::vector<Field>& fields) const {
+std::optional<std::string> StationRecords::Append(std::string_view call,
+                                                  std::optional<std::string_view> band,
+                                                  std::optional<station::ModeGroup> group,
+                                                  std::vector<Field>& fields) const {
   const std::size_t first = fields.size();
   if (call.empty()) {
     fields.resize(first + kCount);
     fields[first + kStatus] = std::string("no call");
-    return;
+    return std::nullopt;
   }
-  const Resolution r = resolver_.Resolve(call);
+  Resolution r;
+  try {
+    r = resolver_.Resolve(call);
+  } catch (const Error& error) {
+    fields = ErrorRecord(std::move(fields), first + kStatus, first + kError, error.what());
+    return error.what();
+  }
   fields.resize(first + kCount);
   fields[first + kStatus] = std::string(StatusText(r.Status));
-  if (r.Status != ResolutionStatus::Resolved) return;
+  if (r.Status != ResolutionStatus::Resolved) return std::nullopt;
   fields[first + kEntity] = r.Country;
-  fields[first + kDxcc] = Optional(DxccOf(r));
+  fields[first + kDxcc] = Optional(r.Dxcc);
   fields[first + kContinent] = r.Continent;
   fields[first + kCqZone] = Optional(r.CqZone);
   fields[first + kItuZone] = Optional(r.ItuZone);
@@ -117,6 +117,7 @@ void StationRecords::Append(std::string_view call, std::optional<std::string_vie
     fields[first + kNewBand] = Optional(news.Band);
     fields[first + kNewMode] = Optional(news.Mode);
   }
+  return std::nullopt;
 }
 
 std::string StationRecords::Note(const std::vector<Field>& fields, std::size_t first) const {

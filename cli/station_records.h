@@ -18,10 +18,8 @@
 
 namespace corvane::cli {
 
-// The names of the columns that StationRecords fills, in order, from "status" to "error".
-const std::vector<std::string>& StationColumns();
-
-// The columns of a command's record: its own first, then StationColumns.
+// The columns of a command's record: its own first, then those that StationRecords fills, from
+// "status" to "error".
 std::vector<std::string> WithStationColumns(std::vector<std::string> own);
 
 class StationRecords {
@@ -31,13 +29,15 @@ class StationRecords {
   StationRecords(const Resolver& resolver, const std::string& myGrid, DistanceUnit unit,
                  const station::Worked* worked);
 
-  // Resolves the call (empty: no call) and appends the station columns to `fields`. Throws
-  // Error as Resolver::Resolve does, having appended nothing.
-  void Append(std::string_view call, std::optional<std::string_view> band,
-              std::optional<station::ModeGroup> group, std::vector<Field>& fields) const;
+  // Resolves the call (empty: no call) and appends the station columns to `fields`. For a call
+  // that Resolver::Resolve throws Error on, appends those of an error record instead ("error" as
+  // the status, the message as the error) and gives the message.
+  std::optional<std::string> Append(std::string_view call, std::optional<std::string_view> band,
+                                    std::optional<station::ModeGroup> group,
+                                    std::vector<Field>& fields) const;
 
   // The same as a note for people: "[Japan, DXCC 339, AS, CQ 25, ITU 45, bearing 33, 9506 km,
-  // new band]", numbers as `decimalSeparator` writes them.
+  // new band]", numbers with the decimal separator of the locale.
   std::string Note(const std::vector<Field>& fields, std::size_t first) const;
 
  private:
@@ -51,8 +51,5 @@ class StationRecords {
 // naming the log for one that cannot be read or is damaged ("log.adi: QSO 3, byte offset 42:
 // ...").
 station::Worked ReadWorked(const std::string& path, const Resolver& resolver);
-
-// The DXCC number of a resolved entity, or nothing where none is known.
-std::optional<int> DxccOf(const Resolution& resolution);
 
 }  // namespace corvane::cli

@@ -158,12 +158,8 @@ int Wsjtx(const WsjtxOptions& options) {
     fields[kMessage] = heard.Message;
     const std::string call = station::DxCallOf(heard.Message).value_or(std::string());
     fields[kCall] = call;
-    try {
-      records.Append(call, band, station::ModeGroup::Data, fields);
-    } catch (const Error& error) {
-      fields.resize(kOwnColumns);
-      fields = ErrorRecord(fields, kOwnColumns, columns.size() - 1, error.what());
-      ReportError(context.listFile + ": call '" + call + "': " + error.what());
+    if (const auto error = records.Append(call, band, station::ModeGroup::Data, fields)) {
+      ReportError(context.listFile + ": call '" + call + "': " + *error);
       status = kFailure;
     }
     if (text) {

@@ -12,20 +12,6 @@ namespace {
 
 constexpr char kEscape = '\x1b';
 
-// The words of a text: runs of bytes between blanks, as views.
-std::vector<std::string_view> Words(std::string_view text) {
-  std::vector<std::string_view> words;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    while (at < text.size() && IsBlank(text[at])) ++at;
-    std::size_t end = at;
-    while (end < text.size() && !IsBlank(text[end])) ++end;
-    if (end > at) words.push_back(text.substr(at, end - at));
-    at = end;
-  }
-  return words;
-}
-
 // A frequency in kHz, from 100 to 300,000,000, written as digits with at most one ".".
 std::optional<double> Frequency(std::string_view text) {
   if (text.empty() || !IsDigit(text.front())) return std::nullopt;
@@ -177,6 +163,19 @@ bool LooksLikeCall(std::string_view text) {
     }
   }
   return letterAfterDigit;
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    std::size_t end = at;
+    while (end < text.size() && !IsBlank(text[end])) ++end;
+    if (end > at) words.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return words;
 }
 
 }  // namespace corvane::station

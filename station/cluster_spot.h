@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane::station {
 
@@ -39,5 +40,8 @@ std::optional<Spot> ParseSpot(std::string_view line);
 // True for a callsign's shape: 3 to 20 bytes of letters, digits and "/", with a letter after a
 // digit (K1ABC, 4U1UN, VK9/W1ABC; not FN42, RR73 or 599).
 bool LooksLikeCall(std::string_view text);
+
+// The words of a text: runs of bytes between blanks, as views into it.
+std::vector<std::string_view> Words(std::string_view text);
 
 }  // namespace corvane::station

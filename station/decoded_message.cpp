@@ -7,32 +7,15 @@
 
 namespace corvane::station {
 
-namespace {
-
-// The message's words, upper-cased; a call in angle brackets without them.
-std::vector<std::string> Words(std::string_view message) {
-  std::vector<std::string> words;
-  std::size_t at = 0;
-  while (at < message.size()) {
-    while (at < message.size() && IsBlank(message[at])) ++at;
-    std::size_t end = at;
-    while (end < message.size() && !IsBlank(message[end])) ++end;
-    if (end > at) {
-      std::string_view word = message.substr(at, end - at);
-      if (word.size() > 2 && word.front() == '<' && word.back() == '>') {
-        word = word.substr(1, word.size() - 2);
-      }
-      words.push_back(UpperCase(word));
-    }
-    at = end;
-  }
-  return words;
-}
-
-}  // namespace
-
 std::optional<std::string> DxCallOf(std::string_view message) {
-  const std::vector<std::string> words = Words(message);
+  // Upper-cased; a call in angle brackets without them.
+  std::vector<std::string> words;
+  for (std::string_view word : Words(message)) {
+    if (word.size() > 2 && word.front() == '<' && word.back() == '>') {
+      word = word.substr(1, word.size() - 2);
+    }
+    words.push_back(UpperCase(word));
+  }
   if (words.size() < 2) return std::nullopt;
   std::size_t at = 1;
   if (words[0] == "CQ" || words[0] == "QRZ") {

@@ -344,39 +344,19 @@ TEST(WsjtxDatagram, ReadsEachTypeOfBothSchemas) {
 }
 
 TEST(WsjtxDatagram, DateTimeWithOffsetOrZone) {
-  const auto withOffset = ReadWsjtxDatagram(WsjtxBytes(3, 5)
-                                                .I64(2461390)
-                                                .U32(1000)
-                                                .U8(2)
-                                                .I32(-3600)
-                                                .Text("K1ABC")
-                                                .Text("")
-                                                .U64(7074000)
-                                                .Text("FT8")
-                                                .Text("")
-                                                .Text("")
-                                                .Text("")
-                                                .Text("")
-                                                .Text("")
-                                                .Bytes());
-  EXPECT_EQ(std::get<WsjtxQsoLogged>(withOffset.Message).TimeOff.OffsetSeconds, -3600);
-  const auto withZone = ReadWsjtxDatagram(WsjtxBytes(3, 5)
-                                              .I64(2461390)
-                                              .U32(0xffffffff)
-                                              .U8(3)
-                                              .Text("Europe/Berlin")
-                                              .Text("K1ABC")
-                                              .Text("")
-                                              .U64(7074000)
-                                              .Text("FT8")
-                                              .Text("")
-                                              .Text("")
-                                              .Text("")
-                                              .Text("")
-                                              .Text("")
-                                              .Bytes());
-  EXPECT_EQ(std::get<WsjtxQsoLogged>(withZone.Message).DxCall, "K1ABC");
-  EXPECT_FALSE(std::get<WsjtxQsoLogged>(withZone.Message).TimeOff.Milliseconds.has_value());
+  // A QSO Logged of schema 3 that `head` begins, as far as its time off.
+  auto logged = [](WsjtxBytes head) {
+    head.Text("K1ABC").Text("").U64(7074000).Text("FT8");
+    head.Text("").Text("").Text("").Text("").Text("");
+    return std::get<WsjtxQsoLogged>(ReadWsjtxDatagram(head.Bytes()).Message);
+  };
+  const WsjtxQsoLogged withOffset =
+      logged(WsjtxBytes(3, 5).I64(2461390).U32(1000).U8(2).I32(-3600));
+  EXPECT_EQ(withOffset.TimeOff.OffsetSeconds, -3600);
+  const WsjtxQsoLogged withZone =
+      logged(WsjtxBytes(3, 5).I64(2461390).U32(0xffffffff).U8(3).Text("Europe/Berlin"));
+  EXPECT_EQ(withZone.DxCall, "K1ABC");
+  EXPECT_FALSE(withZone.TimeOff.Milliseconds.has_value());
 }
 
 // Each cut of a Decode: whole where a field that newer versions added would begin, malformed

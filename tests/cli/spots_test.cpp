@@ -102,6 +102,33 @@ TEST_F(Spots, TsvWithoutLogLeavesNewOnesEmpty) {
             "\t\t\t\t\n");
 }
 
+// A spot whose entry has a position that is no number: an error record, told on standard error,
+// and the run goes on to the next spot.
+TEST_F(Spots, CallThatDoesNotResolveGivesAnErrorRecord) {
+  Write("ctylist.txt",
+        "VK;VK;Australia;OC;3x;-151.21;False;\r\nJA;JA;Japan;AS;36.40;-138.38;False;\r\n");
+  const std::string input =
+      "DX de W3LPL: 14025.0 VK2ABC CW 1234Z\nDX de W3LPL: 14025.0 JA1ABC CW 1234Z\n";
+  const std::string error =
+      "corvane-cli: ./ctylist.txt: line 1, call 'VK2ABC': '3x' is not a valid floating point "
+      "value\n";
+  const auto text = RunCli(dir_, "spots --dir .", input);
+  EXPECT_EQ(text.status, 1);
+  EXPECT_EQ(text.err, error);
+  EXPECT_EQ(text.out,
+            "DX de W3LPL: 14025.0 VK2ABC CW 1234Z  [error: '3x' is not a valid floating point "
+            "value]\n"
+            "DX de W3LPL: 14025.0 JA1ABC CW 1234Z  [Japan, DXCC 339, AS, CQ 25, ITU 45]\n");
+  const auto tsv = RunCli(dir_, "spots --dir . --format tsv", input);
+  EXPECT_EQ(tsv.status, 1);
+  EXPECT_EQ(tsv.err, error);
+  EXPECT_EQ(tsv.out,
+            "1\tW3LPL\t14025.0\tVK2ABC\tCW\t1234\t\t\t20m\tCW\terror\t\t\t\t\t\t\t\t\t\t\t"
+            "'3x' is not a valid floating point value\n"
+            "2\tW3LPL\t14025.0\tJA1ABC\tCW\t1234\t\t\t20m\tCW\tresolved\tJapan\t339\tAS\t25\t45\t"
+            "\t\t\t\t\t\n");
+}
+
 TEST_F(Spots, DamagedLogIsAnErrorBeforeAnySpot) {
   Write("bad.adi", "<EOH><CALL:9>DL1ABC <EOR>");
   const auto result = RunCli(dir_, "spots --log bad.adi", "DX de W3LPL: 14025.0 JA1ABC 1234Z\n");

@@ -26,10 +26,11 @@ using corvane::testing::WsjtxBytes;
 
 class Wsjtx : public corvane::testing::StationFolder {
  protected:
-  // Starts corvane-cli wsjtx on a free port of 127.0.0.1 and gives the port, once it listens.
-  std::uint16_t Start(const std::string& arguments) {
+  // Starts corvane-cli wsjtx on a free port and gives the port, once it says that it listens on
+  // `address` (that of 127.0.0.1, or a multicast group that the arguments name).
+  std::uint16_t Start(const std::string& arguments, const std::string& address = "127.0.0.1") {
     process_.emplace(corvane::testing::CliSetup(dir_, "wsjtx --port 0 " + arguments));
-    const std::string listening = "listening on 127.0.0.1:";
+    const std::string listening = "listening on " + address + ":";
     const auto until = std::chrono::steady_clock::now() + corvane::testing::kCliTimeout;
     while (std::chrono::steady_clock::now() < until) {
       const std::string err = ReadAll(dir_ / ".stderr");
@@ -169,20 +170,9 @@ TEST_F(Wsjtx, NoMulticastGroupIsAnError) {
 // the machine has no route for multicast at all, the test cannot send and is skipped.
 TEST_F(Wsjtx, ReceivesFromTheMulticastGroupItJoins) {
   const std::string group = "239.255.0.1";
-  process_.emplace(corvane::testing::CliSetup(
-      dir_, "wsjtx --port 0 --multicast " + group + " --count 1 --timeout 20 --format tsv"));
-  const std::string listening = "listening on " + group + ":";
-  std::uint16_t port = 0;
-  const auto until = std::chrono::steady_clock::now() + corvane::testing::kCliTimeout;
-  while (port == 0 && std::chrono::steady_clock::now() < until) {
-    const std::string err = ReadAll(dir_ / ".stderr");
-    const std::size_t at = err.find(listening);
-    if (at != std::string::npos && err.find('\n', at) != std::string::npos) {
-      port = static_cast<std::uint16_t>(std::stoi(err.substr(at + listening.size())));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_NE(port, 0) << ReadAll(dir_ / ".stderr");
+  const std::uint16_t port =
+      Start("--multicast " + group + " --count 1 --timeout 20 --format tsv", group);
+  ASSERT_NE(port, 0);
   try {
     Send(port, corvane::testing::WsjtxDecode(2, 0, 0, 0, 0, "CQ DL1ABC JO31"), group);
   } catch (const corvane::Error& error) {
