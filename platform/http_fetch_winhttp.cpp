@@ -34,20 +34,10 @@ class InternetHandle {
 
 // WinHTTP's own text for its error codes, the system's for the others.
 std::string ReasonOf(DWORD error) {
-  wchar_t* buffer = nullptr;
   const bool own = error >= WINHTTP_ERROR_BASE && error <= WINHTTP_ERROR_LAST;
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                         (own ? FORMAT_MESSAGE_FROM_HMODULE : FORMAT_MESSAGE_FROM_SYSTEM),
-                     own ? GetModuleHandleW(L"winhttp.dll") : nullptr, error, 0,
-                     reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = length > 0 ? std::wstring(buffer, length) : std::wstring();
-  LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
-    text.pop_back();
-  }
+  const std::string text = SystemMessage(error, own ? GetModuleHandleW(L"winhttp.dll") : nullptr);
   const std::string code = "WinHTTP error " + std::to_string(error);
-  return text.empty() ? code : Narrow(text) + " (" + code + ")";
+  return text.empty() ? code : text + " (" + code + ")";
 }
 
 // A header of the response as text; empty when it is missing.

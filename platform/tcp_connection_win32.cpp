@@ -27,17 +27,9 @@ void StartWinsock() {
 
 // The system's own text for a Windows Sockets error code.
 std::string SocketReason(int error) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = length > 0 ? std::wstring(buffer, length) : std::wstring();
-  LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
-    text.pop_back();
-  }
+  std::string text = SystemMessage(static_cast<unsigned long>(error));
   if (text.empty()) return "Windows Sockets error " + std::to_string(error);
-  return Narrow(text);
+  return text;
 }
 
 // Waits until `socket` is ready to read (or, with `write`, to write or has failed to connect)
