@@ -80,9 +80,7 @@ FetchResult FetchWeb(const FetchRequest& request, const FetchSink& sink,
   auto failWith = [&](DWORD error) {
     // Wine reports a receive that timed out as the socket's own WSAETIMEDOUT.
     if (error == ERROR_WINHTTP_TIMEOUT || error == WSAETIMEDOUT) {
-      const DWORD seconds = (stallMs + 999) / 1000;
-      return fail("no data for " + std::to_string(seconds) +
-                  (seconds == 1 ? " second (" : " seconds (") + ReasonOf(error) + ")");
+      return fail(StallReason(request, ReasonOf(error)));
     }
     return fail(ReasonOf(error));
   };
@@ -152,7 +150,7 @@ FetchResult FetchWeb(const FetchRequest& request, const FetchSink& sink,
   std::uint64_t length = 0;  // unknown, also when the header does not read as a number
   std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), length);
   if (length > request.MaxBytes) {
-    throw fail("the file is larger than " + std::to_string(request.MaxBytes) + " bytes");
+    throw fail(TooLargeReason(request));
   }
 
   std::array<char, 65536> buffer{};
@@ -165,7 +163,7 @@ FetchResult FetchWeb(const FetchRequest& request, const FetchSink& sink,
     if (got == 0) break;
     received += got;
     if (received > request.MaxBytes) {
-      throw fail("the file is larger than " + std::to_string(request.MaxBytes) + " bytes");
+      throw fail(TooLargeReason(request));
     }
     sink(std::string_view(buffer.data(), got));
     if (progress) progress(received, length);
