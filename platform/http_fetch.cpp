@@ -13,10 +13,6 @@ namespace corvane::platform {
 
 namespace {
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() && EqualIgnoringCase(text.substr(0, start.size()), start);
-}
-
 // The path a file:// address or a plain path names.
 std::string PathOfAddress(std::string_view url) {
   constexpr std::string_view kFileScheme = "file://";

@@ -114,10 +114,6 @@ void PutBack(const std::string& path, const std::optional<std::string>& content)
   }
 }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() && EqualIgnoringCase(text.substr(0, start.size()), start);
-}
-
 // Watches the first bytes of a body for a web page: an error or login page that a server or a
 // captive portal sends with status 200 in place of the file.
 class PageSniffer {
