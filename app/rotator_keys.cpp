@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QShortcut>
 #include <QThread>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 
 #include "base/error.h"
+#include "lookup/display.h"
 #include "platform/numbers.h"
-#include "platform/text_encoding.h"
+#include "platform/qt/text_conversion.h"
 #include "rotator/rotctld_client.h"
 
 namespace corvane {
@@ -19,25 +19,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kTimeout{5000};
 const QChar kDegree(0x00B0);
-
-// The bearing at the start of the bearing box ("33° / 213°"), in the locale's separator.
-std::optional<double> ShownBearing(const QString& text) {
-  const char separator = platform::DecimalSeparator();
-  std::string number;
-  for (const QChar c : text) {
-    if (c.isDigit()) {
-      number += static_cast<char>(c.unicode());
-    } else if (c == QChar(separator)) {
-      number += '.';
-    } else {
-      break;
-    }
-  }
-  double value = 0;
-  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (number.empty() || ec != std::errc() || end != number.data() + number.size()) return {};
-  return value;
-}
 
 QString Degrees(double value) { return QString::number(value, 'f', 0) + kDegree; }
 
@@ -71,7 +52,8 @@ void RotatorKeys::Turn(bool longPath) {
     Tell(QStringLiteral("Beam not sent: the rotator is still being told the last bearing"));
     return;
   }
-  const std::optional<double> shown = ShownBearing(bearingBox_.text());
+  const std::optional<double> shown =
+      BearingOfText(platform::ToEngineText(bearingBox_.text()), platform::DecimalSeparator());
   if (!shown) {
     Tell(QStringLiteral("Beam not sent: look up a callsign with My Grid set first"));
     return;

@@ -40,4 +40,9 @@ constexpr bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// True when `text` begins with `start`, their letters a to z upper-cased.
+constexpr bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() && EqualIgnoringCase(text.substr(0, start.size()), start);
+}
+
 }  // namespace corvane

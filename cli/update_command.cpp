@@ -127,10 +127,7 @@ int Update(const UpdateArguments& arguments) {
   if (arguments.url) options.CountryFileUrl = *arguments.url;
   if (arguments.clubLogKey) options.ClubLogKey = *arguments.clubLogKey;
   if (arguments.clubLogUrl) options.ClubLogUrl = *arguments.clubLogUrl;
-  if (arguments.timeout) {
-    options.StallTimeout = std::chrono::seconds(*arguments.timeout);
-    options.ConnectTimeout = std::chrono::seconds(*arguments.timeout);
-  }
+  if (arguments.timeout) options.SetTimeout(std::chrono::seconds(*arguments.timeout));
   options.Force = arguments.force;
 
   UpdateCommandHost host;

@@ -1,5 +1,8 @@
 #include "lookup/display.h"
 
+#include <charconv>
+
+#include "base/ascii.h"
 #include "geo/bearing.h"
 #include "geo/locator.h"
 #include "lookup/callsign_lookup.h"
@@ -14,6 +17,25 @@ std::string BearingText(double bearing, char decimalSeparator) {
   text.append(kDegreeSign).append(" / ");
   text.append(platform::FormatNumber(reciprocal, decimalSeparator)).append(kDegreeSign);
   return text;
+}
+
+std::optional<double> BearingOfText(std::string_view text, char decimalSeparator) {
+  std::string number;
+  for (const char c : text) {
+    if (IsDigit(c)) {
+      number += c;
+    } else if (c == decimalSeparator) {
+      number += '.';
+    } else {
+      break;
+    }
+  }
+  double value = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (number.empty() || ec != std::errc() || end != number.data() + number.size()) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 std::string DistanceText(double distance, char decimalSeparator) {

@@ -17,6 +17,9 @@ inline constexpr std::string_view kDegreeSign = platform::kDegreeSign;
 
 // "45° / 225°": the bearing and its reciprocal.
 std::string BearingText(double bearing, char decimalSeparator);
+// The bearing at the start of a BearingText ("45° / 225°" gives 45); empty when the text does
+// not begin with a number.
+std::optional<double> BearingOfText(std::string_view text, char decimalSeparator);
 // "1110 KM".
 std::string DistanceText(double distance, char decimalSeparator);
 

@@ -22,17 +22,9 @@ namespace {
 
 // The system's own text for an error code, without its line end.
 std::string SystemReason(DWORD error) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = length > 0 ? std::wstring(buffer, length) : std::wstring();
-  LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
-    text.pop_back();
-  }
+  std::string text = SystemMessage(error);
   if (text.empty()) return "System error " + std::to_string(error);
-  return Narrow(text);
+  return text;
 }
 
 // Splits a path into its folder (with its separator, or ".\") and its file name.

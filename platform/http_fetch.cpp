@@ -1,5 +1,6 @@
 #include "platform/http_fetch.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -11,10 +12,6 @@
 namespace corvane::platform {
 
 namespace {
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() && EqualIgnoringCase(text.substr(0, start.size()), start);
-}
 
 // The path a file:// address or a plain path names.
 std::string PathOfAddress(std::string_view url) {
@@ -76,6 +73,20 @@ bool IsWebAddress(std::string_view url) {
 
 std::string DownloadFailure(const FetchRequest& request, const std::string& reason) {
   return HideSecret("Cannot download " + request.Url + ": " + reason, request.Secret);
+}
+
+long StallSeconds(const FetchRequest& request) {
+  return std::max(1L, static_cast<long>((request.StallTimeout.count() + 999) / 1000));
+}
+
+std::string StallReason(const FetchRequest& request, const std::string& reason) {
+  const long seconds = StallSeconds(request);
+  return "no data for " + std::to_string(seconds) + (seconds == 1 ? " second (" : " seconds (") +
+         reason + ")";
+}
+
+std::string TooLargeReason(const FetchRequest& request) {
+  return "the file is larger than " + std::to_string(request.MaxBytes) + " bytes";
 }
 
 std::string StatusText(long status, std::string_view statusLine) {

@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <array>
 #include <exception>
 #include <mutex>
@@ -131,10 +130,8 @@ FetchResult FetchWeb(const FetchRequest& request, const FetchSink& sink,
                    static_cast<long>(request.ConnectTimeout.count()));
   // A transfer that receives nothing for the stall time ends: under one byte a second for that
   // long, in whole seconds as libcurl counts them.
-  const long stallSeconds =
-      std::max(1L, static_cast<long>((request.StallTimeout.count() + 999) / 1000));
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, StallSeconds(request));
   curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.MaxBytes));
   curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
@@ -158,14 +155,12 @@ FetchResult FetchWeb(const FetchRequest& request, const FetchSink& sink,
   if (transfer.failure) std::rethrow_exception(transfer.failure);
   const long status = StatusOf(handle);
   if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-    throw Error(DownloadFailure(
-        request, "the file is larger than " + std::to_string(request.MaxBytes) + " bytes"));
+    throw Error(DownloadFailure(request, TooLargeReason(request)));
   }
   if (code != CURLE_OK) {
     std::string reason = errorText[0] != '\0' ? errorText.data() : curl_easy_strerror(code);
     if (code == CURLE_OPERATION_TIMEDOUT && !transfer.statusLine.empty()) {
-      reason = "no data for " + std::to_string(stallSeconds) +
-               (stallSeconds == 1 ? " second (" : " seconds (") + reason + ")";
+      reason = StallReason(request, reason);
     }
     throw Error(DownloadFailure(request, reason));
   }

@@ -13,6 +13,14 @@ FetchResult FetchWeb(const FetchRequest& request, const FetchSink& sink,
 // "Cannot download <address>: <reason>", with the secret hidden.
 std::string DownloadFailure(const FetchRequest& request, const std::string& reason);
 
+// The stall timeout in whole seconds, rounded up and at least 1.
+long StallSeconds(const FetchRequest& request);
+// "no data for N seconds (<reason>)", N the stall timeout's seconds: a transfer that received
+// nothing for that long.
+std::string StallReason(const FetchRequest& request, const std::string& reason);
+// "the file is larger than N bytes", N being MaxBytes.
+std::string TooLargeReason(const FetchRequest& request);
+
 // The status line's words after the code ("Not Found"), or the code alone.
 std::string StatusText(long status, std::string_view statusLine);
 

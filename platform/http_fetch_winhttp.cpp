@@ -34,20 +34,10 @@ class InternetHandle {
 
 // WinHTTP's own text for its error codes, the system's for the others.
 std::string ReasonOf(DWORD error) {
-  wchar_t* buffer = nullptr;
   const bool own = error >= WINHTTP_ERROR_BASE && error <= WINHTTP_ERROR_LAST;
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                         (own ? FORMAT_MESSAGE_FROM_HMODULE : FORMAT_MESSAGE_FROM_SYSTEM),
-                     own ? GetModuleHandleW(L"winhttp.dll") : nullptr, error, 0,
-                     reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = length > 0 ? std::wstring(buffer, length) : std::wstring();
-  LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
-    text.pop_back();
-  }
+  const std::string text = SystemMessage(error, own ? GetModuleHandleW(L"winhttp.dll") : nullptr);
   const std::string code = "WinHTTP error " + std::to_string(error);
-  return text.empty() ? code : Narrow(text) + " (" + code + ")";
+  return text.empty() ? code : text + " (" + code + ")";
 }
 
 // A header of the response as text; empty when it is missing.
@@ -90,9 +80,7 @@ FetchResult FetchWeb(const FetchRequest& request, const FetchSink& sink,
   auto failWith = [&](DWORD error) {
     // Wine reports a receive that timed out as the socket's own WSAETIMEDOUT.
     if (error == ERROR_WINHTTP_TIMEOUT || error == WSAETIMEDOUT) {
-      const DWORD seconds = (stallMs + 999) / 1000;
-      return fail("no data for " + std::to_string(seconds) +
-                  (seconds == 1 ? " second (" : " seconds (") + ReasonOf(error) + ")");
+      return fail(StallReason(request, ReasonOf(error)));
     }
     return fail(ReasonOf(error));
   };
@@ -162,7 +150,7 @@ FetchResult FetchWeb(const FetchRequest& request, const FetchSink& sink,
   std::uint64_t length = 0;  // unknown, also when the header does not read as a number
   std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), length);
   if (length > request.MaxBytes) {
-    throw fail("the file is larger than " + std::to_string(request.MaxBytes) + " bytes");
+    throw fail(TooLargeReason(request));
   }
 
   std::array<char, 65536> buffer{};
@@ -175,7 +163,7 @@ FetchResult FetchWeb(const FetchRequest& request, const FetchSink& sink,
     if (got == 0) break;
     received += got;
     if (received > request.MaxBytes) {
-      throw fail("the file is larger than " + std::to_string(request.MaxBytes) + " bytes");
+      throw fail(TooLargeReason(request));
     }
     sink(std::string_view(buffer.data(), got));
     if (progress) progress(received, length);

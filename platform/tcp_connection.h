@@ -34,6 +34,11 @@ class TcpConnection {
   const std::string& Peer() const { return peer_; }
 
  private:
+  // Waits until `deadline` for bytes and adds those that came to received_; false when none came
+  // in time. Throws Error "HOST:PORT closed the connection" when the peer ended it, and "Cannot
+  // read from HOST:PORT: <reason>".
+  bool Receive(std::chrono::steady_clock::time_point deadline);
+
   struct Socket;  // the system's socket
   std::unique_ptr<Socket> socket_;
   std::string peer_;

@@ -107,33 +107,17 @@ void TcpConnection::Send(std::string_view text) {
   }
 }
 
-std::string TcpConnection::ReadLine() {
-  const Clock::time_point deadline = Clock::now() + timeout_;
-  for (;;) {
-    const std::size_t end = received_.find('\n');
-    if (end != std::string::npos) {
-      std::string line = received_.substr(0, end);
-      received_.erase(0, end + 1);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return line;
-    }
-    if (received_.size() > kMaxReceivedLine) {
-      throw Error(peer_ + " sent a line longer than " + std::to_string(kMaxReceivedLine) +
-                  " bytes");
-    }
-    if (!WaitFor(socket_->fd, POLLIN, deadline)) {
-      throw Error("No answer from " + peer_ + " within " + std::to_string(timeout_.count()) +
-                  " ms");
-    }
-    char buffer[4096];
-    const ssize_t got = ::recv(socket_->fd, buffer, sizeof buffer, 0);
-    if (got == 0) throw Error(peer_ + " closed the connection");
-    if (got < 0) {
-      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-      throw Error("Cannot read from " + peer_ + ": " + std::strerror(errno));
-    }
-    received_.append(buffer, static_cast<std::size_t>(got));
+bool TcpConnection::Receive(Clock::time_point deadline) {
+  if (!WaitFor(socket_->fd, POLLIN, deadline)) return false;
+  char buffer[4096];
+  const ssize_t got = ::recv(socket_->fd, buffer, sizeof buffer, 0);
+  if (got == 0) throw Error(peer_ + " closed the connection");
+  if (got < 0) {
+    if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) return true;
+    throw Error("Cannot read from " + peer_ + ": " + std::strerror(errno));
   }
+  received_.append(buffer, static_cast<std::size_t>(got));
+  return true;
 }
 
 }  // namespace corvane::platform

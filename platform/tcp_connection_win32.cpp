@@ -27,17 +27,9 @@ void StartWinsock() {
 
 // The system's own text for a Windows Sockets error code.
 std::string SocketReason(int error) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = length > 0 ? std::wstring(buffer, length) : std::wstring();
-  LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
-    text.pop_back();
-  }
+  std::string text = SystemMessage(static_cast<unsigned long>(error));
   if (text.empty()) return "Windows Sockets error " + std::to_string(error);
-  return Narrow(text);
+  return text;
 }
 
 // Waits until `socket` is ready to read (or, with `write`, to write or has failed to connect)
@@ -134,34 +126,18 @@ void TcpConnection::Send(std::string_view text) {
   }
 }
 
-std::string TcpConnection::ReadLine() {
-  const Clock::time_point deadline = Clock::now() + timeout_;
-  for (;;) {
-    const std::size_t end = received_.find('\n');
-    if (end != std::string::npos) {
-      std::string line = received_.substr(0, end);
-      received_.erase(0, end + 1);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return line;
-    }
-    if (received_.size() > kMaxReceivedLine) {
-      throw Error(peer_ + " sent a line longer than " + std::to_string(kMaxReceivedLine) +
-                  " bytes");
-    }
-    if (!WaitFor(socket_->handle, false, deadline)) {
-      throw Error("No answer from " + peer_ + " within " + std::to_string(timeout_.count()) +
-                  " ms");
-    }
-    char buffer[4096];
-    const int got = recv(socket_->handle, buffer, sizeof buffer, 0);
-    if (got == 0) throw Error(peer_ + " closed the connection");
-    if (got == SOCKET_ERROR) {
-      const int error = WSAGetLastError();
-      if (error == WSAEWOULDBLOCK) continue;
-      throw Error("Cannot read from " + peer_ + ": " + SocketReason(error));
-    }
-    received_.append(buffer, static_cast<std::size_t>(got));
+bool TcpConnection::Receive(Clock::time_point deadline) {
+  if (!WaitFor(socket_->handle, false, deadline)) return false;
+  char buffer[4096];
+  const int got = recv(socket_->handle, buffer, sizeof buffer, 0);
+  if (got == 0) throw Error(peer_ + " closed the connection");
+  if (got == SOCKET_ERROR) {
+    const int error = WSAGetLastError();
+    if (error == WSAEWOULDBLOCK) return true;
+    throw Error("Cannot read from " + peer_ + ": " + SocketReason(error));
   }
+  received_.append(buffer, static_cast<std::size_t>(got));
+  return true;
 }
 
 }  // namespace corvane::platform

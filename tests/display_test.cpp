@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bearing_cases.h"
 #include "countrydata/country_list.h"
@@ -62,6 +63,16 @@ TEST(BearingText, ShowsTheBearingWithItsReciprocal) {
   }
   EXPECT_EQ(DistanceText(1110, '.'), "1110 KM");
   EXPECT_EQ(DistanceText(0, ','), "0 KM");
+}
+
+TEST(BearingOfText, ReadsTheBearingThatBearingTextShows) {
+  EXPECT_EQ(BearingOfText(BearingText(33, '.'), '.'), 33);
+  EXPECT_EQ(BearingOfText(BearingText(213.5, ','), ','), 213.5);
+  EXPECT_EQ(BearingOfText(BearingText(0, '.'), '.'), 0);
+  for (const std::string& text : std::vector<std::string>{"", " 33", "-5", "3,5,5", "x" + kDeg}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(BearingOfText(text, ','), std::nullopt);
+  }
 }
 
 TEST(EnterLookup, EnterOnEmptyBoxShowsOnlyTheSeparator) {

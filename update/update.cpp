@@ -114,10 +114,6 @@ void PutBack(const std::string& path, const std::optional<std::string>& content)
   }
 }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() && EqualIgnoringCase(text.substr(0, start.size()), start);
-}
-
 // Watches the first bytes of a body for a web page: an error or login page that a server or a
 // captive portal sends with status 200 in place of the file.
 class PageSniffer {
@@ -181,7 +177,10 @@ std::size_t EntriesInListFile(const CountryData& data) {
   return static_cast<std::size_t>(list.Count());
 }
 
-constexpr const char* kUnchanged = ". Nothing was changed";
+// An update's failure: what failed, with the key hidden, and that nothing was changed.
+Error Unchanged(const std::string& what, const UpdateOptions& options) {
+  return Error(platform::HideSecret(what, options.ClubLogKey) + ". Nothing was changed");
+}
 
 }  // namespace
 
@@ -202,12 +201,9 @@ CountryFileUpdate UpdateCountryFile(CountryData& data, const UpdateOptions& opti
   const std::string url =
       options.CountryFileUrl.empty() ? DefaultCountryFileUrl() : options.CountryFileUrl;
   const std::string countryFile = dir + kCountryFileName;
-  const platform::FetchRequest request = RequestFor(
-      dir, kCountryFileName, url, platform::HideSecret(url, options.ClubLogKey), options);
   const std::string shownUrl = platform::HideSecret(url, options.ClubLogKey);
-  auto failed = [&](const std::string& what) {
-    return Error(platform::HideSecret(what, options.ClubLogKey) + kUnchanged);
-  };
+  const platform::FetchRequest request = RequestFor(dir, kCountryFileName, url, shownUrl, options);
+  auto failed = [&](const std::string& what) { return Unchanged(what, options); };
 
   // The download goes to the temporary file that takes cty.plist's place once it passed.
   std::optional<platform::FileReplacement> download;
@@ -305,9 +301,7 @@ ClubLogUpdate UpdateClubLog(CountryData& data, const UpdateOptions& options, Upd
     r.Url = ClubLogAddress(url, options.ClubLogKey);
     return r;
   }();
-  auto failed = [&](const std::string& what) {
-    return Error(platform::HideSecret(what, options.ClubLogKey) + kUnchanged);
-  };
+  auto failed = [&](const std::string& what) { return Unchanged(what, options); };
   const std::string xmlFile = dir + kClubLogFileName;
 
   std::optional<platform::FileReplacement> unpacked;

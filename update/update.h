@@ -37,6 +37,12 @@ struct UpdateOptions {
   std::chrono::milliseconds ConnectTimeout{30000};
   std::chrono::milliseconds StallTimeout{60000};
   std::uint64_t MaxBytes = std::uint64_t{64} << 20U;
+
+  // One timeout given for both waits, as --timeout and the setting UpdateTimeout give it.
+  void SetTimeout(std::chrono::seconds timeout) {
+    ConnectTimeout = timeout;
+    StallTimeout = timeout;
+  }
 };
 
 // What an update shows while it works, besides what the country data shows.

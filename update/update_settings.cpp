@@ -8,10 +8,7 @@ UpdateOptions ReadUpdateOptions(const platform::SettingsStore& store) {
   options.ClubLogKey = store.ReadString(kClubLogKeySetting, "");
   options.ClubLogUrl = store.ReadString(kClubLogUrlSetting, "");
   const int seconds = store.ReadInteger(kUpdateTimeoutSetting, 0);
-  if (seconds > 0) {
-    options.StallTimeout = std::chrono::seconds(seconds);
-    options.ConnectTimeout = std::chrono::seconds(seconds);
-  }
+  if (seconds > 0) options.SetTimeout(std::chrono::seconds(seconds));
   return options;
 }
 
