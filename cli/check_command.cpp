@@ -106,12 +106,19 @@ struct CheckOptions {
 // hundred entities again and again.
 class Resolutions {
  public:
-  explicit Resolutions(const clublog::DatedResolver& dated)
-      : resolver_(dated.CountryFile()), dated_(dated) {}
+  // `now`: the moment of a QSO without a readable date.
+  Resolutions(const clublog::DatedResolver& dated, clublog::Time now)
+      : resolver_(dated.CountryFile()), dated_(dated), now_(now) {}
 
-  // As Resolver::Resolve; with Club Log's data, as DatedResolver::Resolve at `when`.
-  const Resolution& Of(std::string_view call, clublog::Time when) {
+  // As Resolver::Resolve of the QSO's call; with Club Log's data, as DatedResolver::Resolve at
+  // the QSO's QSO_DATE and TIME_ON, which are read only then.
+  const Resolution& Of(std::string_view call, const adif::Qso& qso) {
     if (dated_.HasClubLog()) {
+      const adif::Field* date = qso.Find("QSO_DATE");
+      const adif::Field* time = qso.Find("TIME_ON");
+      const clublog::Time when = clublog::QsoTime(date ? date->Value : std::string_view(),
+                                                  time ? time->Value : std::string_view())
+                                     .value_or(now_);
       clublog::DatedResolver::Match match = dated_.Find(call, when);
       if (match.Result.Status != ResolutionStatus::Resolved) return current_ = match.Result;
       auto found = datedDescribed_.find(match.Key);
@@ -132,28 +139,38 @@ class Resolutions {
     return *entry;
   }
 
-  // The zones of the entity of a resolution that Of gave, kept per main prefix.
+  // The zones of the entity of a resolution that Of gave, worked out once per main prefix and
+  // found by entry number after.
   const EntityZones* ZonesOf(const Resolution& resolution) {
     // Club Log's answers carry their own zones; the country file's entries are not asked.
     if (resolution.Status != ResolutionStatus::Resolved || resolution.FromClubLog ||
         resolution.Entry < 0) {
       return nullptr;
     }
-    auto found = zones_.find(resolution.MainPrefix);
-    if (found == zones_.end()) {
-      found =
-          zones_.emplace(resolution.MainPrefix, resolver_.ZonesOfEntity(resolution.Entry)).first;
+    if (zonesOfEntry_.empty()) {
+      zonesOfEntry_.resize(static_cast<std::size_t>(resolver_.EntryCount()));
     }
-    return &found->second;
+    const EntityZones*& kept = zonesOfEntry_.at(static_cast<std::size_t>(resolution.Entry));
+    if (kept == nullptr) {
+      auto found = zones_.find(resolution.MainPrefix);
+      if (found == zones_.end()) {
+        found =
+            zones_.emplace(resolution.MainPrefix, resolver_.ZonesOfEntity(resolution.Entry)).first;
+      }
+      kept = &found->second;
+    }
+    return kept;
   }
 
  private:
   const Resolver& resolver_;
   const clublog::DatedResolver& dated_;
+  clublog::Time now_;
   std::map<std::tuple<std::uintptr_t, int, int>, Resolution> datedDescribed_;
   Resolution current_;
   std::vector<std::optional<Resolution>> described_;       // by entry number
   std::map<std::string, EntityZones, std::less<>> zones_;  // by main prefix
+  std::vector<const EntityZones*> zonesOfEntry_;           // into zones_, by entry number
 };
 
 // A field of the report's lines: the text as the log wrote it, readable.
@@ -258,10 +275,9 @@ int Check(const CheckOptions& options) {
       copy ? adif::Passed([&copy](std::string_view text) { copy->Pass(text); }) : adif::Passed());
 
   logcheck::Checker checker({context.myGrid, options.overwrite});
-  Resolutions resolutions(context.dated);
-  const clublog::Time now = std::chrono::duration_cast<std::chrono::seconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                                .count();
+  Resolutions resolutions(context.dated, std::chrono::duration_cast<std::chrono::seconds>(
+                                             std::chrono::system_clock::now().time_since_epoch())
+                                             .count());
   logcheck::Summary summary;
   adif::Qso qso;
   logcheck::QsoCheck check;
@@ -285,13 +301,7 @@ int Check(const CheckOptions& options) {
     const std::string_view call = callField ? callField->Value : std::string_view();
     const adif::QsoChanges* changes = &check.Changes;
     try {
-      // At the QSO's QSO_DATE and TIME_ON; a QSO without a readable date, now.
-      const adif::Field* date = qso.Find("QSO_DATE");
-      const adif::Field* time = qso.Find("TIME_ON");
-      const Resolution& resolution =
-          resolutions.Of(call, clublog::QsoTime(date ? date->Value : std::string_view(),
-                                                time ? time->Value : std::string_view())
-                                   .value_or(now));
+      const Resolution& resolution = resolutions.Of(call, qso);
       checker.Check(qso, resolution, check, resolutions.ZonesOf(resolution));
       summary.Add(check, resolution);
       if (!reportCut && format == RecordFormat::Text) {

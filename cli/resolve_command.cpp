@@ -268,17 +268,25 @@ const std::string& ResolveRecords::NoEntityColumns(bool fromClubLog) {
   return *columns;
 }
 
+ResolveRecords::Span ResolveRecords::KeepColumns(const Resolution& r) {
+  Fields(r, fields_);
+  const std::string columns = writer_.Rest(fields_, head_.size());
+  const Span span(entryColumns_.size(), columns.size());
+  entryColumns_ += columns;
+  return span;
+}
+
+std::string_view ResolveRecords::KeptColumns(Span span) const {
+  return std::string_view(entryColumns_).substr(span.first, span.second);
+}
+
 std::string_view ResolveRecords::DatedColumns(clublog::DatedResolver::Match& match) {
   auto found = datedSpans_.find(match.Key);
   if (found == datedSpans_.end()) {
     dated_->Describe(match);
-    Fields(match.Result, fields_);
-    const std::string columns = writer_.Rest(fields_, head_.size());
-    found =
-        datedSpans_.emplace(match.Key, std::make_pair(entryColumns_.size(), columns.size())).first;
-    entryColumns_ += columns;
+    found = datedSpans_.emplace(match.Key, KeepColumns(match.Result)).first;
   }
-  return std::string_view(entryColumns_).substr(found->second.first, found->second.second);
+  return KeptColumns(found->second);
 }
 
 std::string_view ResolveRecords::EntryColumns(Resolution& r) {
@@ -291,19 +299,16 @@ std::string_view ResolveRecords::EntryColumns(Resolution& r) {
     if (!r.Dxcc && withoutDxcc_.insert(r.Country).second) {
       ReportError("warning: the DXCC table has no entity '" + r.Country + "': its dxcc is empty");
     }
-    Fields(r, fields_);
-    const std::string columns = writer_.Rest(fields_, head_.size());
-    span.emplace(entryColumns_.size(), columns.size());
-    entryColumns_ += columns;
+    span = KeepColumns(r);
   }
-  return std::string_view(entryColumns_).substr(span->first, span->second);
+  return KeptColumns(*span);
 }
 
 void ResolveRecords::Fields(const Resolution& r, std::vector<Field>& fields) {
   using enum ResolveColumn;
-  const bool withPaths = r.Lat && r.Long && finder_;
-  fields.resize(Index(Count));
   const bool withSun = r.Lat && r.Long;
+  const bool withPaths = withSun && finder_;
+  fields.resize(Index(Count));
   SetText(fields[Index(Entity)], r.Country);
   SetText(fields[Index(MainPrefix)], r.MainPrefix);
   fields[Index(WaeOnly)] = r.WaeOnly;

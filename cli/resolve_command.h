@@ -82,6 +82,9 @@ class ResolveRecords {
   void Write(const std::string& call, std::optional<clublog::Time> when = std::nullopt);
 
  private:
+  // Where a run of formatted columns lies in entryColumns_: start and size.
+  using Span = std::pair<std::size_t, std::size_t>;
+
   // The formatted columns of the entry that a call matched, from its entity on; the match is
   // described when its entry first answers.
   std::string_view EntryColumns(Resolution& r);
@@ -89,6 +92,9 @@ class ResolveRecords {
   std::string_view DatedColumns(clublog::DatedResolver::Match& match);
   // The columns after the head of a call without an entity, from Club Log or not.
   const std::string& NoEntityColumns(bool fromClubLog);
+  // Formats the columns of a described resolution, from its entity on, into entryColumns_.
+  Span KeepColumns(const Resolution& r);
+  std::string_view KeptColumns(Span span) const;
   // The fields of a resolved call's record, into `fields`, whose strings keep their capacity.
   void Fields(const Resolution& resolution, std::vector<Field>& fields);
   const std::string& LocalTime(double utcOffsetHours);
@@ -108,12 +114,12 @@ class ResolveRecords {
   std::vector<std::pair<double, std::string>> localTimes_;  // by UTC offset, as met
   std::vector<Field> head_;                                 // call, status and reason
   std::vector<Field> fields_;
-  // Per entry number, where its formatted columns lie in entryColumns_: start and size, or
-  // nothing before the entry first answers.
-  std::vector<std::optional<std::pair<std::size_t, std::size_t>>> entrySpans_;
+  // Per entry number, where its formatted columns lie, or nothing before the entry first
+  // answers.
+  std::vector<std::optional<Span>> entrySpans_;
   std::string entryColumns_;
   std::set<std::string, std::less<>> withoutDxcc_;  // the entities warned of, once each
-  std::map<std::tuple<std::uintptr_t, int, int>, std::pair<std::size_t, std::size_t>> datedSpans_;
+  std::map<std::tuple<std::uintptr_t, int, int>, Span> datedSpans_;  // by Club Log's answer
   std::optional<std::string> noEntity_[2];  // from the country file, from Club Log
 };
 

@@ -41,11 +41,7 @@ std::string ComparableEntityName(std::string_view name) {
   std::string out;
   out.reserve(name.size());
   for (const char c : name) {
-    if (c >= 'a' && c <= 'z') {
-      out += static_cast<char>(c - 'a' + 'A');
-    } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-      out += c;
-    }
+    if (CountsInEntityName(c)) out += UpperCase(c);
   }
   return out;
 }

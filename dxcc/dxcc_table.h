@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
+
 namespace corvane {
 
 struct DxccTableEntity {
@@ -18,8 +20,12 @@ struct DxccTableEntity {
   bool WaeOnly = false;
 };
 
-// The name as entity names are compared: ASCII letters and digits only, upper-cased, so that
-// case, punctuation and blanks do not count ("St. Kitts & Nevis" and "ST KITTS NEVIS" agree).
+// Whether a byte counts when entity names are compared: the ASCII letters, either case, and
+// digits; punctuation and blanks do not.
+constexpr bool CountsInEntityName(char c) { return IsUpperLetter(UpperCase(c)) || IsDigit(c); }
+
+// The name as entity names are compared: the bytes that count, upper-cased, so that case,
+// punctuation and blanks do not count ("St. Kitts & Nevis" and "ST KITTS NEVIS" agree).
 std::string ComparableEntityName(std::string_view name);
 
 // The table's entity of a name (either spelling, compared as ComparableEntityName does; the

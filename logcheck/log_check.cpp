@@ -18,8 +18,6 @@ namespace {
 
 bool InRange(char c, char low, char high) { return c >= low && c <= high; }
 
-bool IsAlphanumeric(char c) { return IsUpperLetter(UpperCase(c)) || IsDigit(c); }
-
 // Removes leading and trailing spaces, tabs and line breaks only (unlike Trim, which takes
 // every control character for a blank): a value such as "\v14" stays no number, as it always
 // was.
@@ -101,8 +99,8 @@ bool SameCountry(std::string_view a, std::string_view b) {
   std::size_t i = 0;
   std::size_t j = 0;
   for (;;) {
-    while (i < a.size() && !IsAlphanumeric(a[i])) ++i;
-    while (j < b.size() && !IsAlphanumeric(b[j])) ++j;
+    while (i < a.size() && !CountsInEntityName(a[i])) ++i;
+    while (j < b.size() && !CountsInEntityName(b[j])) ++j;
     if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
     if (UpperCase(a[i]) != UpperCase(b[j])) return false;
     ++i;

@@ -80,7 +80,8 @@ struct CheckOptions {
   bool Overwrite = false;
 };
 
-// True when two entity names are equal with letter case, punctuation and blanks ignored.
+// True when two entity names are equal with letter case, punctuation and blanks ignored, as
+// ComparableEntityName compares them (without a string of its own).
 bool SameCountry(std::string_view a, std::string_view b);
 
 // Checks one QSO against the resolution of its CALL; `zones`, when given, are those of the

@@ -33,13 +33,13 @@ constexpr SpecialCase kSpecialCases[] = {
     {"KG4", 2, "KG4", "K"},
 };
 
-bool IsModifier(std::string_view part) {
+}  // namespace
+
+bool IsOperatingModifier(std::string_view part) {
   return std::find(std::begin(kModifiers), std::end(kModifiers), part) != std::end(kModifiers);
 }
 
-// The call with its call-area digits (the first run of digits after the first character)
-// replaced by `digit`: W1ABC and 4 give W4ABC. A call without such digits stays as it is.
-std::string WithAreaDigit(std::string_view call, char digit) {
+std::string CallWithAreaDigit(std::string_view call, char digit) {
   std::string out(call);
   std::size_t start = 1;
   while (start < out.size() && !IsDigit(out[start])) ++start;
@@ -49,8 +49,6 @@ std::string WithAreaDigit(std::string_view call, char digit) {
   out.replace(start, end - start, 1, digit);
   return out;
 }
-
-}  // namespace
 
 std::string_view StatusText(ResolutionStatus status) {
   switch (status) {
@@ -184,7 +182,7 @@ Resolution Resolver::Match(std::string_view call) const {
                                            : ResolutionStatus::AeronauticalMobile;
       return out;
     }
-    if (afterSlash && IsModifier(part)) continue;
+    if (afterSlash && IsOperatingModifier(part)) continue;
     if (afterSlash && part.size() == 1 && IsDigit(part[0])) {
       areaDigit = part[0];
       continue;
@@ -209,7 +207,7 @@ Resolution Resolver::Match(std::string_view call) const {
 
   int entry = -1;
   if (parts.size() == 1) {
-    entry = HomeCallEntry(areaDigit != 0 ? WithAreaDigit(parts.front(), areaDigit)
+    entry = HomeCallEntry(areaDigit != 0 ? CallWithAreaDigit(parts.front(), areaDigit)
                                          : std::string(parts.front()));
   } else {
     // A compound call: a part that is a prefix key as a whole, in place of a part shaped as a
@@ -289,12 +287,6 @@ void Resolver::Describe(Resolution& out) const {
     out.Long = eastLong;
     out.Grid = SquareHolding(lat, eastLong);
   }
-}
-
-bool IsOperatingModifier(std::string_view part) { return IsModifier(part); }
-
-std::string CallWithAreaDigit(std::string_view call, char digit) {
-  return WithAreaDigit(call, digit);
 }
 
 }  // namespace corvane

@@ -146,7 +146,8 @@ class Resolver {
 
 // Whether a part after a "/" says how a station operates (P, QRP...), not where: dropped.
 bool IsOperatingModifier(std::string_view part);
-// The call with its call-area digits replaced by `digit`: W1ABC and 4 give W4ABC.
+// The call with its call-area digits (the first run of digits after the first character)
+// replaced by `digit`: W1ABC and 4 give W4ABC. A call without such digits stays as it is.
 std::string CallWithAreaDigit(std::string_view call, char digit);
 
 }  // namespace corvane

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -29,14 +30,15 @@ namespace fs = std::filesystem;
 using Result = corvane::testing::CliResult;
 using corvane::testing::ReadAll;
 
-// Four entities with zones, positions (west positive, as the file has them) and offsets.
-std::string CountryFile() {
+// Four entities with zones, positions (west positive, as the file has them) and offsets, then
+// the entries of `more`.
+std::string CountryFile(std::initializer_list<corvane::testing::FixtureEntity> more = {}) {
   return corvane::testing::CountryFileOf({
       {"DL", "Fed. Rep. of Germany", "EU", "14", "28", "51.00", "-10.00"},
       {"G", "England", "EU", "14", "27", "52.77", "1.47"},
       {"JA", "Japan", "AS", "25", "45", "36.40", "-138.38"},
       {"K", "United States of America", "NA", "5", "8", "37.53", "91.67"},
-  });
+  }, more);
 }
 
 // A header, lowercase names, application-defined fields, a comment between QSOs; a wrong
@@ -461,25 +463,9 @@ constexpr const char* kLotwLog =
 
 TEST_F(Check, JudgesEntitiesReadsLotwDownloadsAndCountsDxccEntities) {
   // The fixture's entities, and Sicily (WAE only) and the United States' KL7 entry beside them.
-  std::string file = CountryFile();
-  const std::string more =
-      "\t<key>IT9</key>\n\t<dict>\n\t\t<key>Country</key>\n\t\t<string>Sicily</string>\n"
-      "\t\t<key>Prefix</key>\n\t\t<string>*IT9</string>\n\t\t<key>CQZone</key>\n"
-      "\t\t<integer>15</integer>\n\t\t<key>ITUZone</key>\n\t\t<integer>28</integer>\n"
-      "\t\t<key>Continent</key>\n\t\t<string>EU</string>\n\t\t<key>Latitude</key>\n"
-      "\t\t<real>37.50</real>\n\t\t<key>Longitude</key>\n\t\t<real>-14.00</real>\n"
-      "\t\t<key>GMTOffset</key>\n\t\t<real>1.0</real>\n\t\t<key>ExactCallsign</key>\n"
-      "\t\t<false/>\n\t</dict>\n"
-      "\t<key>KL7</key>\n\t<dict>\n\t\t<key>Country</key>\n"
-      "\t\t<string>United States of America</string>\n"
-      "\t\t<key>Prefix</key>\n\t\t<string>K</string>\n\t\t<key>CQZone</key>\n"
-      "\t\t<integer>1</integer>\n\t\t<key>ITUZone</key>\n\t\t<integer>1</integer>\n"
-      "\t\t<key>Continent</key>\n\t\t<string>NA</string>\n\t\t<key>Latitude</key>\n"
-      "\t\t<real>61.40</real>\n\t\t<key>Longitude</key>\n\t\t<real>148.87</real>\n"
-      "\t\t<key>GMTOffset</key>\n\t\t<real>-9.0</real>\n\t\t<key>ExactCallsign</key>\n"
-      "\t\t<false/>\n\t</dict>\n";
-  file.insert(file.find("</dict>\n</plist>"), more);
-  Write("cty.plist", file);
+  Write("cty.plist", CountryFile({{"IT9", "Sicily", "EU", "15", "28", "37.50", "-14.00", "*IT9"},
+                                  {"KL7", "United States of America", "NA", "1", "1", "61.40",
+                                   "148.87", "K", "-9.0"}}));
   ASSERT_EQ(Run("rebuild").status, 0);
   Write("log.adi", kLotwLog);
 
