@@ -33,12 +33,14 @@ using corvane::testing::ReadAll;
 // Four entities with zones, positions (west positive, as the file has them) and offsets, then
 // the entries of `more`.
 std::string CountryFile(std::initializer_list<corvane::testing::FixtureEntity> more = {}) {
-  return corvane::testing::CountryFileOf({
-      {"DL", "Fed. Rep. of Germany", "EU", "14", "28", "51.00", "-10.00"},
-      {"G", "England", "EU", "14", "27", "52.77", "1.47"},
-      {"JA", "Japan", "AS", "25", "45", "36.40", "-138.38"},
-      {"K", "United States of America", "NA", "5", "8", "37.53", "91.67"},
-  }, more);
+  return corvane::testing::CountryFileOf(
+      {
+          {"DL", "Fed. Rep. of Germany", "EU", "14", "28", "51.00", "-10.00"},
+          {"G", "England", "EU", "14", "27", "52.77", "1.47"},
+          {"JA", "Japan", "AS", "25", "45", "36.40", "-138.38"},
+          {"K", "United States of America", "NA", "5", "8", "37.53", "91.67"},
+      },
+      more);
 }
 
 // A header, lowercase names, application-defined fields, a comment between QSOs; a wrong
