@@ -50,9 +50,10 @@ constexpr const char* kUsageText =
       differs); tsv, csv and json give one record per QSO, in log order. Then a summary:
       QSOs read, QSOs that differ, fields missing, entities worked, per band, and the DXCC
       entities worked and confirmed (LOTW_QSL_RCVD or QSL_RCVD Y) in all, per band and per
-      mode group (CW, phone, data), WAE-only entities apart; after the lines in text, on
-      standard error in tsv, csv and json. A log that ends with <APP_LoTW_EOF> or <EOF>
-      after its last record is whole. When DIR holds Club Log's cty.xml (or cty.xml.gz),
+      mode group (CW, phone, data), WAE-only entities apart, and with Club Log's data the
+      deleted entities apart; after the lines in text, on standard error in tsv, csv and
+      json. A log that ends with <APP_LoTW_EOF> or <EOF> after its last record is whole.
+      When DIR holds Club Log's cty.xml (or cty.xml.gz),
       each QSO is resolved at its QSO_DATE and TIME_ON by its data, as resolve resolves a
       call at a date.
         --dir DIR      the working folder; by default the current folder
