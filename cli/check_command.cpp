@@ -22,6 +22,7 @@
 #include "countrydata/country_data.h"
 #include "countrydata/country_file_zones.h"
 #include "countrydata/text.h"
+#include "dxcc/dxcc_table.h"
 #include "logcheck/log_check.h"
 #include "lookup/resolver.h"
 #include "platform/console.h"
@@ -49,9 +50,10 @@ constexpr const char* kUsageText =
       differs); tsv, csv and json give one record per QSO, in log order. Then a summary:
       QSOs read, QSOs that differ, fields missing, entities worked, per band, and the DXCC
       entities worked and confirmed (LOTW_QSL_RCVD or QSL_RCVD Y) in all, per band and per
-      mode group (CW, phone, data), WAE-only entities apart; after the lines in text, on
-      standard error in tsv, csv and json. A log that ends with <APP_LoTW_EOF> or <EOF>
-      after its last record is whole. When DIR holds Club Log's cty.xml (or cty.xml.gz),
+      mode group (CW, phone, data), WAE-only entities apart, and with Club Log's data the
+      deleted entities apart; after the lines in text, on standard error in tsv, csv and
+      json. A log that ends with <APP_LoTW_EOF> or <EOF> after its last record is whole.
+      When DIR holds Club Log's cty.xml (or cty.xml.gz),
       each QSO is resolved at its QSO_DATE and TIME_ON by its data, as resolve resolves a
       call at a date.
         --dir DIR      the working folder; by default the current folder
@@ -173,6 +175,16 @@ class Resolutions {
   std::vector<const EntityZones*> zonesOfEntry_;           // into zones_, by entry number
 };
 
+// The names of Club Log's entities, as CheckOptions::MoreEntityNames keeps them: a log may name
+// a deleted entity, which the DXCC table lacks.
+std::map<std::string, int, std::less<>> ClubLogEntityNames(const clublog::ClubLogData& data) {
+  std::map<std::string, int, std::less<>> names;
+  for (const clublog::Entity& entity : data.Entities) {
+    if (entity.Adif > 0) names.try_emplace(ComparableEntityName(entity.Name), entity.Adif);
+  }
+  return names;
+}
+
 // A field of the report's lines: the text as the log wrote it, readable.
 std::string Quoted(std::string_view text) { return "\"" + Readable(std::string(text)) + "\""; }
 
@@ -274,7 +286,10 @@ int Check(const CheckOptions& options) {
       [&log](char* buffer, std::size_t size) { return log.Read(buffer, size); },
       copy ? adif::Passed([&copy](std::string_view text) { copy->Pass(text); }) : adif::Passed());
 
-  logcheck::Checker checker({context.myGrid, options.overwrite});
+  const auto clubLogNames = context.dated.HasClubLog() ? ClubLogEntityNames(context.clubLog)
+                                                       : std::map<std::string, int, std::less<>>();
+  logcheck::Checker checker(
+      {context.myGrid, options.overwrite, context.dated.HasClubLog() ? &clubLogNames : nullptr});
   Resolutions resolutions(context.dated, std::chrono::duration_cast<std::chrono::seconds>(
                                              std::chrono::system_clock::now().time_since_epoch())
                                              .count());

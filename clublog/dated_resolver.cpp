@@ -109,6 +109,7 @@ void DatedResolver::Describe(Match& match) const {
   r.Long = answer.Long();
   r.Grid = r.Lat && r.Long ? SquareHolding(*r.Lat, *r.Long) : std::string();
   r.Dxcc = answer.Adif();
+  r.DeletedEntity = answer.OfEntity != nullptr && answer.OfEntity->Deleted;
   const std::string_view name = DxccEntityName(answer.Adif());
   r.DxccEntity = name.empty() ? answer.Name() : std::string(name);
 }

@@ -5,6 +5,8 @@
 // code, the CQ zone, the continent and the position; the ITU zone and the UTC offset, which they
 // lack, come from the country file's entity of the same DXCC code: the entry the call itself
 // resolves to there when it has that code, else the first entry of that code in list order.
+// An entity that Club Log's data mark deleted (answered only for the time it existed) is marked
+// so in the resolution (DeletedEntity).
 
 #include <cstdint>
 #include <optional>

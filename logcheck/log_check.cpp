@@ -52,15 +52,25 @@ bool Agrees(std::size_t field, std::string_view inLog, std::string_view resolved
   return WholeNumber(inLog) == WholeNumber(resolved);
 }
 
-// The log's COUNTRY judged by entity: the same DXCC code, or the same name; a name that the
-// table does not know and that is not the resolved entity's is an unknown name.
-Verdict CountryVerdict(std::string_view inLog, const Resolution& resolution) {
+// The log's COUNTRY judged by entity: the same DXCC code, or the same name; a name that
+// neither the table nor `moreNames` knows and that is not the resolved entity's is an unknown
+// name.
+Verdict CountryVerdict(std::string_view inLog, const Resolution& resolution,
+                       const std::map<std::string, int, std::less<>>* moreNames) {
   const DxccTableEntity* named = FindDxccEntity(inLog);
   if (named != nullptr && resolution.Dxcc) {
     return named->Code == *resolution.Dxcc ? Verdict::Same : Verdict::Differs;
   }
   if (SameCountry(inLog, resolution.Country)) return Verdict::Same;
-  return named == nullptr ? Verdict::UnknownName : Verdict::Differs;
+  if (named != nullptr) return Verdict::Differs;
+  // A name the table lacks, such as a deleted entity's, by the code Club Log's data give it.
+  if (moreNames != nullptr) {
+    if (const auto found = moreNames->find(ComparableEntityName(inLog));
+        found != moreNames->end()) {
+      return resolution.Dxcc == found->second ? Verdict::Same : Verdict::Differs;
+    }
+  }
+  return Verdict::UnknownName;
 }
 
 // Whether a zone written in the log is one of `zones`.
@@ -249,7 +259,7 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
     } else if (!field.InLog) {
       field.Result = Verdict::MissingInLog;
     } else if (i == 0) {
-      field.Result = CountryVerdict(*field.InLog, resolution);
+      field.Result = CountryVerdict(*field.InLog, resolution, options_.MoreEntityNames);
     } else if (Agrees(i, *field.InLog, field.Resolved)) {
       field.Result = Verdict::Same;
     } else if (zones != nullptr && i >= 2 &&
@@ -347,12 +357,17 @@ void Summary::Add(const QsoCheck& check, const Resolution& resolution) {
   for (char& c : band) {
     if (InRange(c, 'A', 'Z')) c = static_cast<char>(c - 'A' + 'a');
   }
-  // DXCC entities by code; an entity of the WAE list only apart, by name.
+  // DXCC entities by code; an entity of the WAE list only apart, by name, and deleted entities
+  // apart, by code.
   if (resolution.WaeOnly) WaeOnly.insert(resolution.Country);
   if (resolution.Dxcc) {
     const int code = *resolution.Dxcc;
-    for (Dxcc* counted :
-         {&DxccEntities, &DxccByBand[band], &DxccByModeGroup[std::string(ModeGroup(check.Mode))]}) {
+    const std::string group(ModeGroup(check.Mode));
+    const bool deleted = resolution.DeletedEntity;
+    if (deleted) DeletedNames.insert(resolution.DxccEntity);
+    for (Dxcc* counted : {deleted ? &DeletedEntities : &DxccEntities,
+                          deleted ? &DeletedByBand[band] : &DxccByBand[band],
+                          deleted ? &DeletedByModeGroup[group] : &DxccByModeGroup[group]}) {
       counted->Worked.insert(code);
       if (check.Confirmed) counted->Confirmed.insert(code);
     }
@@ -390,14 +405,18 @@ std::string_view ModeGroup(std::string_view mode) {
 }
 
 std::vector<std::string> SummaryLines(const Summary& summary) {
-  auto listed = [](const std::set<std::string>& entities) {
-    std::string text = std::to_string(entities.size());
+  // ": a; b", or empty for none.
+  auto names = [](const std::set<std::string>& entities) {
+    std::string text;
     const char* separator = ": ";
     for (const std::string& entity : entities) {
       text += separator + entity;
       separator = "; ";
     }
     return text;
+  };
+  auto listed = [&names](const std::set<std::string>& entities) {
+    return std::to_string(entities.size()) + names(entities);
   };
   std::vector<std::string> lines = {
       "QSOs read: " + std::to_string(summary.QsosRead),
@@ -409,22 +428,33 @@ std::vector<std::string> SummaryLines(const Summary& summary) {
     lines.push_back("  " + (band.empty() ? std::string("no band") : band) + ": " +
                     listed(entities));
   }
-  // DXCC entities by code, worked and confirmed.
+  // DXCC entities by code, worked and confirmed: the line of all, then one per band and one per
+  // mode group.
   auto counts = [](const Summary::Dxcc& dxcc) {
     return "worked " + std::to_string(dxcc.Worked.size()) + ", confirmed " +
            std::to_string(dxcc.Confirmed.size());
   };
-  lines.push_back("DXCC entities: " + counts(summary.DxccEntities));
-  for (const auto& [band, dxcc] : summary.DxccByBand) {
-    lines.push_back("  " + (band.empty() ? std::string("no band") : band) + ": " + counts(dxcc));
-  }
-  for (const std::string_view group : {"CW", "phone", "data", ""}) {
-    const auto found = summary.DxccByModeGroup.find(std::string(group));
-    if (found == summary.DxccByModeGroup.end()) continue;
-    lines.push_back("  " + (group.empty() ? std::string("no mode") : std::string(group)) + ": " +
-                    counts(found->second));
-  }
+  auto dxccLines = [&](std::string line, const std::map<std::string, Summary::Dxcc>& byBand,
+                       const std::map<std::string, Summary::Dxcc>& byModeGroup) {
+    lines.push_back(std::move(line));
+    for (const auto& [band, dxcc] : byBand) {
+      lines.push_back("  " + (band.empty() ? std::string("no band") : band) + ": " + counts(dxcc));
+    }
+    for (const std::string_view group : {"CW", "phone", "data", ""}) {
+      const auto found = byModeGroup.find(std::string(group));
+      if (found == byModeGroup.end()) continue;
+      lines.push_back("  " + (group.empty() ? std::string("no mode") : std::string(group)) + ": " +
+                      counts(found->second));
+    }
+  };
+  dxccLines("DXCC entities: " + counts(summary.DxccEntities), summary.DxccByBand,
+            summary.DxccByModeGroup);
   lines.push_back("WAE-only entities worked (not counted above): " + listed(summary.WaeOnly));
+  if (!summary.DeletedEntities.Worked.empty()) {
+    dxccLines("deleted DXCC entities (not counted above): " + counts(summary.DeletedEntities) +
+                  names(summary.DeletedNames),
+              summary.DeletedByBand, summary.DeletedByModeGroup);
+  }
   if (!summary.WithoutDxcc.empty()) {
     lines.push_back("entities without a DXCC code: " + listed(summary.WithoutDxcc));
   }

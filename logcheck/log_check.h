@@ -7,7 +7,9 @@
 // - COUNTRY is compared by entity: a name the DXCC table knows (either spelling, letter case,
 //   punctuation and blanks ignored) is the same when its DXCC code is the resolved one ("United
 //   States" is "United States of America", "Italy" is the same DXCC entity as "Sicily"); other
-//   names are compared as names, and one that is not the resolved entity's is an unknown name.
+//   names are compared as names, and one that is not the resolved entity's is an unknown name,
+//   unless it is one of CheckOptions::MoreEntityNames (Club Log's, deleted entities among them),
+//   which is compared by its code.
 //   CONT is compared with case and surrounding blanks ignored; CQZ and ITUZ as whole numbers
 //   ("05" is 5), a zone that another entry of the entity carries being possible; DXCC as a whole
 //   number.
@@ -78,6 +80,10 @@ struct QsoCheck {
 struct CheckOptions {
   std::string MyGrid;  // the operator's locator when the QSO has no MY_GRIDSQUARE, or empty
   bool Overwrite = false;
+  // Entity names beyond the DXCC table's, by ComparableEntityName, with their DXCC codes: Club
+  // Log's, whose deleted entities (Papua Territory, Canal Zone) the table lacks. May be null;
+  // must outlive the checks.
+  const std::map<std::string, int, std::less<>>* MoreEntityNames = nullptr;
 };
 
 // True when two entity names are equal with letter case, punctuation and blanks ignored, as
@@ -124,7 +130,13 @@ struct Summary {
   Dxcc DxccEntities;
   std::map<std::string, Dxcc> DxccByBand;
   std::map<std::string, Dxcc> DxccByModeGroup;
-  std::set<std::string> WaeOnly;      // WAE-only entities worked, apart from the DXCC count
+  std::set<std::string> WaeOnly;  // WAE-only entities worked, apart from the DXCC count
+  // Deleted DXCC entities (Resolution::DeletedEntity), apart from the DXCC count and counted as
+  // it is; their names as resolved.
+  Dxcc DeletedEntities;
+  std::map<std::string, Dxcc> DeletedByBand;
+  std::map<std::string, Dxcc> DeletedByModeGroup;
+  std::set<std::string> DeletedNames;
   std::set<std::string> WithoutDxcc;  // entities worked that the DXCC table lacks
 
   void Add(const QsoCheck& check, const Resolution& resolution);

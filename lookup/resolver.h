@@ -72,6 +72,8 @@ struct Resolution {
   std::optional<int> Dxcc;   // the ADIF DXCC entity code; for a WAE-only entity, its parent's
   std::string DxccEntity;    // the DXCC entity's name
   bool FromClubLog = false;  // Club Log's data gave the entity (clublog/dated_resolver.h)
+  // Club Log's data mark the DXCC entity deleted: VK9 before 1976 was Papua Territory.
+  bool DeletedEntity = false;
 };
 
 // The zones that the entries of one entity carry, each once, in ascending order: an entity may

@@ -333,6 +333,90 @@ TEST(LogCheck, SummaryCountsDxccEntitiesWorkedAndConfirmedPerBandAndModeGroup) {
                   }));
 }
 
+// Club Log's data resolve a QSO made while Papua Territory existed to that deleted entity.
+Resolution PapuaTerritory() {
+  Resolution r = Germany();
+  r.Country = "PAPUA TERRITORY";
+  r.Continent = "OC";
+  r.CqZone = 28;
+  r.Dxcc = 198;
+  r.DxccEntity = "PAPUA TERRITORY";
+  r.FromClubLog = true;
+  r.DeletedEntity = true;
+  return r;
+}
+
+TEST(LogCheck, SummaryCountsDeletedEntitiesApart) {
+  Summary summary;
+  Resolution canalZone = PapuaTerritory();
+  canalZone.Country = canalZone.DxccEntity = "CANAL ZONE";
+  canalZone.Dxcc = 44;
+  const std::pair<const char*, Resolution> qsos[] = {
+      {"<BAND:3>20m<MODE:2>CW<QSL_RCVD:1>Y", UnitedStates()},
+      {"<BAND:3>20m<MODE:2>CW<QSL_RCVD:1>Y", PapuaTerritory()},
+      {"<BAND:3>40m<MODE:3>SSB", PapuaTerritory()},
+      {"<BAND:3>40m<MODE:3>SSB", canalZone},
+  };
+  for (const auto& [fields, resolution] : qsos) {
+    summary.Add(CheckQso(Qso(std::string("<CALL:4>VK9A") + fields), resolution, {}), resolution);
+  }
+  const std::vector<std::string> lines = SummaryLines(summary);
+  ASSERT_GE(lines.size(), 9U);
+  const std::vector<std::string> dxcc(lines.end() - 9, lines.end());
+  EXPECT_EQ(dxcc, (std::vector<std::string>{
+                      "DXCC entities: worked 1, confirmed 1",
+                      "  20m: worked 1, confirmed 1",
+                      "  CW: worked 1, confirmed 1",
+                      "WAE-only entities worked (not counted above): 0",
+                      "deleted DXCC entities (not counted above): worked 2, confirmed 1: "
+                      "CANAL ZONE; PAPUA TERRITORY",
+                      "  20m: worked 1, confirmed 1",
+                      "  40m: worked 2, confirmed 0",
+                      "  CW: worked 1, confirmed 1",
+                      "  phone: worked 2, confirmed 0",
+                  }));
+}
+
+TEST(LogCheck, ClubLogNamesOfDeletedEntitiesAreJudgedByTheirCode) {
+  // Names the DXCC table lacks, as Club Log's data give them, by ComparableEntityName.
+  const std::map<std::string, int, std::less<>> clubLogNames = {{"PAPUATERRITORY", 198},
+                                                                {"CANALZONE", 44}};
+  Resolution norfolk = Germany();
+  norfolk.Country = "Norfolk Island";
+  norfolk.Dxcc = 189;
+  norfolk.DxccEntity = "Norfolk Island";
+  struct Case {
+    const char* name;
+    const char* fields;
+    Resolution resolution;
+    bool withClubLog;
+    Verdict country, dxcc;
+  };
+  const Case cases[] = {
+      {"the deleted entity resolved", "<COUNTRY:15>Papua Territory<DXCC:3>198", PapuaTerritory(),
+       true, Verdict::Same, Verdict::Same},
+      {"another deleted entity", "<COUNTRY:10>Canal Zone<DXCC:2>44", PapuaTerritory(), true,
+       Verdict::Differs, Verdict::Differs},
+      {"a deleted entity where a current one is resolved", "<COUNTRY:15>Papua Territory<DXCC:3>198",
+       norfolk, true, Verdict::Differs, Verdict::Differs},
+      {"a current entity where a deleted one is resolved", "<COUNTRY:14>Norfolk Island<DXCC:3>189",
+       PapuaTerritory(), true, Verdict::Differs, Verdict::Differs},
+      {"a name neither knows", "<COUNTRY:5>Papua<DXCC:3>198", PapuaTerritory(), true,
+       Verdict::UnknownName, Verdict::Same},
+      {"without Club Log's names", "<COUNTRY:15>Papua Territory<DXCC:3>198", norfolk, false,
+       Verdict::UnknownName, Verdict::Differs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckOptions options;
+    if (c.withClubLog) options.MoreEntityNames = &clubLogNames;
+    const QsoCheck check =
+        CheckQso(Qso(std::string("<CALL:5>VK9AB") + c.fields), c.resolution, options);
+    EXPECT_EQ(check.Fields[0].Result, c.country);
+    EXPECT_EQ(check.Dxcc.Result, c.dxcc);
+  }
+}
+
 TEST(LogCheck, SummaryListsWhatEveryQsoAddsWhateverItMetBefore) {
   // Many QSOs over more bands than the summary keeps track of, entries met again on the same
   // band and on others, and one entry number that answers with two names: the sets are those

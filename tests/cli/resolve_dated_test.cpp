@@ -247,4 +247,64 @@ TEST_F(ResolveDated, CheckResolvesEachQsoAtItsDateAndTime) {
   EXPECT_EQ(rows[4].at(kCheckStatus), "invalid operation");
 }
 
+// A QSO made while a deleted entity existed counts among the deleted entities, apart from
+// today's, in the text summary and in the summary that the record formats write to standard
+// error; a log that names the deleted entity is judged by its code.
+TEST_F(ResolveDated, CheckCountsDeletedEntitiesApart) {
+  Write("cty.xml", corvane::testing::kClubLogFile);
+  Write("log.adi",
+        "<EOH>\n"
+        "<CALL:5>VK9AB <QSO_DATE:8>19750601 <BAND:3>20M <MODE:2>CW <QSL_RCVD:1>Y "
+        "<COUNTRY:15>Papua Territory <DXCC:3>198 <EOR>\n"
+        "<CALL:5>KZ5AA <QSO_DATE:8>19780101 <BAND:3>40M <MODE:3>SSB <DXCC:2>44 <EOR>\n"
+        "<CALL:5>VK9AB <QSO_DATE:8>19760601 <BAND:3>20M <MODE:2>CW "
+        "<COUNTRY:15>Papua Territory <DXCC:3>198 <EOR>\n"
+        "<CALL:5>K1ABC <QSO_DATE:8>20240101 <BAND:3>20M <MODE:3>FT8 <LOTW_QSL_RCVD:1>Y <EOR>\n");
+  const Result text = Run("check log.adi");
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out,
+            "VK9AB 19750601 20M: CONT missing, resolved OC; CQZ missing, resolved 28\n"
+            "KZ5AA 19780101 40M: COUNTRY missing, resolved CANAL ZONE; CONT missing, resolved NA; "
+            "CQZ missing, resolved 7\n"
+            "VK9AB 19760601 20M: COUNTRY \"Papua Territory\", resolved NORFOLK ISLAND; CONT "
+            "missing, resolved OC; CQZ missing, resolved 32; ITUZ missing, resolved 60; DXCC "
+            "\"198\", resolved 189\n"
+            "K1ABC 20240101 20M: COUNTRY missing, resolved UNITED STATES OF AMERICA; CONT missing, "
+            "resolved NA; CQZ missing, resolved 4; ITUZ missing, resolved 8; DXCC missing, "
+            "resolved 291\n"
+            "Summary\n"
+            "  QSOs read: 4\n"
+            "  QSOs that differ: 1\n"
+            "  fields missing: 12\n"
+            "  entities worked: 4: CANAL ZONE; NORFOLK ISLAND; PAPUA TERRITORY; UNITED STATES OF "
+            "AMERICA\n"
+            "    20m: 3: NORFOLK ISLAND; PAPUA TERRITORY; UNITED STATES OF AMERICA\n"
+            "    40m: 1: CANAL ZONE\n"
+            "  DXCC entities: worked 2, confirmed 1\n"
+            "    20m: worked 2, confirmed 1\n"
+            "    CW: worked 1, confirmed 0\n"
+            "    data: worked 1, confirmed 1\n"
+            "  WAE-only entities worked (not counted above): 0\n"
+            "  deleted DXCC entities (not counted above): worked 2, confirmed 1: CANAL ZONE; "
+            "PAPUA TERRITORY\n"
+            "    20m: worked 1, confirmed 1\n"
+            "    40m: worked 1, confirmed 0\n"
+            "    CW: worked 1, confirmed 1\n"
+            "    phone: worked 1, confirmed 0\n");
+  for (const char* format : {"tsv", "json"}) {
+    SCOPED_TRACE(format);
+    const Result records = Run(std::string("check --format ") + format + " log.adi");
+    EXPECT_EQ(records.status, 0) << records.err;
+    EXPECT_NE(records.err.find("summary: DXCC entities: worked 2, confirmed 1\n"
+                               "summary:   20m: worked 2, confirmed 1\n"),
+              std::string::npos)
+        << records.err;
+    EXPECT_NE(records.err.find("summary: deleted DXCC entities (not counted above): worked 2, "
+                               "confirmed 1: CANAL ZONE; PAPUA TERRITORY\n"
+                               "summary:   20m: worked 1, confirmed 1\n"),
+              std::string::npos)
+        << records.err;
+  }
+}
+
 }  // namespace
