@@ -305,13 +305,15 @@ const Resolution& CheckResolutions::Of(std::string_view call, const adif::Qso& q
   }
   current_ = resolver_.Match(call);
   if (current_.Status != ResolutionStatus::Resolved) return current_;
-  if (described_.empty()) described_.resize(static_cast<std::size_t>(resolver_.EntryCount()));
-  auto& entry = described_.at(static_cast<std::size_t>(current_.Entry));
-  if (!entry) {
+  if (keptOfEntry_.empty())
+    keptOfEntry_.resize(static_cast<std::size_t>(resolver_.EntryCount()), -1);
+  int& slot = keptOfEntry_.at(static_cast<std::size_t>(current_.Entry));
+  if (slot < 0) {
     resolver_.Describe(current_);
-    entry = current_;
+    slot = static_cast<int>(kept_.size());
+    kept_.push_back({current_, nullptr});
   }
-  return *entry;
+  return kept_[static_cast<std::size_t>(slot)].resolution;
 }
 
 const EntityZones* CheckResolutions::ZonesOf(const Resolution& resolution) {
@@ -320,19 +322,19 @@ const EntityZones* CheckResolutions::ZonesOf(const Resolution& resolution) {
       resolution.Entry < 0) {
     return nullptr;
   }
-  if (zonesOfEntry_.empty()) {
-    zonesOfEntry_.resize(static_cast<std::size_t>(resolver_.EntryCount()));
+  const auto entry = static_cast<std::size_t>(resolution.Entry);
+  // Kept beside the entry's description, when Of gave it.
+  const EntityZones** kept = nullptr;
+  if (entry < keptOfEntry_.size() && keptOfEntry_[entry] >= 0) {
+    kept = &kept_[static_cast<std::size_t>(keptOfEntry_[entry])].zones;
+    if (*kept != nullptr) return *kept;
   }
-  const EntityZones*& kept = zonesOfEntry_.at(static_cast<std::size_t>(resolution.Entry));
-  if (kept == nullptr) {
-    auto found = zones_.find(resolution.MainPrefix);
-    if (found == zones_.end()) {
-      found =
-          zones_.emplace(resolution.MainPrefix, resolver_.ZonesOfEntity(resolution.Entry)).first;
-    }
-    kept = &found->second;
+  auto found = zones_.find(resolution.MainPrefix);
+  if (found == zones_.end()) {
+    found = zones_.emplace(resolution.MainPrefix, resolver_.ZonesOfEntity(resolution.Entry)).first;
   }
-  return kept;
+  if (kept != nullptr) *kept = &found->second;
+  return &found->second;
 }
 
 const std::vector<std::string>& CheckColumns() {

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -102,18 +102,27 @@ class CheckResolutions {
   const Resolution& Of(std::string_view call, const adif::Qso& qso);
 
   // The zones of the entity of a resolution that Of gave, worked out once per main prefix and
-  // found by entry number after.
+  // kept with the entry's description after.
   const EntityZones* ZonesOf(const Resolution& resolution);
 
  private:
+  // What is kept of an entry met: its description and its entity's zones (into zones_, null
+  // until ZonesOf asks).
+  struct Kept {
+    Resolution resolution;
+    const EntityZones* zones = nullptr;
+  };
+
   const Resolver& resolver_;
   const clublog::DatedResolver& dated_;
   clublog::Time now_;
   std::map<std::tuple<std::uintptr_t, int, int>, Resolution> datedDescribed_;
   Resolution current_;
-  std::vector<std::optional<Resolution>> described_;       // by entry number
+  // The entries met, side by side in the order first met (a log meets them again in much the
+  // same order), and where each entry's stands, by entry number (-1 before it is met).
+  std::deque<Kept> kept_;
+  std::vector<int> keptOfEntry_;
   std::map<std::string, EntityZones, std::less<>> zones_;  // by main prefix
-  std::vector<const EntityZones*> zonesOfEntry_;           // into zones_, by entry number
 };
 
 }  // namespace corvane::cli
