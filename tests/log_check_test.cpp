@@ -363,11 +363,12 @@ std::string Said(const QsoCheck& check) {
   std::string text = check.Call + "|" + check.Date + "|" + check.Time + "|" + check.Band + "|" +
                      check.Mode + "|" + (check.Confirmed ? "confirmed" : "-") + "|" +
                      std::string(VerdictText(check.Overall));
-  for (const FieldCheck* field :
-       {&check.Fields[0], &check.Fields[1], &check.Fields[2], &check.Fields[3], &check.Dxcc}) {
-    text += "|" + field->InLog.value_or("(none)") + ">" + field->Resolved + ":" +
-            std::string(VerdictText(field->Result));
-  }
+  auto add = [&text](const FieldCheck& field) {
+    text += "|" + field.InLog.value_or("(none)") + ">" + field.Resolved + ":" +
+            std::string(VerdictText(field.Result));
+  };
+  for (const FieldCheck& field : check.Fields) add(field);
+  add(check.Dxcc);
   text += "|" + std::to_string(static_cast<int>(check.PathTo));
   if (check.Path) {
     text += "|" + std::to_string(check.Path->ShortBearing) + "/" +
