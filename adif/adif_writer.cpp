@@ -45,19 +45,30 @@ void CompletedCopy::PutField(std::string_view name, std::string_view type, std::
   char digits[24];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value.size());
   (void)ec;  // 24 digits hold any size_t
-  // The whole field is put as one piece.
-  field_.clear();
-  field_ += '<';
-  field_ += name;
-  field_ += ':';
-  field_.append(digits, end);
-  if (!type.empty()) {
-    field_ += ':';
-    field_ += type;
+  const std::string_view length(digits, static_cast<std::size_t>(end - digits));
+  const auto write = [&](std::string& out) {
+    out += '<';
+    out += name;
+    out += ':';
+    out += length;
+    if (!type.empty()) {
+      out += ':';
+      out += type;
+    }
+    out += '>';
+    out += value;
+    out += after;
+  };
+  // The whole field is put as one piece: straight into the buffer when it fits, as Put would
+  // put it there.
+  const std::size_t size = name.size() + length.size() + (type.empty() ? 0 : type.size() + 1) +
+                           value.size() + after.size() + 3;
+  if (buffer_.size() + size < kSinkPiece) {
+    write(buffer_);
+    return;
   }
-  field_ += '>';
-  field_ += value;
-  field_ += after;
+  field_.clear();
+  write(field_);
   Put(field_);
 }
 

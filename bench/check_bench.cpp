@@ -25,6 +25,7 @@
 #include "cli/check_command.h"
 #include "cli/record_output.h"
 #include "cli/resolve_command.h"
+#include "clublog/dated_resolver.h"
 #include "countrydata/country_data.h"
 #include "countrydata/country_file_zones.h"
 #include "logcheck/log_check.h"
@@ -65,6 +66,7 @@ class Workspace {
   CountryList list;
   CountryFileZones zones;
   std::unique_ptr<Resolver> resolver;
+  std::unique_ptr<clublog::DatedResolver> dated;  // the country file alone, as without cty.xml
 
  private:
   Workspace() {
@@ -79,6 +81,7 @@ class Workspace {
     list.LoadFromFile(appDir + kListFileName);
     zones = ReadCountryFileZones(appDir + kCountryFileName);
     resolver = std::make_unique<Resolver>(list, &zones);
+    dated = std::make_unique<clublog::DatedResolver>(*resolver, nullptr);
 
     std::ifstream plist(source);
     std::vector<std::string> keys;
@@ -120,8 +123,9 @@ void ResolveBaseline(benchmark::State& state) {
 }
 
 // What corvane-cli check --format tsv --write does: the log read as a stream, each QSO resolved
-// (each entry described once) and checked, its record written, the copy streamed to its
-// temporary file and put in place at the end, and the summary.
+// as the command resolves it (each entry described once) and checked with its entity's zones,
+// its record written, the copy streamed to its temporary file and put in place at the end, and
+// the summary.
 void CheckAndWrite(benchmark::State& state) {
   const Workspace& w = Workspace::Get();
   std::size_t changed = 0;
@@ -134,8 +138,7 @@ void CheckAndWrite(benchmark::State& state) {
                         [&copy](std::string_view text) { copy.Pass(text); });
     logcheck::Summary summary;
     logcheck::Checker checker({kMyGrid, false});
-    std::vector<std::optional<Resolution>> described(
-        static_cast<std::size_t>(w.resolver->EntryCount()));
+    cli::CheckResolutions resolutions(*w.dated, 0);
     std::ofstream report(w.reportPath, std::ios::trunc);
     cli::RecordWriter writer(report, cli::RecordFormat::Tsv, cli::CheckColumns(), false, '.');
     cli::CheckRecords records(writer, DistanceUnit::Kilometres);
@@ -144,19 +147,10 @@ void CheckAndWrite(benchmark::State& state) {
     changed = 0;
     while (reader.Next(qso)) {
       const adif::Field* call = qso.Find("CALL");
-      Resolution match = w.resolver->Match(call ? call->Value : std::string_view());
-      const Resolution* r = &match;
-      if (match.Status == ResolutionStatus::Resolved) {
-        auto& entry = described.at(static_cast<std::size_t>(match.Entry));
-        if (!entry) {
-          w.resolver->Describe(match);
-          entry = match;
-        }
-        r = &*entry;
-      }
-      checker.Check(qso, *r, check);
-      summary.Add(check, *r);
-      records.Write(check, *r);
+      const Resolution& r = resolutions.Of(call ? call->Value : std::string_view(), qso);
+      checker.Check(qso, r, check, resolutions.ZonesOf(r));
+      summary.Add(check, r);
+      records.Write(check, r);
       copy.Add(qso, check.Changes);
       changed += check.Changes.Set.size();
     }

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <variant>
 
@@ -102,77 +103,6 @@ struct CheckOptions {
   bool all = false;
   bool header = false;
   std::string log;
-};
-
-// The resolution of each call, with the entries' descriptions kept: a log meets the same few
-// hundred entities again and again.
-class Resolutions {
- public:
-  // `now`: the moment of a QSO without a readable date.
-  Resolutions(const clublog::DatedResolver& dated, clublog::Time now)
-      : resolver_(dated.CountryFile()), dated_(dated), now_(now) {}
-
-  // As Resolver::Resolve of the QSO's call; with Club Log's data, as DatedResolver::Resolve at
-  // the QSO's QSO_DATE and TIME_ON, which are read only then.
-  const Resolution& Of(std::string_view call, const adif::Qso& qso) {
-    if (dated_.HasClubLog()) {
-      const adif::Field* date = qso.Find("QSO_DATE");
-      const adif::Field* time = qso.Find("TIME_ON");
-      const clublog::Time when = clublog::QsoTime(date ? date->Value : std::string_view(),
-                                                  time ? time->Value : std::string_view())
-                                     .value_or(now_);
-      clublog::DatedResolver::Match match = dated_.Find(call, when);
-      if (match.Result.Status != ResolutionStatus::Resolved) return current_ = match.Result;
-      auto found = datedDescribed_.find(match.Key);
-      if (found == datedDescribed_.end()) {
-        dated_.Describe(match);
-        found = datedDescribed_.emplace(match.Key, std::move(match.Result)).first;
-      }
-      return found->second;
-    }
-    current_ = resolver_.Match(call);
-    if (current_.Status != ResolutionStatus::Resolved) return current_;
-    if (described_.empty()) described_.resize(static_cast<std::size_t>(resolver_.EntryCount()));
-    auto& entry = described_.at(static_cast<std::size_t>(current_.Entry));
-    if (!entry) {
-      resolver_.Describe(current_);
-      entry = current_;
-    }
-    return *entry;
-  }
-
-  // The zones of the entity of a resolution that Of gave, worked out once per main prefix and
-  // found by entry number after.
-  const EntityZones* ZonesOf(const Resolution& resolution) {
-    // Club Log's answers carry their own zones; the country file's entries are not asked.
-    if (resolution.Status != ResolutionStatus::Resolved || resolution.FromClubLog ||
-        resolution.Entry < 0) {
-      return nullptr;
-    }
-    if (zonesOfEntry_.empty()) {
-      zonesOfEntry_.resize(static_cast<std::size_t>(resolver_.EntryCount()));
-    }
-    const EntityZones*& kept = zonesOfEntry_.at(static_cast<std::size_t>(resolution.Entry));
-    if (kept == nullptr) {
-      auto found = zones_.find(resolution.MainPrefix);
-      if (found == zones_.end()) {
-        found =
-            zones_.emplace(resolution.MainPrefix, resolver_.ZonesOfEntity(resolution.Entry)).first;
-      }
-      kept = &found->second;
-    }
-    return kept;
-  }
-
- private:
-  const Resolver& resolver_;
-  const clublog::DatedResolver& dated_;
-  clublog::Time now_;
-  std::map<std::tuple<std::uintptr_t, int, int>, Resolution> datedDescribed_;
-  Resolution current_;
-  std::vector<std::optional<Resolution>> described_;       // by entry number
-  std::map<std::string, EntityZones, std::less<>> zones_;  // by main prefix
-  std::vector<const EntityZones*> zonesOfEntry_;           // into zones_, by entry number
 };
 
 // The names of Club Log's entities, as CheckOptions::MoreEntityNames keeps them: a log may name
@@ -290,9 +220,10 @@ int Check(const CheckOptions& options) {
                                                        : std::map<std::string, int, std::less<>>();
   logcheck::Checker checker(
       {context.myGrid, options.overwrite, context.dated.HasClubLog() ? &clubLogNames : nullptr});
-  Resolutions resolutions(context.dated, std::chrono::duration_cast<std::chrono::seconds>(
-                                             std::chrono::system_clock::now().time_since_epoch())
-                                             .count());
+  CheckResolutions resolutions(context.dated,
+                               std::chrono::duration_cast<std::chrono::seconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count());
   logcheck::Summary summary;
   adif::Qso qso;
   logcheck::QsoCheck check;
@@ -368,6 +299,59 @@ int Check(const CheckOptions& options) {
 }
 
 }  // namespace
+
+CheckResolutions::CheckResolutions(const clublog::DatedResolver& dated, clublog::Time now)
+    : resolver_(dated.CountryFile()), dated_(dated), now_(now) {}
+
+const Resolution& CheckResolutions::Of(std::string_view call, const adif::Qso& qso) {
+  if (dated_.HasClubLog()) {
+    const adif::Field* date = qso.Find("QSO_DATE");
+    const adif::Field* time = qso.Find("TIME_ON");
+    const clublog::Time when = clublog::QsoTime(date ? date->Value : std::string_view(),
+                                                time ? time->Value : std::string_view())
+                                   .value_or(now_);
+    clublog::DatedResolver::Match match = dated_.Find(call, when);
+    if (match.Result.Status != ResolutionStatus::Resolved) return current_ = match.Result;
+    auto found = datedDescribed_.find(match.Key);
+    if (found == datedDescribed_.end()) {
+      dated_.Describe(match);
+      found = datedDescribed_.emplace(match.Key, std::move(match.Result)).first;
+    }
+    return found->second;
+  }
+  current_ = resolver_.Match(call);
+  if (current_.Status != ResolutionStatus::Resolved) return current_;
+  if (keptOfEntry_.empty())
+    keptOfEntry_.resize(static_cast<std::size_t>(resolver_.EntryCount()), -1);
+  int& slot = keptOfEntry_.at(static_cast<std::size_t>(current_.Entry));
+  if (slot < 0) {
+    resolver_.Describe(current_);
+    slot = static_cast<int>(kept_.size());
+    kept_.push_back({current_, nullptr});
+  }
+  return kept_[static_cast<std::size_t>(slot)].resolution;
+}
+
+const EntityZones* CheckResolutions::ZonesOf(const Resolution& resolution) {
+  // Club Log's answers carry their own zones; the country file's entries are not asked.
+  if (resolution.Status != ResolutionStatus::Resolved || resolution.FromClubLog ||
+      resolution.Entry < 0) {
+    return nullptr;
+  }
+  const auto entry = static_cast<std::size_t>(resolution.Entry);
+  // Kept beside the entry's description, when Of gave it.
+  const EntityZones** kept = nullptr;
+  if (entry < keptOfEntry_.size() && keptOfEntry_[entry] >= 0) {
+    kept = &kept_[static_cast<std::size_t>(keptOfEntry_[entry])].zones;
+    if (*kept != nullptr) return *kept;
+  }
+  auto found = zones_.find(resolution.MainPrefix);
+  if (found == zones_.end()) {
+    found = zones_.emplace(resolution.MainPrefix, resolver_.ZonesOfEntity(resolution.Entry)).first;
+  }
+  if (kept != nullptr) *kept = &found->second;
+  return &found->second;
+}
 
 const std::vector<std::string>& CheckColumns() {
   static const std::vector<std::string> columns(kColumnNames.begin(), kColumnNames.end());

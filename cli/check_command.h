@@ -1,16 +1,22 @@
 #pragma once
 
-// The records of corvane-cli check, apart from reading the log: what the command and the
-// benchmarks share.
+// The resolutions and records of corvane-cli check, apart from reading the log: what the
+// command and the benchmarks share.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
+#include "adif/adif_reader.h"
 #include "cli/record_output.h"
+#include "clublog/dated_resolver.h"
 #include "geo/paths.h"
 #include "logcheck/log_check.h"
 #include "lookup/resolver.h"
@@ -82,6 +88,41 @@ class CheckRecords {
   std::string toGridsquare_, toEntity_;                       // path_to
   std::array<std::unordered_map<std::uint64_t, std::string>, 2> numbers_;  // bearing, distance
   std::string line_;  // the record being put together, kept for its capacity
+};
+
+// The resolution of each QSO's call as check resolves it, with the entries' descriptions kept:
+// a log meets the same few hundred entities again and again.
+class CheckResolutions {
+ public:
+  // `now`: the moment of a QSO without a readable date.
+  CheckResolutions(const clublog::DatedResolver& dated, clublog::Time now);
+
+  // As Resolver::Resolve of the QSO's call; with Club Log's data, as DatedResolver::Resolve at
+  // the QSO's QSO_DATE and TIME_ON, which are read only then.
+  const Resolution& Of(std::string_view call, const adif::Qso& qso);
+
+  // The zones of the entity of a resolution that Of gave, worked out once per main prefix and
+  // kept with the entry's description after.
+  const EntityZones* ZonesOf(const Resolution& resolution);
+
+ private:
+  // What is kept of an entry met: its description and its entity's zones (into zones_, null
+  // until ZonesOf asks).
+  struct Kept {
+    Resolution resolution;
+    const EntityZones* zones = nullptr;
+  };
+
+  const Resolver& resolver_;
+  const clublog::DatedResolver& dated_;
+  clublog::Time now_;
+  std::map<std::tuple<std::uintptr_t, int, int>, Resolution> datedDescribed_;
+  Resolution current_;
+  // The entries met, side by side in the order first met (a log meets them again in much the
+  // same order), and where each entry's stands, by entry number (-1 before it is met).
+  std::deque<Kept> kept_;
+  std::vector<int> keptOfEntry_;
+  std::map<std::string, EntityZones, std::less<>> zones_;  // by main prefix
 };
 
 }  // namespace corvane::cli

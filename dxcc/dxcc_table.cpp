@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -61,9 +62,20 @@ std::optional<int> DxccCode(std::string_view entityName) {
 }
 
 std::string_view DxccEntityName(int code) {
-  for (const DxccTableEntity& entity : Rows())
-    if (entity.Code == code && !entity.WaeOnly) return entity.Name;
-  return {};
+  // The name of each code, found by number: the first row of the code that is no WAE-only
+  // entity's.
+  static const std::vector<std::string_view> byCode = [] {
+    std::vector<std::string_view> names;
+    for (const DxccTableEntity& entity : Rows()) {
+      if (entity.WaeOnly || entity.Code < 0) continue;
+      const auto at = static_cast<std::size_t>(entity.Code);
+      if (names.size() <= at) names.resize(at + 1);
+      if (names[at].empty()) names[at] = entity.Name;
+    }
+    return names;
+  }();
+  if (code < 0 || static_cast<std::size_t>(code) >= byCode.size()) return {};
+  return byCode[static_cast<std::size_t>(code)];
 }
 
 std::string WrittenEntityName(std::string_view listName) {

@@ -54,10 +54,10 @@ bool Agrees(std::size_t field, std::string_view inLog, std::string_view resolved
 
 // The log's COUNTRY judged by entity: the same DXCC code, or the same name; a name that
 // neither the table nor `moreNames` knows and that is not the resolved entity's is an unknown
-// name.
-Verdict CountryVerdict(std::string_view inLog, const Resolution& resolution,
+// name. `named`: the table's entity of that name (FindDxccEntity), or null.
+Verdict CountryVerdict(std::string_view inLog, const DxccTableEntity* named,
+                       const Resolution& resolution,
                        const std::map<std::string, int, std::less<>>* moreNames) {
-  const DxccTableEntity* named = FindDxccEntity(inLog);
   if (named != nullptr && resolution.Dxcc) {
     return named->Code == *resolution.Dxcc ? Verdict::Same : Verdict::Differs;
   }
@@ -121,6 +121,7 @@ bool SameCountry(std::string_view a, std::string_view b) {
 namespace {
 
 constexpr std::size_t kMaxSquaresKept = std::size_t{1} << 16;
+constexpr std::size_t kMaxNamesKept = std::size_t{1} << 16;
 
 // The fields that Check reads, found in one pass over a QSO's fields: the compared fields
 // first, in their order.
@@ -156,14 +157,33 @@ constexpr std::array<std::string_view, kReadCount> kReadNames = {kComparedFields
                                                                  "LOTW_QSL_RCVD",
                                                                  "QSL_RCVD"};
 
+// The names of kReadNames of one length, in the order of kReadNames.
+struct ReadNamesOfLength {
+  std::array<std::size_t, kReadCount> slots{};
+  std::size_t count = 0;
+};
+constexpr std::size_t kLongestReadName = 13;
+
+// kReadNames by length: a field's name is compared only with the names as long as it.
+constexpr std::array<ReadNamesOfLength, kLongestReadName + 1> kReadNamesByLength = [] {
+  std::array<ReadNamesOfLength, kLongestReadName + 1> byLength{};
+  for (std::size_t i = 0; i < kReadCount; ++i) {
+    ReadNamesOfLength& names = byLength.at(kReadNames.at(i).size());
+    names.slots.at(names.count++) = i;
+  }
+  return byLength;
+}();
+
 // The first field of each name in kReadNames (case ignored), or null, as Qso::Find gives them.
 std::array<const adif::Field*, kReadCount> FieldsRead(const adif::Qso& qso) {
   std::array<const adif::Field*, kReadCount> found{};
   for (const adif::Field& field : qso.Fields) {
-    for (std::size_t i = 0; i < kReadCount; ++i) {
-      // Most names differ in length or first letter: SameName is called only for the others.
-      if (found[i] == nullptr && field.Name.size() == kReadNames[i].size() &&
-          UpperCase(field.Name.front()) == kReadNames[i].front() &&
+    if (field.Name.size() > kLongestReadName) continue;
+    const ReadNamesOfLength& names = kReadNamesByLength[field.Name.size()];
+    for (std::size_t k = 0; k < names.count; ++k) {
+      const std::size_t i = names.slots[k];
+      // Names of one length mostly differ in their first letter: SameName only for the others.
+      if (found[i] == nullptr && UpperCase(field.Name.front()) == kReadNames[i].front() &&
           adif::SameName(field.Name, kReadNames[i])) {
         found[i] = &field;
         break;
@@ -188,6 +208,41 @@ void TextInto(const adif::Field* field, std::string& out) {
   out.assign(field ? field->Value : std::string_view());
 }
 
+// The changes of one QSO, set into the storage of the QSO's before: the names and values keep
+// their capacity from QSO to QSO.
+class ChangesInto {
+ public:
+  explicit ChangesInto(adif::QsoChanges& changes) : set_(changes.Set) {}
+  ChangesInto(const ChangesInto&) = delete;
+  ChangesInto& operator=(const ChangesInto&) = delete;
+  ~ChangesInto() { set_.resize(count_); }
+
+  void Add(std::string_view name, std::string_view value) {
+    if (count_ == set_.size()) set_.emplace_back();
+    adif::FieldValue& change = set_[count_++];
+    change.Name.assign(name);
+    change.Value.assign(value);
+  }
+
+ private:
+  std::vector<adif::FieldValue>& set_;
+  std::size_t count_ = 0;
+};
+
+// A whole number as its digits, without a string of its own.
+class Digits {
+ public:
+  explicit Digits(long long value)
+      : size_(static_cast<std::size_t>(
+            std::to_chars(digits_.data(), digits_.data() + digits_.size(), value).ptr -
+            digits_.data())) {}
+  std::string_view View() const { return {digits_.data(), size_}; }
+
+ private:
+  std::array<char, 24> digits_{};  // any long long
+  std::size_t size_;
+};
+
 // The locator written, trimmed, when it is one.
 std::optional<Locator> LocatorIn(const adif::Field* field) {
   if (field == nullptr) return std::nullopt;
@@ -198,6 +253,16 @@ std::optional<Locator> LocatorIn(const adif::Field* field) {
 
 Checker::Checker(CheckOptions options) : options_(std::move(options)) {
   if (const auto mine = Locator::Parse(options_.MyGrid)) mine_.emplace(*mine);
+}
+
+const DxccTableEntity* Checker::NamedEntity(std::string_view country) {
+  // Logs write the same few hundred names again and again; the names kept are bounded.
+  if (const auto found = namedEntities_.find(country); found != namedEntities_.end()) {
+    return found->second;
+  }
+  const DxccTableEntity* named = FindDxccEntity(country);
+  if (namedEntities_.size() < kMaxNamesKept) namedEntities_.emplace(country, named);
+  return named;
 }
 
 QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const CheckOptions& options,
@@ -221,7 +286,7 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
     return field != nullptr && EqualIgnoringCase(Trimmed(field->Value), "Y");
   };
   check.Confirmed = says(read[kLotwQslRcvd]) || says(read[kQslRcvd]);
-  check.Changes.Set.clear();
+  ChangesInto changes(check.Changes);
   check.Changes.Overwrite = options_.Overwrite;
   check.PathTo = Target::None;
   check.Path.reset();
@@ -243,10 +308,10 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
           field.Resolved = resolution.Continent;
           break;
         case 2:
-          if (resolution.CqZone) field.Resolved = std::to_string(*resolution.CqZone);
+          if (resolution.CqZone) field.Resolved.assign(Digits(*resolution.CqZone).View());
           break;
         default:
-          if (resolution.ItuZone) field.Resolved = std::to_string(*resolution.ItuZone);
+          if (resolution.ItuZone) field.Resolved.assign(Digits(*resolution.ItuZone).View());
           break;
       }
     }
@@ -259,7 +324,8 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
     } else if (!field.InLog) {
       field.Result = Verdict::MissingInLog;
     } else if (i == 0) {
-      field.Result = CountryVerdict(*field.InLog, resolution, options_.MoreEntityNames);
+      field.Result = CountryVerdict(*field.InLog, NamedEntity(*field.InLog), resolution,
+                                    options_.MoreEntityNames);
     } else if (Agrees(i, *field.InLog, field.Resolved)) {
       field.Result = Verdict::Same;
     } else if (zones != nullptr && i >= 2 &&
@@ -274,7 +340,7 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
     // An unknown name is no name of the resolved entity that the table knows: overwritten.
     const bool wrong = field.Result == Verdict::Differs || field.Result == Verdict::UnknownName;
     if (field.Result == Verdict::MissingInLog || (wrong && options_.Overwrite)) {
-      check.Changes.Set.push_back({std::string(kComparedFields.at(i)), std::string(written)});
+      changes.Add(kComparedFields.at(i), written);
     }
   }
 
@@ -282,7 +348,7 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
   FieldCheck& dxcc = check.Dxcc;
   ValueInto(read[kDxcc], dxcc.InLog);
   dxcc.Resolved.clear();
-  if (resolved && resolution.Dxcc) dxcc.Resolved = std::to_string(*resolution.Dxcc);
+  if (resolved && resolution.Dxcc) dxcc.Resolved.assign(Digits(*resolution.Dxcc).View());
   if (dxcc.Resolved.empty()) {
     dxcc.Result = Verdict::NotResolvable;
   } else if (!dxcc.InLog) {
@@ -294,7 +360,7 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
   differs = differs || dxcc.Result == Verdict::Differs;
   if (dxcc.Result == Verdict::MissingInLog ||
       (dxcc.Result == Verdict::Differs && options_.Overwrite)) {
-    check.Changes.Set.push_back({"DXCC", dxcc.Resolved});
+    changes.Add("DXCC", dxcc.Resolved);
   }
 
   check.Overall = !resolved     ? Verdict::NotResolvable
@@ -341,7 +407,7 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
   for (const auto& [slot, wanted] : paths) {
     const adif::Field* inLog = read.at(slot);
     if (inLog == nullptr || (options_.Overwrite && !SameWholeNumber(inLog->Value, wanted))) {
-      check.Changes.Set.push_back({std::string(kReadNames.at(slot)), std::to_string(wanted)});
+      changes.Add(kReadNames.at(slot), Digits(wanted).View());
     }
   }
 }
@@ -357,25 +423,8 @@ void Summary::Add(const QsoCheck& check, const Resolution& resolution) {
   for (char& c : band) {
     if (InRange(c, 'A', 'Z')) c = static_cast<char>(c - 'A' + 'a');
   }
-  // DXCC entities by code; an entity of the WAE list only apart, by name, and deleted entities
-  // apart, by code.
-  if (resolution.WaeOnly) WaeOnly.insert(resolution.Country);
-  if (resolution.Dxcc) {
-    const int code = *resolution.Dxcc;
-    const std::string group(ModeGroup(check.Mode));
-    const bool deleted = resolution.DeletedEntity;
-    if (deleted) DeletedNames.insert(resolution.DxccEntity);
-    for (Dxcc* counted : {deleted ? &DeletedEntities : &DxccEntities,
-                          deleted ? &DeletedByBand[band] : &DxccByBand[band],
-                          deleted ? &DeletedByModeGroup[group] : &DxccByModeGroup[group]}) {
-      counted->Worked.insert(code);
-      if (check.Confirmed) counted->Confirmed.insert(code);
-    }
-  } else {
-    WithoutDxcc.insert(resolution.Country);
-  }
-  // What this band and entry added last time, when that is kept.
-  const std::string** seen = nullptr;
+  // What this band and entry added before, when that is kept.
+  Seen::Entry* seen = nullptr;
   if (resolution.Entry >= 0) {
     auto found = std::find_if(seen_.begin(), seen_.end(),
                               [&band](const Seen& kept) { return kept.band == band; });
@@ -384,14 +433,46 @@ void Summary::Add(const QsoCheck& check, const Resolution& resolution) {
     }
     if (found != seen_.end()) {
       const auto entry = static_cast<std::size_t>(resolution.Entry);
-      if (found->entities.size() <= entry) found->entities.resize(entry + 1);
-      seen = &found->entities[entry];
-      if (*seen != nullptr && **seen == resolution.Country) return;
+      if (found->entries.size() <= entry) found->entries.resize(entry + 1);
+      seen = &found->entries[entry];
     }
   }
+  // DXCC entities by code; an entity of the WAE list only apart, by name, and deleted entities
+  // apart, by code.
+  if (resolution.WaeOnly) WaeOnly.insert(resolution.Country);
+  if (resolution.Dxcc) {
+    const int code = *resolution.Dxcc;
+    const bool deleted = resolution.DeletedEntity;
+    if (deleted) DeletedNames.insert(resolution.DxccEntity);
+    const std::string_view group = ModeGroup(check.Mode);
+    const auto bit = static_cast<std::uint8_t>(
+        1U << static_cast<unsigned>(std::find(kModeGroups.begin(), kModeGroups.end(), group) -
+                                    kModeGroups.begin()));
+    // Counted already for this band, mode group and confirmation: the sets hold the code.
+    const bool counted = seen != nullptr && seen->dxcc == code && (seen->worked & bit) != 0 &&
+                         (!check.Confirmed || (seen->confirmed & bit) != 0);
+    if (!counted) {
+      const std::string groupName(group);
+      for (Dxcc* counting :
+           {deleted ? &DeletedEntities : &DxccEntities,
+            deleted ? &DeletedByBand[band] : &DxccByBand[band],
+            deleted ? &DeletedByModeGroup[groupName] : &DxccByModeGroup[groupName]}) {
+        counting->Worked.insert(code);
+        if (check.Confirmed) counting->Confirmed.insert(code);
+      }
+      if (seen != nullptr) {
+        if (seen->dxcc != code) *seen = {seen->entity, code, 0, 0};
+        seen->worked |= bit;
+        if (check.Confirmed) seen->confirmed |= bit;
+      }
+    }
+  } else {
+    WithoutDxcc.insert(resolution.Country);
+  }
+  if (seen != nullptr && seen->entity != nullptr && *seen->entity == resolution.Country) return;
   Entities.insert(resolution.Country);
   const auto inBand = EntitiesByBand[band].insert(resolution.Country).first;
-  if (seen != nullptr) *seen = &*inBand;
+  if (seen != nullptr) seen->entity = &*inBand;
 }
 
 std::string_view ModeGroup(std::string_view mode) {
@@ -440,7 +521,7 @@ std::vector<std::string> SummaryLines(const Summary& summary) {
     for (const auto& [band, dxcc] : byBand) {
       lines.push_back("  " + (band.empty() ? std::string("no band") : band) + ": " + counts(dxcc));
     }
-    for (const std::string_view group : {"CW", "phone", "data", ""}) {
+    for (const std::string_view group : kModeGroups) {
       const auto found = byModeGroup.find(std::string(group));
       if (found == byModeGroup.end()) continue;
       lines.push_back("  " + (group.empty() ? std::string("no mode") : std::string(group)) + ": " +

@@ -24,15 +24,19 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "adif/adif_reader.h"
 #include "adif/adif_writer.h"
+#include "base/hash.h"
+#include "dxcc/dxcc_table.h"
 #include "geo/paths.h"
 #include "lookup/resolver.h"
 
@@ -106,8 +110,21 @@ class Checker {
              const EntityZones* zones = nullptr);
 
  private:
+  // The table's entity of a COUNTRY as the log writes it (FindDxccEntity), or null.
+  const DxccTableEntity* NamedEntity(std::string_view country);
+
+  // The hash of the names kept, looked up by the log's text without a copy.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return static_cast<std::size_t>(Fnv1a64(name));
+    }
+  };
+
   CheckOptions options_;
   std::optional<PathFinder> mine_;  // from the operator's locator
+  // By the COUNTRY as written.
+  std::unordered_map<std::string, const DxccTableEntity*, NameHash, std::equal_to<>> namedEntities_;
   std::map<std::pair<double, double>, Paths> toEntities_;
   std::map<std::string, Paths, std::less<>> toSquares_;  // by the square in capitals
 };
@@ -142,16 +159,25 @@ struct Summary {
   void Add(const QsoCheck& check, const Resolution& resolution);
 
  private:
-  // The entity last added for each entry number, per band (the first kBandsSeen bands met):
-  // a log meets the same entities on the same bands again and again, and Add then skips both
-  // sets, which hold the entity already.
+  // What Add added last for each entry number, per band (the first kBandsSeen bands met): a
+  // log meets the same entities on the same bands again and again, and Add then skips the sets
+  // that hold the entity and its DXCC code already.
   static constexpr std::size_t kBandsSeen = 64;
   struct Seen {
+    struct Entry {
+      const std::string* entity = nullptr;  // the entity last added; null before the first
+      int dxcc = 0;                         // the DXCC code counted, with:
+      std::uint8_t worked = 0;              // the mode groups (bits in kModeGroups' order)
+      std::uint8_t confirmed = 0;           // the mode groups it was counted confirmed in
+    };
     std::string band;
-    std::vector<const std::string*> entities;  // by entry number; null before the first
+    std::vector<Entry> entries;  // by entry number
   };
   std::vector<Seen> seen_;
 };
+
+// The groups of modes for awards, in the order of the summary.
+inline constexpr std::array<std::string_view, 4> kModeGroups = {"CW", "phone", "data", ""};
 
 // The group of a MODE for awards: "CW", "phone" (SSB, AM, FM, DIGITALVOICE), "data" (any other
 // mode) or "" when the QSO has none.

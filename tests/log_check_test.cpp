@@ -442,4 +442,98 @@ TEST(LogCheck, SummaryListsWhatEveryQsoAddsWhateverItMetBefore) {
   EXPECT_EQ(summary.QsosRead, 3000U);
 }
 
+// Everything a check says, as one text, so that two checks compare whole.
+std::string Said(const QsoCheck& check) {
+  std::string text = check.Call + "|" + check.Date + "|" + check.Time + "|" + check.Band + "|" +
+                     check.Mode + "|" + (check.Confirmed ? "confirmed" : "-") + "|" +
+                     std::string(VerdictText(check.Overall));
+  auto add = [&text](const FieldCheck& field) {
+    text += "|" + field.InLog.value_or("(none)") + ">" + field.Resolved + ":" +
+            std::string(VerdictText(field.Result));
+  };
+  for (const FieldCheck& field : check.Fields) add(field);
+  add(check.Dxcc);
+  text += "|" + std::to_string(static_cast<int>(check.PathTo));
+  if (check.Path) {
+    text += "|" + std::to_string(check.Path->ShortBearing) + "/" +
+            std::to_string(check.Path->ShortDistance);
+  }
+  return text + "|" + Changes(check) + (check.Changes.Overwrite ? "overwrite" : "");
+}
+
+TEST(LogCheck, OneCheckerOverALogGivesWhatAFreshOneGivesForEachQso) {
+  // A run checks every QSO with one Checker, which keeps what it met (names, squares, paths,
+  // the storage of the changes): each QSO, met after the others, gets what a Checker of its
+  // own gives it.
+  const EntityZones usZones{{3, 4, 5}, {6, 7, 8}};
+  Resolution unresolved;
+  unresolved.Status = ResolutionStatus::NotResolvable;
+  const std::pair<const char*, Resolution> qsos[] = {
+      {"<CALL:4>W1AW<BAND:3>20m", UnitedStates()},  // every change
+      {"<CALL:4>W1AW<COUNTRY:13>United States<CONT:2>NA<CQZ:1>5<ITUZ:1>8<DXCC:3>291"
+       "<GRIDSQUARE:4>FN31<DISTANCE:4>5500<ANT_AZ:3>290",
+       UnitedStates()},  // few or none
+      {"<CALL:4>W1AW<COUNTRY:13>UNITED STATES<CQZ:1>3", UnitedStates()},
+      {"<CALL:4>W1AW<COUNTRY:13>united states<GRIDSQUARE:4>FN31", UnitedStates()},
+      {"<CALL:6>DL1ABC<COUNTRY:13>United States<CQZ:1>3", Germany()},
+      {"<CALL:6>DL1ABC<COUNTRY:7>Merica!<GRIDSQUARE:6>JO62qm", Germany()},
+      {"<CALL:4>W1AW<COUNTRY:7>Merica!<MY_GRIDSQUARE:4>JO01<GRIDSQUARE:4>FN31", UnitedStates()},
+      {"<CALL:4>I1AA<COUNTRY:6>Sicily<MODE:3>SSB<QSL_RCVD:1>Y", Sicily()},
+      {"<CALL:4>I1AA<COUNTRY:5>Italy<MODE:2>CW", Sicily()},
+      {"<CALL:4>I1AA<GRIDSQUARE:4>jo62", Sicily()},
+      {"<CALL:4>XX1X<COUNTRY:6>Canada", unresolved},
+      {"<CALL:6>DL1ABC<COUNTRY:6>Canada<DXCC:1>1<BAND:3>40M", Germany()},
+      {"<CALL:4>W1AW", UnitedStates()},
+  };
+  for (const bool overwrite : {false, true}) {
+    const CheckOptions options{"JO01", overwrite};
+    Checker checker(options);
+    QsoCheck check;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const auto& [fields, resolution] : qsos) {
+        SCOPED_TRACE(std::string(fields) + (overwrite ? ", overwrite" : ""));
+        const adif::Qso qso = Qso(fields);
+        checker.Check(qso, resolution, check, &usZones);
+        EXPECT_EQ(Said(check), Said(CheckQso(qso, resolution, options, &usZones)));
+      }
+    }
+  }
+}
+
+TEST(LogCheck, SummaryCountsDxccCodesOfEveryQsoWhateverItMetBefore) {
+  // Entries met again on the same band and mode group, confirmed and not, on more bands than
+  // the summary keeps track of, and entry numbers that answer with two codes: the DXCC sets are
+  // those of every QSO added, as a plain walk over them gives.
+  Summary summary;
+  std::map<std::string, std::pair<std::set<int>, std::set<int>>> expected;  // worked, confirmed
+  const char* const modes[] = {"CW", "SSB", "FT8", "", "usb"};
+  for (int i = 0; i < 4000; ++i) {
+    Resolution r;
+    r.Status = i % 19 == 0 ? ResolutionStatus::NotResolvable : ResolutionStatus::Resolved;
+    r.Entry = i % 43 == 0 ? -1 : i % 29;
+    r.Country = "Entity " + std::to_string(i % 29);
+    r.Dxcc = 100 + i % 29 + (i % 11 == 0 ? 300 : 0);
+    QsoCheck check;
+    check.Band = std::to_string(i % 83) + "m";
+    check.Mode = modes[(i / 3) % 5];
+    check.Confirmed = i % 4 == 0 || i % 13 == 0;
+    summary.Add(check, r);
+    if (r.Status != ResolutionStatus::Resolved) continue;
+    for (const std::string& key :
+         {std::string("all"), "band " + check.Band, "mode " + std::string(ModeGroup(check.Mode))}) {
+      expected[key].first.insert(*r.Dxcc);
+      if (check.Confirmed) expected[key].second.insert(*r.Dxcc);
+    }
+  }
+  std::map<std::string, std::pair<std::set<int>, std::set<int>>> counted;
+  counted["all"] = {summary.DxccEntities.Worked, summary.DxccEntities.Confirmed};
+  for (const auto& [band, dxcc] : summary.DxccByBand) {
+    counted["band " + band] = {dxcc.Worked, dxcc.Confirmed};
+  }
+  for (const auto& [group, dxcc] : summary.DxccByModeGroup) {
+    counted["mode " + group] = {dxcc.Worked, dxcc.Confirmed};
+  }
+  EXPECT_EQ(counted, expected);
+}
+
 }  // namespace
