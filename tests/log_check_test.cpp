@@ -320,6 +320,9 @@ TEST(LogCheck, SummaryCountsDxccEntitiesWorkedAndConfirmedPerBandAndModeGroup) {
   summary.Add(CheckQso(Qso("<CALL:4>I1AA<BAND:3>20m"), italy, {}), italy);
   const std::vector<std::string> lines = SummaryLines(summary);
   const std::vector<std::string> dxcc(lines.end() - 9, lines.end());
+  const std::string deleted =
+      "deleted DXCC entities (not counted above): worked 2, confirmed 1: "
+      "CANAL ZONE; PAPUA TERRITORY";
   EXPECT_EQ(dxcc, (std::vector<std::string>{
                       "DXCC entities: worked 2, confirmed 2",
                       "  20m: worked 2, confirmed 1",
@@ -363,13 +366,15 @@ TEST(LogCheck, SummaryCountsDeletedEntitiesApart) {
   const std::vector<std::string> lines = SummaryLines(summary);
   ASSERT_GE(lines.size(), 9U);
   const std::vector<std::string> dxcc(lines.end() - 9, lines.end());
+  const std::string deleted =
+      "deleted DXCC entities (not counted above): worked 2, confirmed 1: "
+      "CANAL ZONE; PAPUA TERRITORY";
   EXPECT_EQ(dxcc, (std::vector<std::string>{
                       "DXCC entities: worked 1, confirmed 1",
                       "  20m: worked 1, confirmed 1",
                       "  CW: worked 1, confirmed 1",
                       "WAE-only entities worked (not counted above): 0",
-                      "deleted DXCC entities (not counted above): worked 2, confirmed 1: "
-                      "CANAL ZONE; PAPUA TERRITORY",
+                      deleted,
                       "  20m: worked 1, confirmed 1",
                       "  40m: worked 2, confirmed 0",
                       "  CW: worked 1, confirmed 1",
