@@ -61,9 +61,15 @@ std::optional<int> DxccCode(std::string_view entityName) {
 }
 
 std::string_view DxccEntityName(int code) {
-  for (const DxccTableEntity& entity : Rows())
-    if (entity.Code == code && !entity.WaeOnly) return entity.Name;
-  return {};
+  // By code, the first entity of each that is not WAE-only; made once.
+  static const auto byCode = [] {
+    std::unordered_map<int, std::string_view> names;
+    for (const DxccTableEntity& entity : Rows())
+      if (!entity.WaeOnly) names.emplace(entity.Code, entity.Name);
+    return names;
+  }();
+  const auto found = byCode.find(code);
+  return found == byCode.end() ? std::string_view() : found->second;
 }
 
 std::string WrittenEntityName(std::string_view listName) {
