@@ -20,15 +20,8 @@ int DatedResolver::EntryOfCode(int code) const {
     // a prefix entry before an exact call's.
     std::unordered_map<int, std::pair<int, int>> best;  // code: rank, entry
     for (int i = 0; i < countryFile_.EntryCount(); ++i) {
-      Resolution entry;
-      entry.Status = ResolutionStatus::Resolved;
-      entry.Entry = i;
-      try {
-        countryFile_.Describe(entry);
-      } catch (const std::exception&) {
-        continue;
-      }
-      if (!entry.Dxcc) continue;
+      const EntryFacts& entry = FactsOf(i);
+      if (entry.Fails || !entry.Dxcc) continue;
       const int rank = (entry.WaeOnly ? 2 : 0) + (entry.ExactEntry ? 1 : 0);
       const auto [at, added] = best.try_emplace(*entry.Dxcc, rank, i);
       if (!added && rank < at->second.first) at->second = {rank, i};
@@ -49,7 +42,9 @@ const DatedResolver::EntryFacts& DatedResolver::FactsOf(int entry) const {
     described.Entry = entry;
     try {
       countryFile_.Describe(described);
-      facts.Code = described.Dxcc.value_or(0);
+      facts.Dxcc = described.Dxcc;
+      facts.WaeOnly = described.WaeOnly;
+      facts.ExactEntry = described.ExactEntry;
       facts.ItuZone = described.ItuZone;
       facts.UtcOffset = described.UtcOffset;
     } catch (const std::exception&) {
@@ -77,7 +72,7 @@ DatedResolver::Match DatedResolver::Find(std::string_view call, Time when) const
   // The call's own entry in the country file when it is of the same entity, for its zones.
   const int adif = out.ClubLog.Adif();
   if (r.Status == ResolutionStatus::Resolved) {
-    if (FactsOf(r.Entry).Code != adif) r.Entry = EntryOfCode(adif);
+    if (FactsOf(r.Entry).Dxcc.value_or(0) != adif) r.Entry = EntryOfCode(adif);
   } else {
     r.Entry = EntryOfCode(adif);
   }

@@ -72,16 +72,19 @@ class DatedResolver {
  private:
   // The country file's entry of a DXCC code, or -1.
   int EntryOfCode(int code) const;
-  // What a country-file entry gives a call of Club Log's: its DXCC code (0 for none), its ITU
-  // zone and UTC offset; whether describing it fails (Describe then throws again).
+  // What a country-file entry gives a call of Club Log's and EntryOfCode: its DXCC code, its
+  // ITU zone and UTC offset, whether it is WAE-only or an exact call's; whether describing it
+  // fails (Describe then throws again).
   struct EntryFacts {
     bool Known = false;  // worked out yet
     bool Fails = false;
-    int Code = 0;
+    std::optional<int> Dxcc;
+    bool WaeOnly = false;
+    bool ExactEntry = false;
     std::optional<int> ItuZone;
     std::optional<double> UtcOffset;
   };
-  // Worked out when the entry first answers.
+  // Worked out when the entry first answers, or for every entry by EntryOfCode.
   const EntryFacts& FactsOf(int entry) const;
 
   const Resolver& countryFile_;
