@@ -281,10 +281,11 @@ std::string_view ResolveRecords::KeptColumns(Span span) const {
 }
 
 std::string_view ResolveRecords::DatedColumns(clublog::DatedResolver::Match& match) {
-  auto found = datedSpans_.find(match.Key);
+  const clublog::DatedResolver::EntityKey key = dated_->KeyOf(match);
+  auto found = datedSpans_.find(key);
   if (found == datedSpans_.end()) {
     dated_->Describe(match);
-    found = datedSpans_.emplace(match.Key, KeepColumns(match.Result)).first;
+    found = datedSpans_.emplace(key, KeepColumns(match.Result)).first;
   }
   return KeptColumns(found->second);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -119,7 +120,10 @@ class ResolveRecords {
   std::vector<std::optional<Span>> entrySpans_;
   std::string entryColumns_;
   std::set<std::string, std::less<>> withoutDxcc_;  // the entities warned of, once each
-  std::map<std::tuple<std::uintptr_t, int, int>, Span> datedSpans_;  // by Club Log's answer
+  // By what decides the columns of Club Log's answer: the many exceptions of a place share
+  // them.
+  std::unordered_map<clublog::DatedResolver::EntityKey, Span, clublog::DatedResolver::EntityKeyHash>
+      datedSpans_;
   std::optional<std::string> noEntity_[2];  // from the country file, from Club Log
 };
 

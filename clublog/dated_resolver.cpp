@@ -1,5 +1,8 @@
 #include "clublog/dated_resolver.h"
 
+#include <bit>
+
+#include "base/hash.h"
 #include "dxcc/dxcc_table.h"
 #include "geo/locator.h"
 
@@ -17,15 +20,8 @@ int DatedResolver::EntryOfCode(int code) const {
     // a prefix entry before an exact call's.
     std::unordered_map<int, std::pair<int, int>> best;  // code: rank, entry
     for (int i = 0; i < countryFile_.EntryCount(); ++i) {
-      Resolution entry;
-      entry.Status = ResolutionStatus::Resolved;
-      entry.Entry = i;
-      try {
-        countryFile_.Describe(entry);
-      } catch (const std::exception&) {
-        continue;
-      }
-      if (!entry.Dxcc) continue;
+      const EntryFacts& entry = FactsOf(i);
+      if (entry.Fails || !entry.Dxcc) continue;
       const int rank = (entry.WaeOnly ? 2 : 0) + (entry.ExactEntry ? 1 : 0);
       const auto [at, added] = best.try_emplace(*entry.Dxcc, rank, i);
       if (!added && rank < at->second.first) at->second = {rank, i};
@@ -36,22 +32,26 @@ int DatedResolver::EntryOfCode(int code) const {
   return found == entryOfCode_->end() ? -1 : found->second;
 }
 
-int DatedResolver::CodeOfEntry(int entry) const {
-  if (codeOfEntry_.empty())
-    codeOfEntry_.assign(static_cast<std::size_t>(countryFile_.EntryCount()), -1);
-  int& code = codeOfEntry_.at(static_cast<std::size_t>(entry));
-  if (code < 0) {
+const DatedResolver::EntryFacts& DatedResolver::FactsOf(int entry) const {
+  if (entryFacts_.empty()) entryFacts_.resize(static_cast<std::size_t>(countryFile_.EntryCount()));
+  EntryFacts& facts = entryFacts_.at(static_cast<std::size_t>(entry));
+  if (!facts.Known) {
+    facts.Known = true;
     Resolution described;
     described.Status = ResolutionStatus::Resolved;
     described.Entry = entry;
     try {
       countryFile_.Describe(described);
-      code = described.Dxcc.value_or(0);
+      facts.Dxcc = described.Dxcc;
+      facts.WaeOnly = described.WaeOnly;
+      facts.ExactEntry = described.ExactEntry;
+      facts.ItuZone = described.ItuZone;
+      facts.UtcOffset = described.UtcOffset;
     } catch (const std::exception&) {
-      code = 0;
+      facts.Fails = true;
     }
   }
-  return code;
+  return facts;
 }
 
 DatedResolver::Match DatedResolver::Find(std::string_view call, Time when) const {
@@ -72,7 +72,7 @@ DatedResolver::Match DatedResolver::Find(std::string_view call, Time when) const
   // The call's own entry in the country file when it is of the same entity, for its zones.
   const int adif = out.ClubLog.Adif();
   if (r.Status == ResolutionStatus::Resolved) {
-    if (CodeOfEntry(r.Entry) != adif) r.Entry = EntryOfCode(adif);
+    if (FactsOf(r.Entry).Dxcc.value_or(0) != adif) r.Entry = EntryOfCode(adif);
   } else {
     r.Entry = EntryOfCode(adif);
   }
@@ -81,6 +81,43 @@ DatedResolver::Match DatedResolver::Find(std::string_view call, Time when) const
   const CallRecord* record = out.ClubLog.Record;
   out.Key = {reinterpret_cast<std::uintptr_t>(record), out.ClubLog.Zone.value_or(0), r.Entry};
   return out;
+}
+
+DatedResolver::EntityKey DatedResolver::KeyOf(const Match& match) const {
+  EntityKey key;
+  key.FromClubLog = match.Result.FromClubLog;
+  if (!key.FromClubLog || match.Result.Status != ResolutionStatus::Resolved) return key;
+  if (match.Result.Entry >= 0) {
+    const EntryFacts& facts = FactsOf(match.Result.Entry);
+    key.EntryFails = facts.Fails;
+    key.ItuZone = facts.ItuZone;
+    if (facts.UtcOffset) key.UtcOffsetBits = std::bit_cast<std::uint64_t>(*facts.UtcOffset);
+  }
+  const Answer& answer = match.ClubLog;
+  key.Adif = answer.Adif();
+  key.CqZone = answer.CqZone();
+  if (const std::optional<double> lat = answer.Lat())
+    key.LatBits = std::bit_cast<std::uint64_t>(*lat);
+  if (const std::optional<double> eastLong = answer.Long()) {
+    key.LongBits = std::bit_cast<std::uint64_t>(*eastLong);
+  }
+  key.Name = answer.Name();
+  key.Prefix = answer.Prefix();
+  key.Continent = answer.Continent();
+  return key;
+}
+
+std::size_t DatedResolver::EntityKeyHash::operator()(const EntityKey& key) const {
+  // The name and the position tell most places apart.
+  std::uint64_t hash = Fnv1a64(key.Name);
+  auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 0x100000001b3ULL; };
+  mix(static_cast<std::uint64_t>(key.ItuZone.value_or(-1)));
+  mix(key.UtcOffsetBits.value_or(0));
+  mix(static_cast<std::uint64_t>(key.Adif));
+  mix(static_cast<std::uint64_t>(key.CqZone.value_or(-1)));
+  mix(key.LatBits.value_or(0));
+  mix(key.LongBits.value_or(0));
+  return static_cast<std::size_t>(hash);
 }
 
 void DatedResolver::Describe(Match& match) const {
@@ -92,10 +129,13 @@ void DatedResolver::Describe(Match& match) const {
   }
   // The country file's entity for the ITU zone and the UTC offset.
   if (r.Entry >= 0) {
-    Resolution entity = r;
-    countryFile_.Describe(entity);
-    r.ItuZone = entity.ItuZone;
-    r.UtcOffset = entity.UtcOffset;
+    const EntryFacts& facts = FactsOf(r.Entry);
+    if (facts.Fails) {
+      Resolution entity = r;
+      countryFile_.Describe(entity);  // throws its error
+    }
+    r.ItuZone = facts.ItuZone;
+    r.UtcOffset = facts.UtcOffset;
   }
   const Answer& answer = match.ClubLog;
   r.Key = answer.Record->Call;

@@ -42,6 +42,29 @@ class DatedResolver {
     std::tuple<std::uintptr_t, int, int> Key;
   };
   Match Find(std::string_view call, Time when) const;
+
+  // What Describe gives a resolved Match of Club Log's from, but for its Key and ExactEntry: the
+  // entity, its code, CQ zone, continent and position, and the ITU zone and UTC offset of the
+  // country file's entry. Calls of different exceptions of the same place have equal keys, so
+  // their columns can be made once. The views point into the Club Log data.
+  struct EntityKey {
+    std::optional<int> ItuZone;  // of the country file's entry
+    std::optional<std::uint64_t> UtcOffsetBits;
+    int Adif = 0;
+    std::optional<int> CqZone;
+    std::optional<std::uint64_t> LatBits;  // the position's bits: NaN equals itself
+    std::optional<std::uint64_t> LongBits;
+    std::string_view Name;
+    std::string_view Prefix;
+    std::string_view Continent;
+    bool FromClubLog = false;
+    bool EntryFails = false;  // Describe throws: such a key is never kept
+    bool operator==(const EntityKey&) const = default;
+  };
+  struct EntityKeyHash {
+    std::size_t operator()(const EntityKey& key) const;
+  };
+  EntityKey KeyOf(const Match& match) const;
   // Fills in the entity of a resolved Match. Throws Error as Resolver::Describe does.
   void Describe(Match& match) const;
 
@@ -51,14 +74,26 @@ class DatedResolver {
  private:
   // The country file's entry of a DXCC code, or -1.
   int EntryOfCode(int code) const;
-  // The DXCC code of a country-file entry, or 0.
-  int CodeOfEntry(int entry) const;
+  // What a country-file entry gives a call of Club Log's and EntryOfCode: its DXCC code, its
+  // ITU zone and UTC offset, whether it is WAE-only or an exact call's; whether describing it
+  // fails (Describe then throws again).
+  struct EntryFacts {
+    bool Known = false;  // worked out yet
+    bool Fails = false;
+    std::optional<int> Dxcc;
+    bool WaeOnly = false;
+    bool ExactEntry = false;
+    std::optional<int> ItuZone;
+    std::optional<double> UtcOffset;
+  };
+  // Worked out when the entry first answers, or for every entry by EntryOfCode.
+  const EntryFacts& FactsOf(int entry) const;
 
   const Resolver& countryFile_;
   std::optional<Matcher> matcher_;
   // Filled when first needed: most calls resolve in both to the same entity.
   mutable std::optional<std::unordered_map<int, int>> entryOfCode_;
-  mutable std::vector<int> codeOfEntry_;  // by entry, -1 before the entry first answers
+  mutable std::vector<EntryFacts> entryFacts_;  // by entry
 };
 
 }  // namespace corvane::clublog

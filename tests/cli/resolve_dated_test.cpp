@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -164,6 +165,92 @@ TEST_F(ResolveDated, ClubLogDecidesByEachLinesDateOrTheDefault) {
   EXPECT_EQ(rows[8][kLat], "40");
   EXPECT_EQ(rows[8][kLong], "-91");
   EXPECT_EQ(rows[8][kUtcOffset], "-5");
+}
+
+TEST_F(ResolveDated, EachCallOfALongRunAnswersAsItDoesAlone) {
+  // A run formats the columns of a place once and reuses them for every call of that place;
+  // calls whose places differ in any one field must not share them. Exceptions of one entity,
+  // each differing from the entity in one field, and a call whose exact entry in the country
+  // file gives another ITU zone and UTC offset.
+  std::string clubLog = corvane::testing::kClubLogFile;
+  const std::string exceptions =
+      "  <exception><call>K2AA</call><entity>UNITED STATES OF AMERICA</entity><adif>291</adif>"
+      "<cqz>5</cqz><cont>NA</cont><long>-91.00</long><lat>40.00</lat></exception>\n"
+      "  <exception><call>K2AB</call><adif>291</adif></exception>\n"
+      "  <exception><call>K2AC</call><entity>UNITED STATES OF AMERICA</entity><adif>291</adif>"
+      "<cqz>5</cqz><cont>NA</cont><long>-91.00</long><lat>41.00</lat></exception>\n"
+      "  <exception><call>K2AD</call><entity>UNITED STATES OF AMERICA</entity><adif>291</adif>"
+      "<cqz>5</cqz><cont>NA</cont><long>-92.00</long><lat>40.00</lat></exception>\n"
+      "  <exception><call>K2AE</call><entity>UNITED STATES OF AMERICA</entity><adif>291</adif>"
+      "<cqz>3</cqz><cont>NA</cont><long>-91.00</long><lat>40.00</lat></exception>\n"
+      "  <exception><call>K2AF</call><entity>UNITED STATES OF AMERICA</entity><adif>291</adif>"
+      "<cqz>5</cqz><cont>SA</cont><long>-91.00</long><lat>40.00</lat></exception>\n"
+      "  <exception><call>K2AG</call><entity>ALASKA</entity><adif>291</adif>"
+      "<cqz>5</cqz><cont>NA</cont><long>-91.00</long><lat>40.00</lat></exception>\n"
+      "  <exception><call>K2AH</call><entity>UNITED STATES OF AMERICA</entity><adif>6</adif>"
+      "<cqz>5</cqz><cont>NA</cont><long>-91.00</long><lat>40.00</lat></exception>\n";
+  clubLog.insert(clubLog.find("</exceptions>"), exceptions);
+  Write("cty.xml", clubLog);
+  std::string countryFile = CountryFile();
+  countryFile.insert(countryFile.rfind("</dict>"),
+                     "\t<key>K2AJ</key>\n\t<dict>\n"
+                     "\t\t<key>Country</key>\n\t\t<string>United States</string>\n"
+                     "\t\t<key>Prefix</key>\n\t\t<string>K</string>\n"
+                     "\t\t<key>CQZone</key>\n\t\t<integer>5</integer>\n"
+                     "\t\t<key>ITUZone</key>\n\t\t<integer>7</integer>\n"
+                     "\t\t<key>Continent</key>\n\t\t<string>XX</string>\n"
+                     "\t\t<key>Latitude</key>\n\t\t<real>1.0</real>\n"
+                     "\t\t<key>Longitude</key>\n\t\t<real>-2.0</real>\n"
+                     "\t\t<key>GMTOffset</key>\n\t\t<real>-8.0</real>\n"
+                     "\t\t<key>ExactCallsign</key>\n\t\t<true/>\n\t</dict>\n");
+  Write("cty.plist", countryFile);
+  ASSERT_EQ(Run("rebuild").status, 0);
+
+  const std::vector<std::string> calls = {"K2AA",
+                                          "K2AB",
+                                          "K2AC",
+                                          "K2AD",
+                                          "K2AE",
+                                          "K2AF",
+                                          "K2AG",
+                                          "K2AH",
+                                          "K2AJ",
+                                          "K1ABC",
+                                          "K2AA",
+                                          "K1ABC 1990-01-01",
+                                          "K2AJ",
+                                          "K2ZZ",
+                                          "VK9AB 1975-06-01",
+                                          "VK9AB 1976-06-01"};
+  std::string input;
+  for (const std::string& call : calls) input += call + "\n";
+  const std::string options = "resolve --format tsv --grid JO01 --date 2020-01-01";
+  const Result together = Run(options, input);
+  ASSERT_EQ(together.status, 0) << together.err;
+  const auto rows = Rows(together.out);
+  ASSERT_EQ(rows.size(), calls.size()) << together.out;
+  // The local time and the grey line are those of the moment of each run.
+  const std::size_t localTime = 10;
+  const std::size_t greyLine = corvane::cli::ResolveColumns().size() - 1;
+  std::set<std::vector<std::string>> distinct;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    SCOPED_TRACE(calls[i]);
+    const Result alone = Run(options, calls[i] + "\n");
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    auto expected = Rows(alone.out).at(0);
+    auto row = rows[i];
+    for (auto* fields : {&expected, &row}) {
+      fields->at(localTime).clear();
+      fields->at(greyLine).clear();
+    }
+    EXPECT_EQ(row, expected);
+    row[kCall].clear();
+    distinct.insert(row);
+  }
+  // The places differ in their columns: of the 16 calls, K2AB (the entity's own fields), K2ZZ
+  // (the prefix's), K1ABC in 1990 (before its zone exception), the second K2AA and the second
+  // K2AJ repeat K2AA's or K2AJ's.
+  EXPECT_EQ(distinct.size(), 11U);
 }
 
 TEST_F(ResolveDated, TheCompressedFileServesAsThePlainOne) {
