@@ -73,7 +73,7 @@ class Workspace {
     if (size == kTenThousand) {
       CutCountryFile(full, target, kCutEntries);
     } else {
-      const fs::path source = size == kSample ? fs::path(CORVANE_SAMPLE_COUNTRY_FILE) : full;
+      const fs::path source = size == kSample ? fs::path(CORVANE_BENCH_SAMPLE_FILE) : full;
       fs::copy_file(source, target, fs::copy_options::overwrite_existing);
     }
     appDir = dir.string() + "/";

@@ -12,6 +12,11 @@ add_library(corvane::options ALIAS corvane_options)
 target_compile_options(corvane_options INTERFACE
   -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wformat=2 -Wundef
   -Wcast-qual -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -Wextra-semi)
+# GCC 12 warns wrongly about overlapping copies inside std::string when it optimises (GCC bug
+# 105329): the release builds of Linux and Windows would fail on library code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(corvane_options INTERFACE -Wno-restrict)
+endif()
 if(CORVANE_WARNINGS_AS_ERRORS)
   target_compile_options(corvane_options INTERFACE -Werror)
 endif()

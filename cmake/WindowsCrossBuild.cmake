@@ -31,10 +31,6 @@ add_link_options(-static)
 # with it.
 set(CORVANE_HOST_DRIVE "Z:")
 
-# MinGW's GCC 12 warns wrongly about overlapping copies inside std::string at -O2 (GCC bug
-# 105329); the same code is clean with the Linux compiler and its sanitizers.
-add_compile_options(-Wno-restrict)
-
 # zlib (Debian's libz-mingw-w64-dev), for Club Log's cty.xml.gz: linked in as the run-time
 # libraries are, so that corvane-cli.exe needs no zlib1.dll beside it.
 set(ZLIB_USE_STATIC_LIBS ON)
