@@ -1,6 +1,5 @@
 #include "dxcc/dxcc_table.h"
 
-#include <array>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -16,15 +15,7 @@ constexpr DxccTableEntity kEntities[] = {
 
 constexpr std::span<const DxccTableEntity> Rows() { return kEntities; }
 
-// Hashes names compared without copying the text looked up.
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const {
-    return std::hash<std::string_view>()(name);
-  }
-};
-using NameIndex =
-    std::unordered_map<std::string, const DxccTableEntity*, NameHash, std::equal_to<>>;
+using NameIndex = std::unordered_map<std::string, const DxccTableEntity*>;
 
 // The entities by their names compared, both spellings.
 const NameIndex& ByName() {
@@ -59,18 +50,10 @@ std::string ComparableEntityName(std::string_view name) {
 }
 
 const DxccTableEntity* FindDxccEntity(std::string_view entityName) {
-  // The name compared, built on the stack: the table's names are far shorter than the buffer,
-  // and a longer name is none of them.
-  std::array<char, 96> key;
-  std::size_t size = 0;
-  for (const char c : entityName) {
-    if (!CountsInEntityName(c)) continue;
-    if (size == key.size()) return nullptr;
-    key[size++] = UpperCase(c);
-  }
-  if (size == 0) return nullptr;
+  const std::string key = ComparableEntityName(entityName);
+  if (key.empty()) return nullptr;
   const auto& byName = ByName();
-  const auto found = byName.find(std::string_view(key.data(), size));
+  const auto found = byName.find(key);
   return found == byName.end() ? nullptr : found->second;
 }
 
