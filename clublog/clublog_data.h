@@ -3,8 +3,11 @@
 // Club Log's country data ("cty.xml"): entities, exceptions by whole call, prefixes, invalid
 // operations and zone exceptions, each valid from an optional start to an optional end.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,35 +27,66 @@ struct Period {
   bool Holds(Time when) const { return Start <= when && when <= End; }
 };
 
+// Where the records' texts are kept: in blocks that never move, so that the records' views into
+// them stay valid as long as the data do, moved or not. A copy of the data would view the
+// original's blocks: the data cannot be copied.
+class TextStore {
+ public:
+  // Keeps a copy of `text`; its view.
+  std::string_view Keep(std::string_view text) {
+    if (text.size() > free_) {
+      const std::size_t size = std::max(kBlockSize, text.size());
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+      next_ = blocks_.back().get();
+      free_ = size;
+    }
+    if (text.empty()) return {};
+    std::memcpy(next_, text.data(), text.size());
+    const std::string_view kept(next_, text.size());
+    next_ += text.size();
+    free_ -= text.size();
+    return kept;
+  }
+  // Keeps a block whose texts the records view where they stand (a kept copy read whole).
+  void Take(std::unique_ptr<char[]> block) { blocks_.push_back(std::move(block)); }
+
+ private:
+  static constexpr std::size_t kBlockSize = std::size_t{64} << 10;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;  // where Keep writes next, with free_ bytes left there
+  std::size_t free_ = 0;
+};
+
 // An entity, or what an exception or a prefix says of a call: a field the file leaves out stays
-// empty (an exception or a prefix then takes it from its entity).
+// empty (an exception or a prefix then takes it from its entity). Texts are views into the
+// data's Texts.
 struct Place {
-  int Adif = 0;      // the ADIF DXCC entity code; 0 for none
-  std::string Name;  // the entity's name, as the file writes it
+  int Adif = 0;           // the ADIF DXCC entity code; 0 for none
+  std::string_view Name;  // the entity's name, as the file writes it
   std::optional<int> CqZone;
-  std::string Continent;
+  std::string_view Continent;
   std::optional<double> Lat;   // degrees, north positive
   std::optional<double> Long;  // degrees, east positive
   Period When;
 };
 
 struct Entity : Place {
-  std::string Prefix;
+  std::string_view Prefix;
   bool Deleted = false;
 };
 
 // An exception (Call is a whole call) or a prefix (Call is the prefix).
 struct CallRecord : Place {
-  std::string Call;
+  std::string_view Call;
 };
 
 struct InvalidOperation {
-  std::string Call;
+  std::string_view Call;
   Period When;
 };
 
 struct ZoneException {
-  std::string Call;
+  std::string_view Call;
   int Zone = 0;
   Period When;
 };
@@ -66,6 +100,7 @@ struct ClubLogData {
   std::vector<ZoneException> ZoneExceptions;
   // Empty when the file was read; otherwise why it was not, and the rest is empty.
   std::string Problem;
+  TextStore Texts;  // what the records' texts view
 };
 
 // An ISO 8601 date and time with its offset, as the file writes them

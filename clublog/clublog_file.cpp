@@ -202,8 +202,8 @@ class ClubLogWalk final : public platform::XmlHandler {
       return false;
     }
     place.Adif = adif.value_or(0);
-    place.Name = Text(name);
-    place.Continent = UpperCase(Text(Field::Continent));
+    place.Name = out_.Texts.Keep(Text(name));
+    place.Continent = out_.Texts.Keep(UpperCase(Text(Field::Continent)));
     return true;
   }
 
@@ -212,7 +212,7 @@ class ClubLogWalk final : public platform::XmlHandler {
       case Section::Entities: {
         Entity entity;
         if (!Need(Field::Adif, record) || !ReadPlace(entity, Field::Name)) return false;
-        entity.Prefix = Text(Field::Prefix);
+        entity.Prefix = out_.Texts.Keep(Text(Field::Prefix));
         const std::string deleted = UpperCase(Text(Field::Deleted));
         entity.Deleted = deleted == "TRUE" || deleted == "1" || deleted == "YES";
         out_.Entities.push_back(std::move(entity));
@@ -222,7 +222,7 @@ class ClubLogWalk final : public platform::XmlHandler {
       case Section::Prefixes: {
         CallRecord call;
         if (!Need(Field::Call, record) || !ReadPlace(call, Field::Entity)) return false;
-        call.Call = UpperCase(Text(Field::Call));
+        call.Call = out_.Texts.Keep(UpperCase(Text(Field::Call)));
         (section_ == Section::Exceptions ? out_.Exceptions : out_.Prefixes)
             .push_back(std::move(call));
         return true;
@@ -230,7 +230,7 @@ class ClubLogWalk final : public platform::XmlHandler {
       case Section::Invalid: {
         InvalidOperation invalid;
         if (!Need(Field::Call, record) || !When(invalid.When)) return false;
-        invalid.Call = UpperCase(Text(Field::Call));
+        invalid.Call = out_.Texts.Keep(UpperCase(Text(Field::Call)));
         out_.Invalid.push_back(std::move(invalid));
         return true;
       }
@@ -241,7 +241,7 @@ class ClubLogWalk final : public platform::XmlHandler {
             !WholeNumber(Field::Zone, number) || !When(zone.When)) {
           return false;
         }
-        zone.Call = UpperCase(Text(Field::Call));
+        zone.Call = out_.Texts.Keep(UpperCase(Text(Field::Call)));
         zone.Zone = *number;
         out_.ZoneExceptions.push_back(std::move(zone));
         return true;

@@ -7,18 +7,14 @@
 
 namespace corvane::clublog {
 
-namespace {
-const std::string kNone;
-}  // namespace
-
-const std::string& Answer::Name() const {
+std::string_view Answer::Name() const {
   return !Record->Name.empty() || OfEntity == nullptr ? Record->Name : OfEntity->Name;
 }
 std::optional<int> Answer::CqZone() const {
   if (Zone) return Zone;
   return Record->CqZone || OfEntity == nullptr ? Record->CqZone : OfEntity->CqZone;
 }
-const std::string& Answer::Continent() const {
+std::string_view Answer::Continent() const {
   return !Record->Continent.empty() || OfEntity == nullptr ? Record->Continent
                                                            : OfEntity->Continent;
 }
@@ -28,7 +24,9 @@ std::optional<double> Answer::Lat() const {
 std::optional<double> Answer::Long() const {
   return Record->Long || OfEntity == nullptr ? Record->Long : OfEntity->Long;
 }
-const std::string& Answer::Prefix() const { return OfEntity == nullptr ? kNone : OfEntity->Prefix; }
+std::string_view Answer::Prefix() const {
+  return OfEntity == nullptr ? std::string_view() : OfEntity->Prefix;
+}
 
 template <typename Record>
 Matcher::Index Matcher::IndexOf(const std::vector<Record>& records) {

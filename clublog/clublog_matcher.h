@@ -35,13 +35,13 @@ struct Answer {
 
   // For Resolved: the record's fields, those it lacks from its entity.
   int Adif() const { return Record->Adif; }
-  const std::string& Name() const;
+  std::string_view Name() const;
   std::optional<int> CqZone() const;
-  const std::string& Continent() const;
+  std::string_view Continent() const;
   std::optional<double> Lat() const;
   std::optional<double> Long() const;  // east positive
   // The entity's prefix, or empty.
-  const std::string& Prefix() const;
+  std::string_view Prefix() const;
 };
 
 class Matcher {

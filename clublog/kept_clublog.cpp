@@ -1,9 +1,10 @@
 // Club Log's data kept between runs (countrydata/kept_copy.h), as a compact text file:
 //
-//   corvane clublog 1
+//   corvane clublog 2
 //   <the file's full path>
 //   <its version, as platform::IdentityOf gives it>
 //   <the file's own date>
+//   <entities> TAB <exceptions> TAB <prefixes> TAB <invalid operations> TAB <zone exceptions>
 //   E TAB adif TAB name TAB cqz TAB cont TAB lat TAB long TAB start TAB end TAB prefix TAB deleted
 //   X TAB adif TAB entity TAB cqz TAB cont TAB lat TAB long TAB start TAB end TAB call
 //   P ... as X, for a prefix
@@ -11,7 +12,9 @@
 //   Z TAB call TAB zone TAB start TAB end
 //   end <the number of record lines> <checksum>
 //
-// Empty fields are absent values; times are seconds since 1970.
+// Empty fields are absent values; times are seconds since 1970. The numbers of records of each
+// kind come first, so that each kind's records are stored at once; the records' texts are views
+// into the copy as it was read.
 
 #include <algorithm>
 #include <optional>
@@ -25,7 +28,7 @@ namespace corvane::clublog {
 namespace {
 
 // A copy of a 10 MB file takes about a third of the bound.
-constexpr KeptKind kKeptClubLog{"clublog-", "corvane clublog 1", std::size_t{64} << 20};
+constexpr KeptKind kKeptClubLog{"clublog-", "corvane clublog 2", std::size_t{64} << 20};
 
 bool ReadTime(std::string_view text, Time& out) {
   std::optional<Time> time;
@@ -44,7 +47,6 @@ bool ReadPlace(std::string_view& line, Place& place) {
   if (!ReadKeptNumber(NextKeptField(line), adif)) return false;
   place.Adif = adif.value_or(0);
   place.Name = NextKeptField(line);
-  place.Continent.clear();
   return ReadKeptNumber(NextKeptField(line), place.CqZone) &&
          (place.Continent = NextKeptField(line), true) &&
          ReadKeptNumber(NextKeptField(line), place.Lat) &&
@@ -122,19 +124,41 @@ bool ReadRecord(std::string_view line, ClubLogData& data) {
   return line.empty();
 }
 
-// The data of a copy's lines; empty when one is damaged.
-std::optional<ClubLogData> DataOf(const KeptLines& kept) {
+// The data of a copy's lines, viewing them; empty when one is damaged.
+std::optional<ClubLogData> DataOf(KeptText& kept) {
   std::string_view lines = kept.Lines;
   std::string_view line;
   ClubLogData data;
   if (!NextKeptLine(lines, line)) return std::nullopt;
   data.Date = line;
-  std::size_t count = 0;
+  // The number of records of each kind, which add up to the count of the last line.
+  std::size_t counts[5] = {};
+  std::size_t sum = 0;
+  if (!NextKeptLine(lines, line)) return std::nullopt;
+  for (std::size_t& count : counts) {
+    std::optional<std::size_t> number;
+    if (!ReadKeptNumber(NextKeptField(line), number) || !number || *number > kept.Count) {
+      return std::nullopt;
+    }
+    count = *number;
+    sum += count;
+  }
+  if (!line.empty() || sum != kept.Count) return std::nullopt;
+  data.Entities.reserve(counts[0]);
+  data.Exceptions.reserve(counts[1]);
+  data.Prefixes.reserve(counts[2]);
+  data.Invalid.reserve(counts[3]);
+  data.ZoneExceptions.reserve(counts[4]);
+
   while (NextKeptLine(lines, line)) {
     if (!ReadRecord(line, data)) return std::nullopt;
-    ++count;
   }
-  if (count != kept.Count) return std::nullopt;
+  if (data.Entities.size() != counts[0] || data.Exceptions.size() != counts[1] ||
+      data.Prefixes.size() != counts[2] || data.Invalid.size() != counts[3] ||
+      data.ZoneExceptions.size() != counts[4]) {
+    return std::nullopt;
+  }
+  data.Texts.Take(std::move(kept.Bytes));
   return data;
 }
 
@@ -143,31 +167,44 @@ std::optional<KeptLines> LinesOf(const ClubLogData& data) {
   KeptLines kept;
   std::string& out = kept.Lines;
   out = data.Date + '\n';
+  for (const std::size_t count :
+       {data.Entities.size(), data.Exceptions.size(), data.Prefixes.size(), data.Invalid.size(),
+        data.ZoneExceptions.size()}) {
+    if (out.back() != '\n') out += '\t';
+    out += std::to_string(count);
+  }
+  out += '\n';
   for (const Entity& entity : data.Entities) {
     WritePlace(out, 'E', entity);
-    out += entity.Prefix + '\t' + (entity.Deleted ? "1" : "0") + '\n';
+    out += entity.Prefix;
+    out += entity.Deleted ? "\t1\n" : "\t0\n";
   }
   for (const CallRecord& call : data.Exceptions) {
     WritePlace(out, 'X', call);
-    out += call.Call + '\n';
+    out += call.Call;
+    out += '\n';
   }
   for (const CallRecord& call : data.Prefixes) {
     WritePlace(out, 'P', call);
-    out += call.Call + '\n';
+    out += call.Call;
+    out += '\n';
   }
   for (const InvalidOperation& invalid : data.Invalid) {
-    out += "I\t" + invalid.Call;
+    out += "I\t";
+    out += invalid.Call;
     WritePeriod(out, invalid.When);
   }
   for (const ZoneException& zone : data.ZoneExceptions) {
-    out += "Z\t" + zone.Call + '\t' + std::to_string(zone.Zone);
+    out += "Z\t";
+    out += zone.Call;
+    out += '\t' + std::to_string(zone.Zone);
     WritePeriod(out, zone.When);
   }
   kept.Count = data.Entities.size() + data.Exceptions.size() + data.Prefixes.size() +
                data.Invalid.size() + data.ZoneExceptions.size();
-  // Each record is one line, after the date's: a text with a tab or a line break in it would
-  // break that.
-  if (static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) != kept.Count + 1 ||
+  // Each record is one line, after the date's and the counts': a text with a tab or a line
+  // break in it would break that.
+  if (static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) != kept.Count + 2 ||
       std::find(out.begin(), out.end(), '\r') != out.end()) {
     return std::nullopt;
   }
@@ -178,7 +215,7 @@ std::optional<KeptLines> LinesOf(const ClubLogData& data) {
 
 ClubLogData ReadClubLogFileKept(const std::string& path, const std::string& cacheFolder) {
   const KeptCopy kept(kKeptClubLog, path, cacheFolder);
-  if (const std::optional<KeptLines> lines = kept.Read()) {
+  if (std::optional<KeptText> lines = kept.Read()) {
     if (auto data = DataOf(*lines)) return std::move(*data);
   }
   ClubLogData data = ReadClubLogFile(path, cacheFolder);

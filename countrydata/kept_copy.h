@@ -9,8 +9,8 @@
 //   <the kind's lines>
 //   end <the number of records> <checksum>
 //
-// The last line shows that the copy was written whole, and its checksum (FNV-1a of every byte
-// before that line, in hex) that nothing in it changed since; anything unexpected makes it
+// The last line shows that the copy was written whole, and its checksum (KeptChecksum of every
+// byte before that line, in hex) that nothing in it changed since; anything unexpected makes it
 // unused. A copy is used only while it names the file's current identity; it is written anew,
 // atomically, when the file was read whole and did not change meanwhile; then the copies of
 // this kind whose file no longer exists are removed, so that a script working in many
@@ -18,6 +18,8 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,11 +35,25 @@ struct KeptKind {
   std::size_t MaxSize;  // the largest copy written or read
 };
 
-// The kind's lines of a copy and the number of records its last line states.
+// The kind's lines of a copy to write, and the number of records its last line states.
 struct KeptLines {
   std::string Lines;
   std::size_t Count = 0;
 };
+
+// The kind's lines of a copy read, as a view into the bytes read, which the reader may take over
+// to keep views into them; and the number of records its last line states.
+struct KeptText {
+  std::unique_ptr<char[]> Bytes;
+  std::string_view Lines;
+  std::size_t Count = 0;
+};
+
+// The checksum of a copy: FNV-1a's step (xor, then multiply) taken over 8-byte words, each read
+// as a little-endian number, with a rotation that carries the high bits down, and over the last
+// bytes one by one: a copy of megabytes is checked in an eighth of FNV-1a's steps, on every
+// system alike. Any one changed byte changes it.
+std::uint64_t KeptChecksum(std::string_view bytes);
 
 // The kept copy of one file.
 class KeptCopy {
@@ -46,8 +62,9 @@ class KeptCopy {
   // keeps no copy.
   KeptCopy(const KeptKind& kind, const std::string& path, const std::string& cacheFolder);
 
-  // The lines of a copy that names the file's current identity, whole and unchanged.
-  std::optional<KeptLines> Read() const;
+  // The lines of a copy that names the file's current identity, whole and unchanged, read at
+  // once.
+  std::optional<KeptText> Read() const;
   // Writes the copy anew when the file still has the identity it had when this was made; a copy
   // that cannot be written, or would be larger than the bound, only costs the next run time.
   // Lines holding no "\r" and each ending in "\n".

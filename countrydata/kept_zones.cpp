@@ -1,6 +1,6 @@
 // The country file's zones kept between runs (countrydata/kept_copy.h), as a small text file:
 //
-//   corvane zones 2
+//   corvane zones 3
 //   <the country file's full path>
 //   <its version, as IdentityOf gives it>
 //   <key> TAB <CQ zone> TAB <ITU zone> TAB <UTC offset>     one line per entry, empty if none
@@ -20,13 +20,16 @@ namespace {
 
 // The full country file's copy is about 0.5 MB; a copy many times that size would cost every
 // run more than reading the country file.
-constexpr KeptKind kKeptZones{"zones-", "corvane zones 2", std::size_t{16} << 20};
+constexpr KeptKind kKeptZones{"zones-", "corvane zones 3", std::size_t{16} << 20};
 
 // The zones of a copy's lines; empty when one is damaged.
-std::optional<CountryFileZones> ZonesOf(const KeptLines& kept) {
+std::optional<CountryFileZones> ZonesOf(const KeptText& kept) {
   std::string_view lines = kept.Lines;
   std::string_view line;
   CountryFileZones zones;
+  // A count beyond what the lines can hold is a damaged copy.
+  if (kept.Count > lines.size()) return std::nullopt;
+  zones.ByKey.reserve(kept.Count);
   std::size_t count = 0;
   while (NextKeptLine(lines, line)) {
     const std::string_view key = NextKeptField(line);
@@ -67,7 +70,7 @@ std::optional<KeptLines> LinesOf(const CountryFileZones& zones) {
 
 CountryFileZones ReadCountryFileZonesKept(const std::string& path, const std::string& cacheFolder) {
   const KeptCopy kept(kKeptZones, path, cacheFolder);
-  if (const std::optional<KeptLines> lines = kept.Read()) {
+  if (const std::optional<KeptText> lines = kept.Read()) {
     if (auto zones = ZonesOf(*lines)) return std::move(*zones);
   }
   CountryFileZones zones = ReadCountryFileZones(path);

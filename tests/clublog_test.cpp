@@ -273,7 +273,7 @@ class KeptClubLog : public ClubLogFile {
       const clublog::Answer answer = matcher.Match(call, At(when));
       out += std::string(StatusText(answer.What));
       if (answer.What == ResolutionStatus::Resolved) {
-        out += " " + std::to_string(answer.Adif()) + " " + answer.Name() + " " +
+        out += " " + std::to_string(answer.Adif()) + " " + std::string(answer.Name()) + " " +
                std::to_string(answer.CqZone().value_or(-1));
       }
       out += "\n";

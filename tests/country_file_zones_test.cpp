@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "countrydata/country_data.h"
+#include "countrydata/kept_copy.h"
 #include "countrydata/kept_zones.h"
 #include "platform/files.h"
 #include "platform/line_bound.h"
@@ -35,6 +38,51 @@ TEST(IsUtcOffset, IsAtMostADayEitherWay) {
   EXPECT_FALSE(IsUtcOffset(-25));
   EXPECT_FALSE(IsUtcOffset(std::numeric_limits<double>::quiet_NaN()));
   EXPECT_FALSE(IsUtcOffset(std::numeric_limits<double>::infinity()));
+}
+
+// The checksum as its definition reads: FNV-1a's step over each whole 8-byte word, its bytes
+// taken as a little-endian number, and a rotation by 23; then over each byte left.
+std::uint64_t PlainChecksum(const std::string& bytes) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+      word += std::uint64_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+    }
+    hash = std::rotl((hash ^ word) * 1099511628211ULL, 23);
+  }
+  for (; at < bytes.size(); ++at) {
+    hash = (hash ^ static_cast<unsigned char>(bytes[at])) * 1099511628211ULL;
+  }
+  return hash;
+}
+
+TEST(KeptChecksum, IsItsPlainDefinitionAndTheSameOnEverySystem) {
+  // Values worked out apart from this code: they hold on every system and build.
+  EXPECT_EQ(KeptChecksum(""), 0xcbf29ce484222325ULL);
+  EXPECT_EQ(KeptChecksum("a"), 0xaf63dc4c8601ec8cULL);
+  EXPECT_EQ(KeptChecksum("corvane\n"), 0xcd5f38cd7922beafULL);
+  EXPECT_EQ(KeptChecksum("corvane zones 3\nJA\t25\t45\t9\n"), 0x692933e3fc5ea87fULL);
+  // Every length around the words' edges, with bytes of the upper half too.
+  std::string bytes;
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(KeptChecksum(bytes), PlainChecksum(bytes));
+    bytes += static_cast<char>(0x35 + 37 * i);
+  }
+}
+
+TEST(KeptChecksum, ChangesWithAnyOneByte) {
+  const std::string text = "corvane zones 3\nJA\t25\t45\t9\nVK9X\t29\t54\t7\n";
+  const std::uint64_t good = KeptChecksum(text);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    for (const int bit : {0, 3, 7}) {
+      std::string changed = text;
+      changed[at] = static_cast<char>(changed[at] ^ (1 << bit));
+      EXPECT_NE(KeptChecksum(changed), good) << at << " " << bit;
+    }
+  }
 }
 
 // ---- Zones from the country file ----
@@ -295,7 +343,7 @@ TEST_F(KeptZones, ADamagedCopyIsReadPastAndWrittenAnew) {
       replaced("\t-3.5", "\t-3.5\t1"),    // a field too many
       replaced("\t-3.5", "\tnan"),        // an offset the XML reader cannot give
       replaced("\t-3.5", "\t-24.5"),
-      replaced("corvane zones 2", "corvane zones 1"),
+      replaced("corvane zones 3", "corvane zones 2"),
       good + "JA\t1\t1\t1\n",  // after the end
       "",
   };
@@ -341,7 +389,7 @@ TEST_F(KeptZones, CopiesOfCountryFilesThatAreGoneAreRemovedWhenACopyIsWritten) {
   ASSERT_EQ(platform::NamesIn(Cache()).size(), 2U);
   // Files in the cache folder that are no copy, or no copy of this kind, stay.
   Write("cache/zones-0000000000000000.txt", "corvane zones 1\n" + other + "\n");
-  Write("cache/notes.txt", "corvane zones 2\n" + other + "\n");
+  Write("cache/notes.txt", "corvane zones 3\n" + other + "\n");
   std::filesystem::remove(other);
 
   // Reading a kept copy writes nothing and removes nothing.
