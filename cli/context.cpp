@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <future>
 #include <iostream>
+#include <thread>
+#include <utility>
 
 #include "cli/command_line.h"
 #include "clublog/clublog_file.h"
 #include "countrydata/country_data.h"
+#include "countrydata/kept_zones.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
@@ -74,18 +79,72 @@ class LineReader {
 
 }  // namespace
 
-Context::Context(const std::optional<std::string>& dir)
-    : appDir(WorkingFolder(dir)),
+Context::Context(const std::optional<std::string>& dir) : Context(Folder{WorkingFolder(dir)}) {}
+
+Context::Context(Folder folder)
+    : appDir(std::move(folder.path)),
       listFile(appDir + kListFileName),
       list(LoadCountryListOf(appDir)) {}
+
+// The kept copies of a folder's zones and Club Log's data, read on a thread of its own, the zones
+// first as they are needed first; each is taken once. The thread only reads.
+class RecordContext::KeptCopies {
+ public:
+  explicit KeptCopies(const std::string& appDir)
+      : zones_(zonesPromise_.get_future()), clubLog_(clubLogPromise_.get_future()) {
+    thread_ = std::thread(
+        [this, zonesFile = appDir + kCountryFileName, clubLogFile = ClubLogFileOf(appDir)] {
+          const std::string cache = platform::UserCacheFolder();
+          try {
+            zonesPromise_.set_value(ReadCountryFileZonesCopy(zonesFile, cache));
+          } catch (...) {
+            zonesPromise_.set_exception(std::current_exception());
+          }
+          try {
+            clubLogPromise_.set_value(
+                clubLogFile.empty() ? std::nullopt : clublog::ReadClubLogCopy(clubLogFile, cache));
+          } catch (...) {
+            clubLogPromise_.set_exception(std::current_exception());
+          }
+        });
+  }
+  KeptCopies(KeptCopies&&) = delete;
+  ~KeptCopies() { thread_.join(); }
+
+  std::optional<CountryFileZones> Zones() { return zones_.get(); }
+  std::optional<clublog::ClubLogData> ClubLog() { return clubLog_.get(); }
+
+ private:
+  std::promise<std::optional<CountryFileZones>> zonesPromise_;
+  std::promise<std::optional<clublog::ClubLogData>> clubLogPromise_;
+  std::future<std::optional<CountryFileZones>> zones_;
+  std::future<std::optional<clublog::ClubLogData>> clubLog_;
+  std::thread thread_;
+};
 
 RecordContext::RecordContext(const std::optional<std::string>& dir,
                              const std::optional<std::string>& grid, const std::string& unitName,
                              const std::string& formatName)
-    : Context(dir),
-      zones(LoadZonesOf(appDir)),
+    : RecordContext(Folder{WorkingFolder(dir)}, grid, unitName, formatName) {}
+
+RecordContext::RecordContext(const Folder& folder, const std::optional<std::string>& grid,
+                             const std::string& unitName, const std::string& formatName)
+    : RecordContext(folder, KeptCopies(folder.path), grid, unitName, formatName) {}
+
+RecordContext::RecordContext(Folder folder, KeptCopies&& kept,
+                             const std::optional<std::string>& grid, const std::string& unitName,
+                             const std::string& formatName)
+    : Context(std::move(folder)),
+      // Without a copy to use, each file is read here, and a copy kept, as it always was.
+      zones([&] {
+        std::optional<CountryFileZones> copy = kept.Zones();
+        return copy ? std::move(*copy) : LoadZonesOf(appDir);
+      }()),
       resolver(list, &zones),
-      clubLog(LoadClubLogOf(appDir)),
+      clubLog([&] {
+        std::optional<clublog::ClubLogData> copy = kept.ClubLog();
+        return copy ? std::move(*copy) : LoadClubLogOf(appDir);
+      }()),
       dated(resolver, &clubLog),
       myGrid(MyGridForBearings(grid)),
       unit(DistanceUnitNamed(unitName).value_or(DistanceUnit::Kilometres)),
@@ -96,19 +155,25 @@ RecordWriter& RecordContext::StartWriting(std::ostream& out,
   return writer.emplace(out, format, columns, header, platform::DecimalSeparator());
 }
 
-clublog::ClubLogData LoadClubLogOf(const std::string& appDir) {
+std::string ClubLogFileOf(const std::string& appDir) {
   for (const char* name : {clublog::kClubLogFileName, clublog::kClubLogGzipName}) {
-    const std::string path = appDir + name;
-    if (!platform::FileExists(path)) continue;
-    clublog::ClubLogData data = clublog::ReadClubLogFileKept(path, platform::UserCacheFolder());
-    if (!data.Problem.empty()) {
-      ReportError(data.Problem + "; entities come from the country file.");
-    }
-    return data;
+    if (platform::FileExists(appDir + name)) return appDir + name;
   }
-  clublog::ClubLogData none;
-  none.Problem = "no Club Log file";
-  return none;
+  return {};
+}
+
+clublog::ClubLogData LoadClubLogOf(const std::string& appDir) {
+  const std::string path = ClubLogFileOf(appDir);
+  if (path.empty()) {
+    clublog::ClubLogData none;
+    none.Problem = "no Club Log file";
+    return none;
+  }
+  clublog::ClubLogData data = clublog::ReadClubLogFileKept(path, platform::UserCacheFolder());
+  if (!data.Problem.empty()) {
+    ReportError(data.Problem + "; entities come from the country file.");
+  }
+  return data;
 }
 
 void ForEachInputLine(const std::string& prompt, std::size_t maxLength,

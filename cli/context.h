@@ -27,6 +27,11 @@ namespace corvane::cli {
 // The working folder and its country list. Throws Error as WorkingFolder and LoadCountryListOf do.
 struct Context {
   explicit Context(const std::optional<std::string>& dir);
+  // The folder as WorkingFolder gives it.
+  struct Folder {
+    std::string path;
+  };
+  explicit Context(Folder folder);
 
   std::string appDir;    // ending in "/"
   std::string listFile;  // the list's file, as messages name it
@@ -35,8 +40,11 @@ struct Context {
 
 // A Context with what the commands that write records need besides. Set up in this order: the
 // folder and list, the zones (a problem with them is reported and gives none), the resolver over
-// both, My Grid for bearings (MyGridForBearings), the unit and the format; the writer only when
-// the command starts writing, as it may write a header at once.
+// both, Club Log's data and the dated resolver over them, My Grid for bearings
+// (MyGridForBearings), the unit and the format; the writer only when the command starts writing,
+// as it may write a header at once. The kept copies of the zones and of Club Log's data are read
+// on a thread of its own meanwhile (ReadCountryFileZonesCopy, ReadClubLogCopy); without them the
+// files are read in their turn. All else, messages too, happens in this order as before.
 struct RecordContext : Context {
   // `grid`, `unitName` and `formatName` as AddRecordOptions has checked them.
   RecordContext(const std::optional<std::string>& dir, const std::optional<std::string>& grid,
@@ -58,11 +66,21 @@ struct RecordContext : Context {
   DistanceUnit unit;
   RecordFormat format;
   std::optional<RecordWriter> writer;
+
+ private:
+  class KeptCopies;
+  RecordContext(const Folder& folder, const std::optional<std::string>& grid,
+                const std::string& unitName, const std::string& formatName);
+  RecordContext(Folder folder, KeptCopies&& kept, const std::optional<std::string>& grid,
+                const std::string& unitName, const std::string& formatName);
 };
 
-// Club Log's data of the working folder: DIR/cty.xml, else DIR/cty.xml.gz, through the copy kept
-// in the user's cache folder. Without either, none; a file that cannot be read is reported on
-// standard error and gives none.
+// Club Log's file of the working folder: DIR/cty.xml, else DIR/cty.xml.gz; empty without either.
+std::string ClubLogFileOf(const std::string& appDir);
+
+// Club Log's data of the working folder (ClubLogFileOf), through the copy kept in the user's cache
+// folder. Without the file, none; a file that cannot be read is reported on standard error and
+// gives none.
 clublog::ClubLogData LoadClubLogOf(const std::string& appDir);
 
 // The longest line of standard input that resolve takes as a call: far beyond any callsign, and a

@@ -3,6 +3,7 @@
 // Reading Club Log's country data file, "cty.xml" or its compressed form "cty.xml.gz", through
 // the XML event source (platform/xml_events.h), and keeping what it holds between runs.
 
+#include <optional>
 #include <string>
 
 #include "clublog/clublog_data.h"
@@ -27,5 +28,10 @@ ClubLogData ReadClubLogFile(const std::string& path, const std::string& scratchF
 // file's current identity and its checksum fits; written anew, atomically, otherwise; at most
 // 64 MiB. An empty `cacheFolder` keeps no copy (and a ".gz" cannot be read).
 ClubLogData ReadClubLogFileKept(const std::string& path, const std::string& cacheFolder);
+
+// Only the copy that ReadClubLogFileKept keeps for the file at `path`: its data while it names
+// the file's current identity and its checksum fits, else none. Reads nothing else and writes
+// nothing, so that it can run beside other work.
+std::optional<ClubLogData> ReadClubLogCopy(const std::string& path, const std::string& cacheFolder);
 
 }  // namespace corvane::clublog

@@ -213,6 +213,13 @@ std::optional<KeptLines> LinesOf(const ClubLogData& data) {
 
 }  // namespace
 
+std::optional<ClubLogData> ReadClubLogCopy(const std::string& path,
+                                           const std::string& cacheFolder) {
+  const KeptCopy kept(kKeptClubLog, path, cacheFolder);
+  std::optional<KeptText> lines = kept.Read();
+  return lines ? DataOf(*lines) : std::nullopt;
+}
+
 ClubLogData ReadClubLogFileKept(const std::string& path, const std::string& cacheFolder) {
   const KeptCopy kept(kKeptClubLog, path, cacheFolder);
   if (std::optional<KeptText> lines = kept.Read()) {

@@ -68,6 +68,13 @@ std::optional<KeptLines> LinesOf(const CountryFileZones& zones) {
 
 }  // namespace
 
+std::optional<CountryFileZones> ReadCountryFileZonesCopy(const std::string& path,
+                                                         const std::string& cacheFolder) {
+  const KeptCopy kept(kKeptZones, path, cacheFolder);
+  const std::optional<KeptText> lines = kept.Read();
+  return lines ? ZonesOf(*lines) : std::nullopt;
+}
+
 CountryFileZones ReadCountryFileZonesKept(const std::string& path, const std::string& cacheFolder) {
   const KeptCopy kept(kKeptZones, path, cacheFolder);
   if (const std::optional<KeptText> lines = kept.Read()) {

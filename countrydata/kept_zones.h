@@ -3,6 +3,7 @@
 // The country file's zones kept between runs: reading the XML country file costs a run far more
 // than the rest of its start, and the file changes a few times a month.
 
+#include <optional>
 #include <string>
 
 #include "countrydata/country_file_zones.h"
@@ -18,5 +19,11 @@ namespace corvane {
 // 16 MiB, is read past; one that cannot be written, or would be larger than 16 MiB, only costs
 // time. An empty `cacheFolder` keeps no copy.
 CountryFileZones ReadCountryFileZonesKept(const std::string& path, const std::string& cacheFolder);
+
+// Only the copy that ReadCountryFileZonesKept keeps for the country file at `path`: its zones
+// while it names the file's current identity and its checksum fits, else none. Reads nothing
+// else and writes nothing, so that it can run beside other work.
+std::optional<CountryFileZones> ReadCountryFileZonesCopy(const std::string& path,
+                                                         const std::string& cacheFolder);
 
 }  // namespace corvane

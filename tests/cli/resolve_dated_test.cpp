@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_process.h"
@@ -251,6 +253,62 @@ TEST_F(ResolveDated, EachCallOfALongRunAnswersAsItDoesAlone) {
   // (the prefix's), K1ABC in 1990 (before its zone exception), the second K2AA and the second
   // K2AJ repeat K2AA's or K2AJ's.
   EXPECT_EQ(distinct.size(), 11U);
+}
+
+// The zones and Club Log's data are kept in the cache folder between runs: a later run answers
+// from the copies as the first did from the files, a damaged copy is read past and written anew,
+// and files that changed and cannot be read are reported in their order, zones first.
+TEST_F(ResolveDated, LaterRunsAnswerFromTheKeptCopiesAsTheFirst) {
+  Write("cty.xml", corvane::testing::kClubLogFile);
+  const std::string input =
+      "VK9AB 1975-06-01\nVK9AB 1976-06-01\nGB6WW 2024-06-02\nT88XX 2020-02-02\n"
+      "K1ABC 2001-01-01\nKZ5AA 1985-01-01\nJA1ABC 2001-01-01\n";
+  // The records without the local time, which moves on between runs.
+  auto answers = [&] {
+    const Result result = Run("resolve --format tsv", input);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    std::vector<std::vector<std::string>> rows = Rows(result.out);
+    for (auto& row : rows) row.at(kLat - 1).clear();
+    return rows;
+  };
+  const fs::path cache = dir_ / ".cache" / "corvane";
+  auto copies = [&] {
+    std::vector<std::pair<fs::path, fs::file_time_type>> found;
+    for (const auto& entry : fs::directory_iterator(cache)) {
+      found.emplace_back(entry.path(), fs::last_write_time(entry.path()));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+
+  const auto first = answers();
+  ASSERT_EQ(first.size(), 7U);
+  EXPECT_EQ(first[0][kSource], "clublog");
+  EXPECT_EQ(first[1][kUtcOffset], "11.5");  // the zones: from the country file
+  const auto written = copies();
+  ASSERT_EQ(written.size(), 2U);  // the zones' and Club Log's
+  EXPECT_EQ(answers(), first);
+  EXPECT_EQ(copies(), written) << "the copies were used, not written anew";
+
+  for (const auto& [copy, time] : written) {
+    fs::resize_file(copy, fs::file_size(copy) - 20);
+  }
+  EXPECT_EQ(answers(), first);
+  const auto rewritten = copies();
+  ASSERT_EQ(rewritten.size(), 2U);
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_NE(rewritten[i].second, written[i].second);
+  EXPECT_EQ(answers(), first);
+
+  Write("cty.plist", "not xml");
+  Write("cty.xml", "<clublog><prefixes>\n");
+  const Result broken = Run("resolve --format tsv", "VK9AB 1975-06-01\n");
+  EXPECT_EQ(broken.status, 0);
+  EXPECT_EQ(broken.err,
+            "corvane-cli: Cannot read zones from \"./cty.plist\". syntax error (line 1); zones and "
+            "UTC offsets are left empty.\n"
+            "corvane-cli: Cannot read Club Log's data from \"./cty.xml\". no element found (line "
+            "2); entities come from the country file.\n");
 }
 
 TEST_F(ResolveDated, TheCompressedFileServesAsThePlainOne) {
