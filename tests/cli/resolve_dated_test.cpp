@@ -304,11 +304,12 @@ TEST_F(ResolveDated, LaterRunsAnswerFromTheKeptCopiesAsTheFirst) {
   Write("cty.xml", "<clublog><prefixes>\n");
   const Result broken = Run("resolve --format tsv", "VK9AB 1975-06-01\n");
   EXPECT_EQ(broken.status, 0);
-  EXPECT_EQ(broken.err,
-            "corvane-cli: Cannot read zones from \"./cty.plist\". syntax error (line 1); zones and "
-            "UTC offsets are left empty.\n"
-            "corvane-cli: Cannot read Club Log's data from \"./cty.xml\". no element found (line "
-            "2); entities come from the country file.\n");
+  EXPECT_EQ(broken.err, "corvane-cli: Cannot read zones from \"" + (dir_ / "cty.plist").string() +
+                            "\". syntax error (line 1); zones and UTC offsets are left empty.\n"
+                            "corvane-cli: Cannot read Club Log's data from \"" +
+                            (dir_ / "cty.xml").string() +
+                            "\". no element found (line 2); entities come from the country "
+                            "file.\n");
 }
 
 TEST_F(ResolveDated, TheCompressedFileServesAsThePlainOne) {
