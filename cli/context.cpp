@@ -5,6 +5,7 @@
 #include <exception>
 #include <future>
 #include <iostream>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -92,24 +93,30 @@ class RecordContext::KeptCopies {
  public:
   explicit KeptCopies(const std::string& appDir)
       : zones_(zonesPromise_.get_future()), clubLog_(clubLogPromise_.get_future()) {
-    thread_ = std::thread(
-        [this, zonesFile = appDir + kCountryFileName, clubLogFile = ClubLogFileOf(appDir)] {
-          const std::string cache = platform::UserCacheFolder();
-          try {
-            zonesPromise_.set_value(ReadCountryFileZonesCopy(zonesFile, cache));
-          } catch (...) {
-            zonesPromise_.set_exception(std::current_exception());
-          }
-          try {
-            clubLogPromise_.set_value(
-                clubLogFile.empty() ? std::nullopt : clublog::ReadClubLogCopy(clubLogFile, cache));
-          } catch (...) {
-            clubLogPromise_.set_exception(std::current_exception());
-          }
-        });
+    auto read = [this, zonesFile = appDir + kCountryFileName, clubLogFile = ClubLogFileOf(appDir)] {
+      const std::string cache = platform::UserCacheFolder();
+      try {
+        zonesPromise_.set_value(ReadCountryFileZonesCopy(zonesFile, cache));
+      } catch (...) {
+        zonesPromise_.set_exception(std::current_exception());
+      }
+      try {
+        clubLogPromise_.set_value(
+            clubLogFile.empty() ? std::nullopt : clublog::ReadClubLogCopy(clubLogFile, cache));
+      } catch (...) {
+        clubLogPromise_.set_exception(std::current_exception());
+      }
+    };
+    try {
+      thread_ = std::thread(read);
+    } catch (const std::system_error&) {
+      read();  // no thread to be had: read them here
+    }
   }
   KeptCopies(KeptCopies&&) = delete;
-  ~KeptCopies() { thread_.join(); }
+  ~KeptCopies() {
+    if (thread_.joinable()) thread_.join();
+  }
 
   std::optional<CountryFileZones> Zones() { return zones_.get(); }
   std::optional<clublog::ClubLogData> ClubLog() { return clubLog_.get(); }
