@@ -304,12 +304,20 @@ TEST_F(ResolveDated, LaterRunsAnswerFromTheKeptCopiesAsTheFirst) {
   Write("cty.xml", "<clublog><prefixes>\n");
   const Result broken = Run("resolve --format tsv", "VK9AB 1975-06-01\n");
   EXPECT_EQ(broken.status, 0);
-  EXPECT_EQ(broken.err, "corvane-cli: Cannot read zones from \"" + (dir_ / "cty.plist").string() +
-                            "\". syntax error (line 1); zones and UTC offsets are left empty.\n"
-                            "corvane-cli: Cannot read Club Log's data from \"" +
-                            (dir_ / "cty.xml").string() +
-                            "\". no element found (line 2); entities come from the country "
-                            "file.\n");
+  // Each reason in the words of the system's XML reader.
+  const std::string zonesStart =
+      "corvane-cli: Cannot read zones from \"" + (dir_ / "cty.plist").string() + "\". ";
+  const std::string zonesEnd = " (line 1); zones and UTC offsets are left empty.\n";
+  const std::string clubLogStart =
+      "corvane-cli: Cannot read Club Log's data from \"" + (dir_ / "cty.xml").string() + "\". ";
+  const std::string clubLogEnd = " (line 2); entities come from the country file.\n";
+  const std::size_t second = broken.err.find(clubLogStart);
+  ASSERT_NE(second, std::string::npos) << broken.err;
+  const std::string zonesLine = broken.err.substr(0, second);
+  const std::string clubLogLine = broken.err.substr(second);
+  EXPECT_TRUE(zonesLine.starts_with(zonesStart) && zonesLine.ends_with(zonesEnd)) << broken.err;
+  EXPECT_TRUE(clubLogLine.ends_with(clubLogEnd)) << broken.err;
+  EXPECT_EQ(std::count(broken.err.begin(), broken.err.end(), '\n'), 2) << broken.err;
 }
 
 TEST_F(ResolveDated, TheCompressedFileServesAsThePlainOne) {
