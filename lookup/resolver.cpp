@@ -108,32 +108,27 @@ Resolver::Resolver(const CountryList& list, const CountryFileZones* zones) : zon
     entries_.push_back(entry);
   }
 
-  // Most look-ups find nothing (the longest prefix is sought by trying ever shorter ones): at
-  // most half as many keys as buckets keeps those short.
-  exact_.max_load_factor(0.5);
-  prefixes_.max_load_factor(0.5);
-  exact_.reserve(exactCount);
-  prefixes_.reserve(entries_.size() - exactCount);
+  exact_.Reserve(exactCount);
+  prefixes_.Reserve(entries_.size() - exactCount);
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& entry = entries_[i];
     // The first entry of a key in list order wins, as in the lookup; a later one stays unused.
-    if ((entry.exact ? exact_ : prefixes_).try_emplace(entry.key, static_cast<int>(i)).second &&
-        !entry.exact) {
-      longestPrefixKey_ = std::max(longestPrefixKey_, entry.key.size());
-    }
+    (entry.exact ? exact_ : prefixes_).TryEmplace(entry.key, static_cast<int>(i));
   }
 }
 
 int Resolver::Find(const Index& index, std::string_view key) {
-  const auto found = index.find(key);
-  return found == index.end() ? -1 : found->second;
+  const int* entry = index.Find(key);
+  return entry == nullptr ? -1 : *entry;
 }
 
 int Resolver::LongestPrefix(std::string_view text) const {
-  for (std::size_t n = std::min(text.size(), longestPrefixKey_); n > 0; --n) {
-    if (const int entry = Find(prefixes_, text.substr(0, n)); entry >= 0) return entry;
-  }
-  return -1;
+  int found = -1;
+  prefixes_.LongestPrefix(text, [&found](int entry) {
+    found = entry;
+    return true;
+  });
+  return found;
 }
 
 int Resolver::HomeCallEntry(std::string_view call) const {

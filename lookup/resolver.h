@@ -25,16 +25,14 @@
 // Keys are matched upper-cased; of entries with the same key the first in list order counts.
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "base/hash.h"
 #include "countrydata/country_file_zones.h"
 #include "countrydata/country_list.h"
+#include "lookup/key_index.h"
 
 namespace corvane {
 
@@ -118,16 +116,8 @@ class Resolver {
     std::string_view record;
     bool exact = false;
   };
-  // The hash of keys and of the texts they are looked up by, without a copy. FNV-1a: keys are
-  // a few characters long.
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const {
-      return static_cast<std::size_t>(Fnv1a64(key));
-    }
-  };
   // From key (a view into text_) to entry number.
-  using Index = std::unordered_map<std::string_view, int, KeyHash, std::equal_to<>>;
+  using Index = KeyIndex<int>;
 
   // The entry of the longest prefix key that `text` begins with, or -1.
   int LongestPrefix(std::string_view text) const;
@@ -142,7 +132,6 @@ class Resolver {
   std::vector<Entry> entries_;
   Index exact_;
   Index prefixes_;
-  std::size_t longestPrefixKey_ = 0;
   const CountryFileZones* zones_ = nullptr;
 };
 
