@@ -250,14 +250,45 @@ EntityZones Resolver::ZonesOfEntity(int entry) const {
   return out;
 }
 
+Resolver::EntryEntity Resolver::EntityOfEntry(int entry) const {
+  const Entry& answered = entries_.at(static_cast<std::size_t>(entry));
+  std::array<std::string_view, FieldIndex(RecordField::Country) + 1> fields;
+  LeadingFieldsOf(answered.record, fields);
+  return {fields[FieldIndex(RecordField::Country)], answered.prefix.starts_with('*'),
+          answered.exact};
+}
+
+Resolver::EntryZones Resolver::ZonesOfEntry(int entry) const {
+  const Entry& answered = entries_.at(static_cast<std::size_t>(entry));
+  PositionOf(answered.record);  // throws as Describe does
+  EntryZones out;
+  if (zones_ != nullptr) {
+    if (const auto found = zones_->ByKey.find(answered.key); found != zones_->ByKey.end()) {
+      out.ItuZone = found->second.ItuZone;
+      out.UtcOffset = found->second.UtcOffset;
+    }
+  }
+  return out;
+}
+
+std::optional<std::pair<double, double>> Resolver::PositionOf(std::string_view record) {
+  std::array<std::string_view, FieldIndex(RecordField::Long) + 1> fields;
+  LeadingFieldsOf(record, fields);
+  const std::string_view latText = fields[FieldIndex(RecordField::Lat)];
+  const std::string_view westText = fields[FieldIndex(RecordField::Long)];
+  if (latText.empty() || westText.empty()) return std::nullopt;
+  const double lat = platform::ParseNumber(latText, '.');
+  // The list holds longitudes west positive; subtracting from 0 gives 0, not -0, for 0.
+  const double eastLong = 0.0 - platform::ParseNumber(westText, '.');
+  return std::make_pair(lat, eastLong);
+}
+
 void Resolver::Describe(Resolution& out) const {
   const Entry& entry = entries_.at(static_cast<std::size_t>(out.Entry));
   out.Key = entry.key;
   out.ExactEntry = entry.exact;
-  std::array<std::string_view, FieldIndex(RecordField::Long) + 1> fields;
+  std::array<std::string_view, FieldIndex(RecordField::Continent) + 1> fields;
   LeadingFieldsOf(entry.record, fields);
-  const std::string_view latText = fields[FieldIndex(RecordField::Lat)];
-  const std::string_view westText = fields[FieldIndex(RecordField::Long)];
   // The list file drops the country file's "&amp;"; the name as written has its "&" back.
   out.Country = WrittenEntityName(fields[FieldIndex(RecordField::Country)]);
   out.WaeOnly = entry.prefix.starts_with('*');
@@ -274,13 +305,10 @@ void Resolver::Describe(Resolution& out) const {
       out.UtcOffset = found->second.UtcOffset;
     }
   }
-  if (!latText.empty() && !westText.empty()) {
-    const double lat = platform::ParseNumber(latText, '.');
-    // The list holds longitudes west positive; subtracting from 0 gives 0, not -0, for 0.
-    const double eastLong = 0.0 - platform::ParseNumber(westText, '.');
-    out.Lat = lat;
-    out.Long = eastLong;
-    out.Grid = SquareHolding(lat, eastLong);
+  if (const auto position = PositionOf(entry.record)) {
+    out.Lat = position->first;
+    out.Long = position->second;
+    out.Grid = SquareHolding(position->first, position->second);
   }
 }
 

@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "countrydata/country_file_zones.h"
@@ -103,6 +104,22 @@ class Resolver {
   void Describe(Resolution& out) const;
 
   int EntryCount() const { return static_cast<int>(entries_.size()); }
+  // What entry number `entry` says of its entity, read without its position and zones: the
+  // country's name as the list writes it ("&amp;" dropped), whether the entity is of the WAE
+  // list only and whether the entry holds one whole call, as Describe gives them.
+  struct EntryEntity {
+    std::string_view ListName;
+    bool WaeOnly = false;
+    bool ExactEntry = false;
+  };
+  EntryEntity EntityOfEntry(int entry) const;
+  // The ITU zone and UTC offset of entry number `entry`, as Describe gives them, without the
+  // rest; throws as Describe does.
+  struct EntryZones {
+    std::optional<int> ItuZone;
+    std::optional<double> UtcOffset;
+  };
+  EntryZones ZonesOfEntry(int entry) const;
   // The zones of every entry of the entity that entry number `entry` answers for (the entries
   // of the same main prefix); empty without zones.
   EntityZones ZonesOfEntity(int entry) const;
@@ -126,6 +143,8 @@ class Resolver {
   // The entry number of the key in `index`, or -1.
   static int Find(const Index& index, std::string_view key);
   static Resolution Matched(int entry, Resolution out);
+  // The entry's position, north and east positive, when it has one; throws as Describe does.
+  static std::optional<std::pair<double, double>> PositionOf(std::string_view record);
 
   // The records read, one after another; a vector, so that moving keeps the views valid.
   std::vector<char> text_;
