@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <span>
 
 #include "countrydata/record.h"
@@ -162,7 +163,13 @@ Resolution Resolver::Match(std::string_view call) const {
   if (const int entry = Find(exact_, out.Call); entry >= 0) return Matched(entry, std::move(out));
 
   // The parts between the "/"s; the parts after a "/" may say how or where the station works.
-  std::vector<std::string_view> parts;
+  // Kept from call to call, so that resolving allocates nothing once they have grown; what a
+  // call of very many parts made them is given back at the next call.
+  thread_local std::vector<std::string_view> parts;
+  thread_local std::vector<std::string_view> byLength;
+  if (parts.capacity() > 64) parts = {};
+  if (byLength.capacity() > 64) byLength = {};
+  parts.clear();
   char areaDigit = 0;
   const std::string_view text = out.Call;
   for (std::size_t start = 0; start <= text.size();) {
@@ -208,9 +215,11 @@ Resolution Resolver::Match(std::string_view call) const {
     // A compound call: a part that is a prefix key as a whole, in place of a part shaped as a
     // whole call (WE9G/VP2V); otherwise the shorter part that resolves as a prefix. Of parts
     // equally long, the earlier.
-    std::vector<std::string_view> byLength = parts;
-    std::stable_sort(byLength.begin(), byLength.end(),
-                     [](std::string_view a, std::string_view b) { return a.size() < b.size(); });
+    // By length, of parts equally long the earlier (the parts are views into one call).
+    byLength.assign(parts.begin(), parts.end());
+    std::sort(byLength.begin(), byLength.end(), [](std::string_view a, std::string_view b) {
+      return a.size() != b.size() ? a.size() < b.size() : std::less<>()(a.data(), b.data());
+    });
     for (const std::string_view part : byLength) {
       if ((entry = Find(prefixes_, part)) >= 0) break;
     }
