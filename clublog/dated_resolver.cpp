@@ -73,8 +73,7 @@ const DatedResolver::EntryFacts& DatedResolver::FactsOf(int entry) const {
 }
 
 DatedResolver::Match DatedResolver::Find(std::string_view call, Time when) const {
-  Match out;
-  out.Result = countryFile_.Match(call);
+  Match out{countryFile_.Match(call), {}, {}};
   if (!matcher_) {
     out.Key = {0, 0, out.Result.Entry};
     return out;

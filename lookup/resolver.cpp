@@ -160,7 +160,10 @@ Resolution Resolver::Match(std::string_view call) const {
     return out;
   }
   // An exact entry matches only the whole call: first as typed.
-  if (const int entry = Find(exact_, out.Call); entry >= 0) return Matched(entry, std::move(out));
+  if (const int entry = Find(exact_, out.Call); entry >= 0) {
+    Matched(entry, out);
+    return out;
+  }
 
   // The parts between the "/"s; the parts after a "/" may say how or where the station works.
   // Kept from call to call, so that resolving allocates nothing once they have grown; what a
@@ -204,7 +207,10 @@ Resolution Resolver::Match(std::string_view call) const {
   for (std::size_t i = 1; i < parts.size(); ++i) base.append("/").append(parts[i]);
   // A call moved to another call area is no longer the station of its exact entry.
   if (base != out.Call && areaDigit == 0) {
-    if (const int entry = Find(exact_, base); entry >= 0) return Matched(entry, std::move(out));
+    if (const int entry = Find(exact_, base); entry >= 0) {
+      Matched(entry, out);
+      return out;
+    }
   }
 
   int entry = -1;
@@ -232,13 +238,13 @@ Resolution Resolver::Match(std::string_view call) const {
     out.Reason = "no entry matches";
     return out;
   }
-  return Matched(entry, std::move(out));
+  Matched(entry, out);
+  return out;
 }
 
-Resolution Resolver::Matched(int entry, Resolution out) {
+void Resolver::Matched(int entry, Resolution& out) {
   out.Status = ResolutionStatus::Resolved;
   out.Entry = entry;
-  return out;
 }
 
 EntityZones Resolver::ZonesOfEntity(int entry) const {

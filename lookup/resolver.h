@@ -142,7 +142,7 @@ class Resolver {
   int HomeCallEntry(std::string_view call) const;
   // The entry number of the key in `index`, or -1.
   static int Find(const Index& index, std::string_view key);
-  static Resolution Matched(int entry, Resolution out);
+  static void Matched(int entry, Resolution& out);
   // The entry's position, north and east positive, when it has one; throws as Describe does.
   static std::optional<std::pair<double, double>> PositionOf(std::string_view record);
 
