@@ -127,13 +127,8 @@ Answer Matcher::Match(std::string_view typed, Time when) const {
     return out;
   }
   // The parts between the "/"s, as the country-file resolver takes them.
-  // Kept from call to call, so that resolving allocates nothing once they have grown; what a
-  // call of very many parts made them is given back at the next call.
-  thread_local std::vector<std::string_view> parts;
-  thread_local std::vector<std::string_view> byLength;
-  if (parts.capacity() > 64) parts = {};
-  if (byLength.capacity() > 64) byLength = {};
-  parts.clear();
+  CallPartsRoom room;
+  std::pmr::vector<std::string_view> parts = room.NewList();
   char areaDigit = 0;
   ResolutionStatus mobile = ResolutionStatus::Resolved;
   const std::string_view text = call;
@@ -185,6 +180,7 @@ Answer Matcher::Match(std::string_view typed, Time when) const {
     if (found >= 0) out.Record = &data_.Prefixes[static_cast<std::size_t>(found)];
   } else if (parts.size() > 1) {
     // By length, of parts equally long the earlier (the parts are views into one call).
+    std::pmr::vector<std::string_view> byLength = room.NewList();
     byLength.assign(parts.begin(), parts.end());
     std::sort(byLength.begin(), byLength.end(), [](std::string_view a, std::string_view b) {
       return a.size() != b.size() ? a.size() < b.size() : std::less<>()(a.data(), b.data());

@@ -166,13 +166,8 @@ Resolution Resolver::Match(std::string_view call) const {
   }
 
   // The parts between the "/"s; the parts after a "/" may say how or where the station works.
-  // Kept from call to call, so that resolving allocates nothing once they have grown; what a
-  // call of very many parts made them is given back at the next call.
-  thread_local std::vector<std::string_view> parts;
-  thread_local std::vector<std::string_view> byLength;
-  if (parts.capacity() > 64) parts = {};
-  if (byLength.capacity() > 64) byLength = {};
-  parts.clear();
+  CallPartsRoom room;
+  std::pmr::vector<std::string_view> parts = room.NewList();
   char areaDigit = 0;
   const std::string_view text = out.Call;
   for (std::size_t start = 0; start <= text.size();) {
@@ -222,6 +217,7 @@ Resolution Resolver::Match(std::string_view call) const {
     // whole call (WE9G/VP2V); otherwise the shorter part that resolves as a prefix. Of parts
     // equally long, the earlier.
     // By length, of parts equally long the earlier (the parts are views into one call).
+    std::pmr::vector<std::string_view> byLength = room.NewList();
     byLength.assign(parts.begin(), parts.end());
     std::sort(byLength.begin(), byLength.end(), [](std::string_view a, std::string_view b) {
       return a.size() != b.size() ? a.size() < b.size() : std::less<>()(a.data(), b.data());

@@ -24,7 +24,9 @@
 //    call with a two-letter suffix is Guantanamo Bay, any other KG4 call the United States.
 // Keys are matched upper-cased; of entries with the same key the first in list order counts.
 
+#include <array>
 #include <cstddef>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -152,6 +154,20 @@ class Resolver {
   Index exact_;
   Index prefixes_;
   const CountryFileZones* zones_ = nullptr;
+};
+
+// Room on the stack for lists of the parts of a call (views into the call between its "/"s):
+// resolving allocates nothing for a call of a few parts, and a call of very many goes on to the
+// heap. Lists made here live no longer than the room.
+class CallPartsRoom {
+ public:
+  std::pmr::vector<std::string_view> NewList() {
+    return std::pmr::vector<std::string_view>(&arena_);
+  }
+
+ private:
+  std::array<std::byte, 1024> room_;
+  std::pmr::monotonic_buffer_resource arena_{room_.data(), room_.size()};
 };
 
 // Whether a part after a "/" says how a station operates (P, QRP...), not where: dropped.
