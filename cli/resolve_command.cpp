@@ -102,16 +102,20 @@ struct ResolveOptions {
 constexpr const char* kDateForms = "YYYY-MM-DD, YYYYMMDD or YYYY-MM-DDTHH:MM[:SS][Z]";
 
 // A line's call and its own date, if any: the last word after blanks or a tab, when it starts
-// with four digits as a year does; the line as it is otherwise.
-std::pair<std::string, std::string> CallAndDate(const std::string& line) {
-  const std::size_t end = line.find_last_not_of(" \t");
-  if (end == std::string::npos) return {line, {}};
-  const std::size_t blank = line.find_last_of(" \t", end);
-  if (blank == std::string::npos || blank == 0) return {line, {}};
-  const std::string word = line.substr(blank + 1, end - blank);
+// with four digits as a year does; the line as it is otherwise. Views into `line`.
+std::pair<std::string_view, std::string_view> CallAndDate(std::string_view line) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t end = line.size();  // after the last word
+  while (end > 0 && blank(line[end - 1])) --end;
+  if (end == 0) return {line, {}};
+  std::size_t start = end;  // of the last word
+  while (start > 0 && !blank(line[start - 1])) --start;
+  if (start <= 1) return {line, {}};  // no blank before it, or only the line's first character
+  const std::string_view word = line.substr(start, end - start);
   if (word.size() < 4 || !std::all_of(word.begin(), word.begin() + 4, IsDigit)) return {line, {}};
-  const std::size_t callEnd = line.find_last_not_of(" \t", blank);
-  return {line.substr(0, callEnd == std::string::npos ? 0 : callEnd + 1), word};
+  std::size_t callEnd = start - 1;
+  while (callEnd > 0 && blank(line[callEnd - 1])) --callEnd;
+  return {line.substr(0, callEnd), word};
 }
 
 Field Optional(const std::optional<int>& value) {
@@ -152,14 +156,14 @@ int Resolve(const ResolveOptions& options) {
     if (!date.empty()) {
       when = clublog::ParseWhen(date);
       if (!when) {
-        fail(call, "'" + date + "' is no date: " + kDateForms);
+        fail(std::string(call), "'" + std::string(date) + "' is no date: " + kDateForms);
         return;
       }
     }
     try {
       records.Write(call, when ? *when : defaultWhen);
     } catch (const Error& error) {
-      fail(call, error.what());
+      fail(std::string(call), error.what());
     }
   };
 
@@ -233,7 +237,7 @@ const Paths& ResolveRecords::PathsTo(double lat, double eastLong) {
   return found->second;
 }
 
-void ResolveRecords::Write(const std::string& call, std::optional<clublog::Time> when) {
+void ResolveRecords::Write(std::string_view call, std::optional<clublog::Time> when) {
   using enum ResolveColumn;
   head_.resize(Index(Entity));
   SetText(head_[Index(Call)], call);

@@ -80,7 +80,7 @@ class ResolveRecords {
 
   // Writes the call's record, resolved at `when` (by default now). Throws Error as
   // Resolver::Resolve does, having written nothing.
-  void Write(const std::string& call, std::optional<clublog::Time> when = std::nullopt);
+  void Write(std::string_view call, std::optional<clublog::Time> when = std::nullopt);
 
  private:
   // Where a run of formatted columns lies in entryColumns_: start and size.

@@ -1,6 +1,7 @@
 #include "clublog/clublog_matcher.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "base/ascii.h"
 #include "lookup/resolver.h"
@@ -28,36 +29,56 @@ std::string_view Answer::Prefix() const {
   return OfEntity == nullptr ? std::string_view() : OfEntity->Prefix;
 }
 
-template <typename Record>
-Matcher::Index Matcher::IndexOf(const std::vector<Record>& records) {
-  Index index;
-  index.reserve(records.size());
+template <typename Record, typename Value, typename RangeOf>
+void Matcher::Group(const std::vector<Record>& records, KeyIndex<Value>& index, RangeOf rangeOf) {
+  // First each record's group, numbered as keys are met (a range's First holds it for now)...
+  std::vector<std::uint32_t> groupOf(records.size());
+  std::vector<std::uint32_t> groupStart;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    index[records[i].Call].push_back(static_cast<std::uint32_t>(i));
+    Range& range = rangeOf(*index.TryEmplace(records[i].Call, Value{}).first);
+    if (range.Count == 0) {
+      range.First = static_cast<std::uint32_t>(groupStart.size());
+      groupStart.push_back(0);
+    }
+    ++range.Count;
+    ++groupStart[range.First];
+    groupOf[i] = range.First;
   }
-  return index;
+  // ...then where each group starts, and the records in their places.
+  std::uint32_t start = static_cast<std::uint32_t>(grouped_.size());
+  for (std::uint32_t& group : groupStart) {
+    const std::uint32_t count = group;
+    group = start;
+    start += count;
+  }
+  index.ForEachValue([&](Value& value) {
+    Range& range = rangeOf(value);
+    if (range.Count > 0) range.First = groupStart[range.First];
+  });
+  grouped_.resize(start);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    grouped_[groupStart[groupOf[i]]++] = static_cast<std::uint32_t>(i);
+  }
 }
 
 template <typename Record>
-int Matcher::Valid(const Index& index, const std::vector<Record>& records, std::string_view key,
-                   Time when) {
-  const auto found = index.find(key);
-  if (found == index.end()) return -1;
-  for (const std::uint32_t i : found->second) {
+int Matcher::Valid(Range range, const std::vector<Record>& records, Time when) const {
+  for (std::uint32_t k = range.First; k < range.First + range.Count; ++k) {
+    const std::uint32_t i = grouped_[k];
     if (records[i].When.Holds(when)) return static_cast<int>(i);
   }
   return -1;
 }
 
-Matcher::Matcher(const ClubLogData& data)
-    : data_(data),
-      exceptions_(IndexOf(data.Exceptions)),
-      prefixes_(IndexOf(data.Prefixes)),
-      invalid_(IndexOf(data.Invalid)),
-      zones_(IndexOf(data.ZoneExceptions)) {
-  for (const CallRecord& prefix : data.Prefixes) {
-    longestPrefix_ = std::max(longestPrefix_, prefix.Call.size());
-  }
+Matcher::Matcher(const ClubLogData& data) : data_(data) {
+  calls_.Reserve(data.Exceptions.size() + data.Invalid.size() + data.ZoneExceptions.size());
+  prefixes_.Reserve(data.Prefixes.size());
+  grouped_.reserve(data.Exceptions.size() + data.Invalid.size() + data.ZoneExceptions.size() +
+                   data.Prefixes.size());
+  Group(data.Invalid, calls_, [](CallRanges& call) -> Range& { return call.Invalid; });
+  Group(data.Exceptions, calls_, [](CallRanges& call) -> Range& { return call.Exceptions; });
+  Group(data.ZoneExceptions, calls_, [](CallRanges& call) -> Range& { return call.Zones; });
+  Group(data.Prefixes, prefixes_, [](Range& prefix) -> Range& { return prefix; });
   for (std::size_t i = 0; i < data.Entities.size(); ++i) {
     const int adif = data.Entities[i].Adif;
     if (adif < 0 || adif > 100000) continue;
@@ -78,20 +99,22 @@ const Entity* Matcher::EntityOf(int adif) const {
 }
 
 int Matcher::LongestPrefix(std::string_view text, Time when) const {
-  for (std::size_t n = std::min(text.size(), longestPrefix_); n > 0; --n) {
-    const auto found = prefixes_.find(text.substr(0, n));
-    if (found == prefixes_.end()) continue;
-    for (const std::uint32_t i : found->second) {
+  int found = -1;
+  prefixes_.LongestPrefix(text, [&](Range range) {
+    for (std::uint32_t k = range.First; k < range.First + range.Count; ++k) {
+      const std::uint32_t i = grouped_[k];
       const CallRecord& prefix = data_.Prefixes[i];
       if (!prefix.When.Holds(when)) continue;
       // A deleted entity answers only for the time it existed.
       if (const Entity* entity = EntityOf(prefix.Adif); entity && !entity->When.Holds(when)) {
         continue;
       }
-      return static_cast<int>(i);
+      found = static_cast<int>(i);
+      return true;
     }
-  }
-  return -1;
+    return false;
+  });
+  return found;
 }
 
 Answer Matcher::Match(std::string_view typed, Time when) const {
@@ -102,7 +125,8 @@ Answer Matcher::Match(std::string_view typed, Time when) const {
     return out;
   }
   // The parts between the "/"s, as the country-file resolver takes them.
-  std::vector<std::string_view> parts;
+  CallPartsRoom room;
+  std::pmr::vector<std::string_view> parts = room.NewList();
   char areaDigit = 0;
   ResolutionStatus mobile = ResolutionStatus::Resolved;
   const std::string_view text = call;
@@ -128,12 +152,15 @@ Answer Matcher::Match(std::string_view typed, Time when) const {
   for (const std::string_view part : parts) base.append(base.empty() ? "" : "/").append(part);
 
   // The whole call first, then the call without its dropped parts.
-  auto byCall = [&](const Index& index, const auto& records) {
-    int found = Valid(index, records, call, when);
-    if (found < 0 && !base.empty() && base != call) found = Valid(index, records, base, when);
+  static const CallRanges kNoRecords;
+  const CallRanges* const ofCall = calls_.Find(call);
+  const CallRanges* const ofBase = !base.empty() && base != call ? calls_.Find(base) : nullptr;
+  auto byCall = [&](Range CallRanges::*kind, const auto& records) {
+    int found = Valid((ofCall ? *ofCall : kNoRecords).*kind, records, when);
+    if (found < 0) found = Valid((ofBase ? *ofBase : kNoRecords).*kind, records, when);
     return found;
   };
-  if (byCall(invalid_, data_.Invalid) >= 0) {
+  if (byCall(&CallRanges::Invalid, data_.Invalid) >= 0) {
     out.What = ResolutionStatus::InvalidOperation;
     return out;
   }
@@ -141,7 +168,7 @@ Answer Matcher::Match(std::string_view typed, Time when) const {
     out.What = mobile;
     return out;
   }
-  if (const int i = byCall(exceptions_, data_.Exceptions); i >= 0) {
+  if (const int i = byCall(&CallRanges::Exceptions, data_.Exceptions); i >= 0) {
     out.Record = &data_.Exceptions[static_cast<std::size_t>(i)];
     out.Exception = true;
   } else if (parts.size() == 1) {
@@ -150,9 +177,12 @@ Answer Matcher::Match(std::string_view typed, Time when) const {
         when);
     if (found >= 0) out.Record = &data_.Prefixes[static_cast<std::size_t>(found)];
   } else if (parts.size() > 1) {
-    std::vector<std::string_view> byLength = parts;
-    std::stable_sort(byLength.begin(), byLength.end(),
-                     [](std::string_view a, std::string_view b) { return a.size() < b.size(); });
+    // By length, of parts equally long the earlier (the parts are views into one call).
+    std::pmr::vector<std::string_view> byLength = room.NewList();
+    byLength.assign(parts.begin(), parts.end());
+    std::sort(byLength.begin(), byLength.end(), [](std::string_view a, std::string_view b) {
+      return a.size() != b.size() ? a.size() < b.size() : std::less<>()(a.data(), b.data());
+    });
     for (const std::string_view part : byLength) {
       if (const int found = LongestPrefix(part, when); found >= 0) {
         out.Record = &data_.Prefixes[static_cast<std::size_t>(found)];
@@ -166,7 +196,7 @@ Answer Matcher::Match(std::string_view typed, Time when) const {
   }
   out.What = ResolutionStatus::Resolved;
   out.OfEntity = EntityOf(out.Record->Adif);
-  if (const int zone = byCall(zones_, data_.ZoneExceptions); zone >= 0) {
+  if (const int zone = byCall(&CallRanges::Zones, data_.ZoneExceptions); zone >= 0) {
     out.Zone = data_.ZoneExceptions[static_cast<std::size_t>(zone)].Zone;
   }
   return out;

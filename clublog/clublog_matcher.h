@@ -16,11 +16,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "base/hash.h"
 #include "clublog/clublog_data.h"
+#include "lookup/key_index.h"
 #include "lookup/resolver.h"
 
 namespace corvane::clublog {
@@ -57,31 +56,34 @@ class Matcher {
   const Entity* EntityOf(int adif) const;
 
  private:
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const {
-      return static_cast<std::size_t>(Fnv1a64(key));
-    }
+  // Where the numbers of one key's records lie in grouped_.
+  struct Range {
+    std::uint32_t First = 0;
+    std::uint32_t Count = 0;
   };
-  // From a call or prefix to the numbers of its records, in file order.
-  using Index =
-      std::unordered_map<std::string_view, std::vector<std::uint32_t>, KeyHash, std::equal_to<>>;
+  // What a whole call has of each kind.
+  struct CallRanges {
+    Range Invalid;
+    Range Exceptions;
+    Range Zones;
+  };
 
+  // Groups the numbers of `records` by their Call, in file order within a key, at the end of
+  // grouped_, and sets each key's range of them in `index`.
+  template <typename Record, typename Value, typename RangeOf>
+  void Group(const std::vector<Record>& records, KeyIndex<Value>& index, RangeOf rangeOf);
+  // The first record in `range` valid at `when`, or -1.
   template <typename Record>
-  static Index IndexOf(const std::vector<Record>& records);
-  // The first record of `key` valid at `when` in `records`, or -1.
-  template <typename Record>
-  static int Valid(const Index& index, const std::vector<Record>& records, std::string_view key,
-                   Time when);
+  int Valid(Range range, const std::vector<Record>& records, Time when) const;
   // The longest valid prefix of `text`, or -1.
   int LongestPrefix(std::string_view text, Time when) const;
 
   const ClubLogData& data_;
-  Index exceptions_;
-  Index prefixes_;
-  Index invalid_;
-  Index zones_;
-  std::size_t longestPrefix_ = 0;
+  // By whole call: its invalid operations, exceptions and zone exceptions.
+  KeyIndex<CallRanges> calls_;
+  KeyIndex<Range> prefixes_;
+  // The numbers of the records of each kind, grouped by key.
+  std::vector<std::uint32_t> grouped_;
   std::vector<int> entityByAdif_;  // by code, -1 for none
 };
 

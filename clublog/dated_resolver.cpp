@@ -1,5 +1,7 @@
 #include "clublog/dated_resolver.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 
 #include "base/hash.h"
@@ -16,20 +18,37 @@ DatedResolver::DatedResolver(const Resolver& countryFile, const ClubLogData* clu
 int DatedResolver::EntryOfCode(int code) const {
   if (!entryOfCode_) {
     entryOfCode_.emplace();
-    // The first entry of each code in list order, an entity's own before a WAE-only one's and
-    // a prefix entry before an exact call's.
-    std::unordered_map<int, std::pair<int, int>> best;  // code: rank, entry
+    // Every entry by its code, rank and place in the list: an entity's own before a WAE-only
+    // one's and a prefix entry before an exact call's, then in list order. Codes come from the
+    // entries' names, each name looked up once: entries are many, names a few hundred.
     for (int i = 0; i < countryFile_.EntryCount(); ++i) {
-      const EntryFacts& entry = FactsOf(i);
-      if (entry.Fails || !entry.Dxcc) continue;
-      const int rank = (entry.WaeOnly ? 2 : 0) + (entry.ExactEntry ? 1 : 0);
-      const auto [at, added] = best.try_emplace(*entry.Dxcc, rank, i);
-      if (!added && rank < at->second.first) at->second = {rank, i};
+      const Resolver::EntryEntity entity = countryFile_.EntityOfEntry(i);
+      const std::optional<int> entryCode = CodeOfName(entity.ListName);
+      if (!entryCode) continue;
+      const int rank = (entity.WaeOnly ? 2 : 0) + (entity.ExactEntry ? 1 : 0);
+      byCode_.push_back({*entryCode, rank, i});
     }
-    for (const auto& [dxcc, entry] : best) entryOfCode_->emplace(dxcc, entry.second);
+    std::sort(byCode_.begin(), byCode_.end());
   }
-  const auto found = entryOfCode_->find(code);
-  return found == entryOfCode_->end() ? -1 : found->second;
+  const auto [at, added] = entryOfCode_->try_emplace(code, -1);
+  if (added) {
+    // The first of the code's entries that describing does not fail.
+    for (auto candidate =
+             std::lower_bound(byCode_.begin(), byCode_.end(), std::array<int, 3>{code, -1, -1});
+         candidate != byCode_.end() && (*candidate)[0] == code; ++candidate) {
+      if (!FactsOf((*candidate)[2]).Fails) {
+        at->second = (*candidate)[2];
+        break;
+      }
+    }
+  }
+  return at->second;
+}
+
+std::optional<int> DatedResolver::CodeOfName(std::string_view listName) const {
+  const auto [named, added] = codeOfName_.try_emplace(listName);
+  if (added) named->second = DxccCode(WrittenEntityName(listName));
+  return named->second;
 }
 
 const DatedResolver::EntryFacts& DatedResolver::FactsOf(int entry) const {
@@ -37,16 +56,15 @@ const DatedResolver::EntryFacts& DatedResolver::FactsOf(int entry) const {
   EntryFacts& facts = entryFacts_.at(static_cast<std::size_t>(entry));
   if (!facts.Known) {
     facts.Known = true;
-    Resolution described;
-    described.Status = ResolutionStatus::Resolved;
-    described.Entry = entry;
+    // As Resolver::Describe gives them, each read on its own: most entries are met once.
     try {
-      countryFile_.Describe(described);
-      facts.Dxcc = described.Dxcc;
-      facts.WaeOnly = described.WaeOnly;
-      facts.ExactEntry = described.ExactEntry;
-      facts.ItuZone = described.ItuZone;
-      facts.UtcOffset = described.UtcOffset;
+      const Resolver::EntryZones zones = countryFile_.ZonesOfEntry(entry);
+      const Resolver::EntryEntity entity = countryFile_.EntityOfEntry(entry);
+      facts.Dxcc = CodeOfName(entity.ListName);
+      facts.WaeOnly = entity.WaeOnly;
+      facts.ExactEntry = entity.ExactEntry;
+      facts.ItuZone = zones.ItuZone;
+      facts.UtcOffset = zones.UtcOffset;
     } catch (const std::exception&) {
       facts.Fails = true;
     }
@@ -55,8 +73,7 @@ const DatedResolver::EntryFacts& DatedResolver::FactsOf(int entry) const {
 }
 
 DatedResolver::Match DatedResolver::Find(std::string_view call, Time when) const {
-  Match out;
-  out.Result = countryFile_.Match(call);
+  Match out{countryFile_.Match(call), {}, {}};
   if (!matcher_) {
     out.Key = {0, 0, out.Result.Entry};
     return out;

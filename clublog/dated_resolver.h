@@ -8,6 +8,7 @@
 // An entity that Club Log's data mark deleted (answered only for the time it existed) is marked
 // so in the resolution (DeletedEntity).
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -86,13 +87,18 @@ class DatedResolver {
     std::optional<int> ItuZone;
     std::optional<double> UtcOffset;
   };
-  // Worked out when the entry first answers, or for every entry by EntryOfCode.
+  // Worked out when the entry first answers, or is chosen by EntryOfCode.
   const EntryFacts& FactsOf(int entry) const;
+  // The DXCC code of a country file's entity name as the list writes it, as Describe gives it.
+  std::optional<int> CodeOfName(std::string_view listName) const;
 
   const Resolver& countryFile_;
   std::optional<Matcher> matcher_;
-  // Filled when first needed: most calls resolve in both to the same entity.
+  // Filled when first needed: most calls resolve in both to the same entity. Each code's entry,
+  // or -1, as met; the country file's entries with a code, as code, rank and entry, in order.
   mutable std::optional<std::unordered_map<int, int>> entryOfCode_;
+  mutable std::vector<std::array<int, 3>> byCode_;
+  mutable std::unordered_map<std::string_view, std::optional<int>> codeOfName_;
   mutable std::vector<EntryFacts> entryFacts_;  // by entry
 };
 

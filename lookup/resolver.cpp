@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <span>
 
 #include "countrydata/record.h"
@@ -108,32 +109,27 @@ Resolver::Resolver(const CountryList& list, const CountryFileZones* zones) : zon
     entries_.push_back(entry);
   }
 
-  // Most look-ups find nothing (the longest prefix is sought by trying ever shorter ones): at
-  // most half as many keys as buckets keeps those short.
-  exact_.max_load_factor(0.5);
-  prefixes_.max_load_factor(0.5);
-  exact_.reserve(exactCount);
-  prefixes_.reserve(entries_.size() - exactCount);
+  exact_.Reserve(exactCount);
+  prefixes_.Reserve(entries_.size() - exactCount);
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& entry = entries_[i];
     // The first entry of a key in list order wins, as in the lookup; a later one stays unused.
-    if ((entry.exact ? exact_ : prefixes_).try_emplace(entry.key, static_cast<int>(i)).second &&
-        !entry.exact) {
-      longestPrefixKey_ = std::max(longestPrefixKey_, entry.key.size());
-    }
+    (entry.exact ? exact_ : prefixes_).TryEmplace(entry.key, static_cast<int>(i));
   }
 }
 
 int Resolver::Find(const Index& index, std::string_view key) {
-  const auto found = index.find(key);
-  return found == index.end() ? -1 : found->second;
+  const int* entry = index.Find(key);
+  return entry == nullptr ? -1 : *entry;
 }
 
 int Resolver::LongestPrefix(std::string_view text) const {
-  for (std::size_t n = std::min(text.size(), longestPrefixKey_); n > 0; --n) {
-    if (const int entry = Find(prefixes_, text.substr(0, n)); entry >= 0) return entry;
-  }
-  return -1;
+  int found = -1;
+  prefixes_.LongestPrefix(text, [&found](int entry) {
+    found = entry;
+    return true;
+  });
+  return found;
 }
 
 int Resolver::HomeCallEntry(std::string_view call) const {
@@ -164,10 +160,14 @@ Resolution Resolver::Match(std::string_view call) const {
     return out;
   }
   // An exact entry matches only the whole call: first as typed.
-  if (const int entry = Find(exact_, out.Call); entry >= 0) return Matched(entry, std::move(out));
+  if (const int entry = Find(exact_, out.Call); entry >= 0) {
+    Matched(entry, out);
+    return out;
+  }
 
   // The parts between the "/"s; the parts after a "/" may say how or where the station works.
-  std::vector<std::string_view> parts;
+  CallPartsRoom room;
+  std::pmr::vector<std::string_view> parts = room.NewList();
   char areaDigit = 0;
   const std::string_view text = out.Call;
   for (std::size_t start = 0; start <= text.size();) {
@@ -202,7 +202,10 @@ Resolution Resolver::Match(std::string_view call) const {
   for (std::size_t i = 1; i < parts.size(); ++i) base.append("/").append(parts[i]);
   // A call moved to another call area is no longer the station of its exact entry.
   if (base != out.Call && areaDigit == 0) {
-    if (const int entry = Find(exact_, base); entry >= 0) return Matched(entry, std::move(out));
+    if (const int entry = Find(exact_, base); entry >= 0) {
+      Matched(entry, out);
+      return out;
+    }
   }
 
   int entry = -1;
@@ -213,9 +216,12 @@ Resolution Resolver::Match(std::string_view call) const {
     // A compound call: a part that is a prefix key as a whole, in place of a part shaped as a
     // whole call (WE9G/VP2V); otherwise the shorter part that resolves as a prefix. Of parts
     // equally long, the earlier.
-    std::vector<std::string_view> byLength = parts;
-    std::stable_sort(byLength.begin(), byLength.end(),
-                     [](std::string_view a, std::string_view b) { return a.size() < b.size(); });
+    // By length, of parts equally long the earlier (the parts are views into one call).
+    std::pmr::vector<std::string_view> byLength = room.NewList();
+    byLength.assign(parts.begin(), parts.end());
+    std::sort(byLength.begin(), byLength.end(), [](std::string_view a, std::string_view b) {
+      return a.size() != b.size() ? a.size() < b.size() : std::less<>()(a.data(), b.data());
+    });
     for (const std::string_view part : byLength) {
       if ((entry = Find(prefixes_, part)) >= 0) break;
     }
@@ -228,13 +234,13 @@ Resolution Resolver::Match(std::string_view call) const {
     out.Reason = "no entry matches";
     return out;
   }
-  return Matched(entry, std::move(out));
+  Matched(entry, out);
+  return out;
 }
 
-Resolution Resolver::Matched(int entry, Resolution out) {
+void Resolver::Matched(int entry, Resolution& out) {
   out.Status = ResolutionStatus::Resolved;
   out.Entry = entry;
-  return out;
 }
 
 EntityZones Resolver::ZonesOfEntity(int entry) const {
@@ -255,14 +261,45 @@ EntityZones Resolver::ZonesOfEntity(int entry) const {
   return out;
 }
 
+Resolver::EntryEntity Resolver::EntityOfEntry(int entry) const {
+  const Entry& answered = entries_.at(static_cast<std::size_t>(entry));
+  std::array<std::string_view, FieldIndex(RecordField::Country) + 1> fields;
+  LeadingFieldsOf(answered.record, fields);
+  return {fields[FieldIndex(RecordField::Country)], answered.prefix.starts_with('*'),
+          answered.exact};
+}
+
+Resolver::EntryZones Resolver::ZonesOfEntry(int entry) const {
+  const Entry& answered = entries_.at(static_cast<std::size_t>(entry));
+  PositionOf(answered.record);  // throws as Describe does
+  EntryZones out;
+  if (zones_ != nullptr) {
+    if (const auto found = zones_->ByKey.find(answered.key); found != zones_->ByKey.end()) {
+      out.ItuZone = found->second.ItuZone;
+      out.UtcOffset = found->second.UtcOffset;
+    }
+  }
+  return out;
+}
+
+std::optional<std::pair<double, double>> Resolver::PositionOf(std::string_view record) {
+  std::array<std::string_view, FieldIndex(RecordField::Long) + 1> fields;
+  LeadingFieldsOf(record, fields);
+  const std::string_view latText = fields[FieldIndex(RecordField::Lat)];
+  const std::string_view westText = fields[FieldIndex(RecordField::Long)];
+  if (latText.empty() || westText.empty()) return std::nullopt;
+  const double lat = platform::ParseNumber(latText, '.');
+  // The list holds longitudes west positive; subtracting from 0 gives 0, not -0, for 0.
+  const double eastLong = 0.0 - platform::ParseNumber(westText, '.');
+  return std::make_pair(lat, eastLong);
+}
+
 void Resolver::Describe(Resolution& out) const {
   const Entry& entry = entries_.at(static_cast<std::size_t>(out.Entry));
   out.Key = entry.key;
   out.ExactEntry = entry.exact;
-  std::array<std::string_view, FieldIndex(RecordField::Long) + 1> fields;
+  std::array<std::string_view, FieldIndex(RecordField::Continent) + 1> fields;
   LeadingFieldsOf(entry.record, fields);
-  const std::string_view latText = fields[FieldIndex(RecordField::Lat)];
-  const std::string_view westText = fields[FieldIndex(RecordField::Long)];
   // The list file drops the country file's "&amp;"; the name as written has its "&" back.
   out.Country = WrittenEntityName(fields[FieldIndex(RecordField::Country)]);
   out.WaeOnly = entry.prefix.starts_with('*');
@@ -279,13 +316,10 @@ void Resolver::Describe(Resolution& out) const {
       out.UtcOffset = found->second.UtcOffset;
     }
   }
-  if (!latText.empty() && !westText.empty()) {
-    const double lat = platform::ParseNumber(latText, '.');
-    // The list holds longitudes west positive; subtracting from 0 gives 0, not -0, for 0.
-    const double eastLong = 0.0 - platform::ParseNumber(westText, '.');
-    out.Lat = lat;
-    out.Long = eastLong;
-    out.Grid = SquareHolding(lat, eastLong);
+  if (const auto position = PositionOf(entry.record)) {
+    out.Lat = position->first;
+    out.Long = position->second;
+    out.Grid = SquareHolding(position->first, position->second);
   }
 }
 

@@ -24,17 +24,18 @@
 //    call with a two-letter suffix is Guantanamo Bay, any other KG4 call the United States.
 // Keys are matched upper-cased; of entries with the same key the first in list order counts.
 
+#include <array>
 #include <cstddef>
-#include <functional>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "base/hash.h"
 #include "countrydata/country_file_zones.h"
 #include "countrydata/country_list.h"
+#include "lookup/key_index.h"
 
 namespace corvane {
 
@@ -105,6 +106,22 @@ class Resolver {
   void Describe(Resolution& out) const;
 
   int EntryCount() const { return static_cast<int>(entries_.size()); }
+  // What entry number `entry` says of its entity, read without its position and zones: the
+  // country's name as the list writes it ("&amp;" dropped), whether the entity is of the WAE
+  // list only and whether the entry holds one whole call, as Describe gives them.
+  struct EntryEntity {
+    std::string_view ListName;
+    bool WaeOnly = false;
+    bool ExactEntry = false;
+  };
+  EntryEntity EntityOfEntry(int entry) const;
+  // The ITU zone and UTC offset of entry number `entry`, as Describe gives them, without the
+  // rest; throws as Describe does.
+  struct EntryZones {
+    std::optional<int> ItuZone;
+    std::optional<double> UtcOffset;
+  };
+  EntryZones ZonesOfEntry(int entry) const;
   // The zones of every entry of the entity that entry number `entry` answers for (the entries
   // of the same main prefix); empty without zones.
   EntityZones ZonesOfEntity(int entry) const;
@@ -118,16 +135,8 @@ class Resolver {
     std::string_view record;
     bool exact = false;
   };
-  // The hash of keys and of the texts they are looked up by, without a copy. FNV-1a: keys are
-  // a few characters long.
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const {
-      return static_cast<std::size_t>(Fnv1a64(key));
-    }
-  };
   // From key (a view into text_) to entry number.
-  using Index = std::unordered_map<std::string_view, int, KeyHash, std::equal_to<>>;
+  using Index = KeyIndex<int>;
 
   // The entry of the longest prefix key that `text` begins with, or -1.
   int LongestPrefix(std::string_view text) const;
@@ -135,15 +144,30 @@ class Resolver {
   int HomeCallEntry(std::string_view call) const;
   // The entry number of the key in `index`, or -1.
   static int Find(const Index& index, std::string_view key);
-  static Resolution Matched(int entry, Resolution out);
+  static void Matched(int entry, Resolution& out);
+  // The entry's position, north and east positive, when it has one; throws as Describe does.
+  static std::optional<std::pair<double, double>> PositionOf(std::string_view record);
 
   // The records read, one after another; a vector, so that moving keeps the views valid.
   std::vector<char> text_;
   std::vector<Entry> entries_;
   Index exact_;
   Index prefixes_;
-  std::size_t longestPrefixKey_ = 0;
   const CountryFileZones* zones_ = nullptr;
+};
+
+// Room on the stack for lists of the parts of a call (views into the call between its "/"s):
+// resolving allocates nothing for a call of a few parts, and a call of very many goes on to the
+// heap. Lists made here live no longer than the room.
+class CallPartsRoom {
+ public:
+  std::pmr::vector<std::string_view> NewList() {
+    return std::pmr::vector<std::string_view>(&arena_);
+  }
+
+ private:
+  std::array<std::byte, 1024> room_;
+  std::pmr::monotonic_buffer_resource arena_{room_.data(), room_.size()};
 };
 
 // Whether a part after a "/" says how a station operates (P, QRP...), not where: dropped.

@@ -364,6 +364,12 @@ TEST_F(ResolverOnFullFile, AnswersWhatAnOperatorWouldSay) {
                   });
   EXPECT_EQ(resolver_->Resolve("DL1ABC/MM").Status, ResolutionStatus::MaritimeMobile);
   EXPECT_EQ(resolver_->Resolve("DL1ABC/AM").Status, ResolutionStatus::AeronauticalMobile);
+
+  // More parts than the room on the stack holds: the rest go on to the heap, none is lost.
+  std::string manyParts = "W1ABC";
+  for (int i = 0; i < 100; ++i) manyParts += "/QQ9QQ";
+  EXPECT_EQ(resolver_->Resolve(manyParts + "/VP9").Country, "Bermuda");
+  EXPECT_EQ(resolver_->Resolve("VP9/" + manyParts).Country, "Bermuda");
 }
 
 TEST_F(ResolverOnFullFile, AnswersFieldsAndZonesFromTheCountryFile) {
