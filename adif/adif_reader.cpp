@@ -25,6 +25,18 @@ std::string Shown(std::string_view name) {
   return text;
 }
 
+// The first "<" of `size` bytes, or null: the next tag mostly follows a blank or a line end,
+// found before memchr would be called.
+const char* NextOpen(const char* from, std::size_t size) {
+  constexpr std::size_t kNear = 4;
+  const std::size_t near = size < kNear ? size : kNear;
+  for (std::size_t i = 0; i < near; ++i) {
+    if (from[i] == '<') return from + i;
+  }
+  return size > near ? static_cast<const char*>(std::memchr(from + near, '<', size - near))
+                     : nullptr;
+}
+
 // The marks that some loggers and services write after a log's last record.
 bool IsEndMark(std::string_view name) {
   return EqualIgnoringCase(name, "EOF") || EqualIgnoringCase(name, "APP_LoTW_EOF");
@@ -116,7 +128,7 @@ bool Reader::Next(Qso& qso) {
     std::size_t open = std::string_view::npos;
     for (;;) {
       const char* const from = view_.data() + (pos_ - base_);
-      const void* found = pos_ < Held() ? std::memchr(from, '<', Held() - pos_) : nullptr;
+      const void* found = pos_ < Held() ? NextOpen(from, Held() - pos_) : nullptr;
       if (found != nullptr) {
         open = pos_ + static_cast<std::size_t>(static_cast<const char*>(found) - from);
         break;
@@ -133,12 +145,21 @@ bool Reader::Next(Qso& qso) {
     }
     if (at_.empty()) Pass(open);
 
-    // The tag ends at the next ">"; a "<" before it means that this tag never closed.
+    // The tag ends at the next ">"; a "<" before it means that this tag never closed. Its first
+    // two colons are noted on the way (offsets in the log).
     std::size_t close = open + 1;
+    std::size_t colons[2] = {std::string_view::npos, std::string_view::npos};
     for (;;) {
       const char* const held = view_.data() + view_.size();
       const char* at = view_.data() + (close - base_);
-      while (at != held && *at != '>' && *at != '<') ++at;
+      for (; at != held; ++at) {
+        const char c = *at;
+        if (c == '>' || c == '<') break;
+        if (c == ':' && colons[1] == std::string_view::npos) {
+          colons[colons[0] == std::string_view::npos ? 0 : 1] =
+              base_ + static_cast<std::size_t>(at - view_.data());
+        }
+      }
       close = base_ + static_cast<std::size_t>(at - view_.data());
       if (close < Held() || !More()) break;
     }
@@ -148,7 +169,9 @@ bool Reader::Next(Qso& qso) {
     }
 
     const std::string_view tag = Bytes(open + 1, close - open - 1);
-    const std::size_t colon = tag.find(':');
+    // As tag.find(':') would find it.
+    const std::size_t colon =
+        colons[0] == std::string_view::npos ? std::string_view::npos : colons[0] - (open + 1);
     const std::string_view name = tag.substr(0, colon);
     if (SameName(name, "EOR")) {
       // Text taken for the header's, with no header after all: QSO 1 is damaged.
@@ -199,7 +222,10 @@ bool Reader::Next(Qso& qso) {
     }
 
     const std::string_view rest = tag.substr(colon + 1);
-    const std::size_t typeColon = rest.find(':');
+    // As rest.find(':') would find it.
+    const std::size_t typeColon = colons[1] == std::string_view::npos
+                                      ? std::string_view::npos
+                                      : colons[1] - (open + 1 + colon + 1);
     const std::string_view lengthText = rest.substr(0, typeColon);
     std::size_t length = 0;
     bool number = !lengthText.empty();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace corvane::adif {
 
@@ -21,6 +23,15 @@ void CheckWritable(const FieldValue& field) {
     throw Error("cannot write the field " + field.Name + ": its value is over the limit of " +
                 std::to_string(kMaxFieldLength) + " bytes");
   }
+}
+
+// What names equal with case ignored have in common: their size and their first and last
+// letters in capitals.
+std::uint32_t NameKey(std::string_view name) {
+  if (name.empty()) return 0;
+  return static_cast<std::uint32_t>(name.size() & 0xFFFF) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(UpperCase(name.front()))) << 8 |
+         static_cast<unsigned char>(UpperCase(name.back()));
 }
 
 }  // namespace
@@ -46,30 +57,32 @@ void CompletedCopy::PutField(std::string_view name, std::string_view type, std::
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value.size());
   (void)ec;  // 24 digits hold any size_t
   const std::string_view length(digits, static_cast<std::size_t>(end - digits));
-  const auto write = [&](std::string& out) {
-    out += '<';
-    out += name;
-    out += ':';
-    out += length;
-    if (!type.empty()) {
-      out += ':';
-      out += type;
-    }
-    out += '>';
-    out += value;
-    out += after;
-  };
   // The whole field is put as one piece: straight into the buffer when it fits, as Put would
-  // put it there.
+  // put it there; its size is known, so it is written in place.
   const std::size_t size = name.size() + length.size() + (type.empty() ? 0 : type.size() + 1) +
                            value.size() + after.size() + 3;
-  if (buffer_.size() + size < kSinkPiece) {
-    write(buffer_);
-    return;
+  const bool fits = buffer_.size() + size < kSinkPiece;
+  std::string& out = fits ? buffer_ : field_;
+  if (!fits) field_.clear();
+  const std::size_t at = out.size();
+  out.resize(at + size);
+  char* to = out.data() + at;
+  const auto put = [&to](std::string_view piece) {
+    if (!piece.empty()) std::memcpy(to, piece.data(), piece.size());
+    to += piece.size();
+  };
+  *to++ = '<';
+  put(name);
+  *to++ = ':';
+  put(length);
+  if (!type.empty()) {
+    *to++ = ':';
+    put(type);
   }
-  field_.clear();
-  write(field_);
-  Put(field_);
+  *to++ = '>';
+  put(value);
+  put(after);
+  if (!fits) Put(field_);
 }
 
 void CompletedCopy::Flush() {
@@ -90,31 +103,36 @@ void CompletedCopy::Add(const Qso& qso, const QsoChanges& changes) {
     }
     if (!later) set.push_back(&changes.Set[i]);
   }
-  const auto wanted = [&set](std::string_view name) -> const FieldValue* {
-    for (const FieldValue* field : set) {
-      if (SameName(field->Name, name)) return field;
-    }
-    return nullptr;
-  };
 
   // Offsets in the log, turned into offsets in the QSO's text.
   const auto text = [&qso](std::size_t from, std::size_t to) {
     return qso.Text.substr(from - qso.Begin, to - from);
   };
+  // One pass over the QSO's fields: which entries it holds already (the first field of each
+  // name counts, as Qso::Find finds it), and with Overwrite the fields rewritten in place.
+  // Names are compared by NameKey first: most names of a QSO differ in it.
+  std::vector<char>& present = present_;
+  present.assign(set.size(), 0);
+  std::vector<std::uint32_t>& keys = keys_;
+  keys.clear();
+  for (const FieldValue* value : set) keys.push_back(NameKey(value->Name));
   std::size_t from = qso.Begin;
-  if (changes.Overwrite) {
-    for (const Field& field : qso.Fields) {
-      const FieldValue* value = wanted(field.Name);
-      if (value == nullptr || value->Value == field.Value) continue;
-      Put(text(from, field.Begin));
-      PutField(field.Name, field.Type, value->Value, {});
-      from = field.End;
+  for (const Field& field : qso.Fields) {
+    const std::uint32_t key = NameKey(field.Name);
+    for (std::size_t k = 0; k < set.size(); ++k) {
+      if (keys[k] != key || !SameName(field.Name, set[k]->Name)) continue;
+      if (changes.Overwrite && set[k]->Value != field.Value) {
+        Put(text(from, field.Begin));
+        PutField(field.Name, field.Type, set[k]->Value, {});
+        from = field.End;
+      }
+      present[k] = 1;
+      break;
     }
   }
   Put(text(from, qso.EndTag));
-  for (const FieldValue* value : set) {
-    if (qso.Find(value->Name) != nullptr) continue;
-    PutField(value->Name, {}, value->Value, " ");
+  for (std::size_t k = 0; k < set.size(); ++k) {
+    if (present[k] == 0) PutField(set[k]->Name, {}, set[k]->Value, " ");
   }
   Put(text(qso.EndTag, qso.End));
 }

@@ -4,6 +4,7 @@
 // and every other byte kept (the header, the order of fields, unknown and application-defined
 // fields, text between fields, line ends).
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,8 @@ class CompletedCopy {
   std::string buffer_;  // bytes of the copy not yet given to the sink, under 64 KiB
   // Kept for their capacity from one QSO to the next.
   std::vector<const FieldValue*> set_;  // the changes of the QSO that count
+  std::vector<char> present_;           // by entry of set_: the QSO holds that field
+  std::vector<std::uint32_t> keys_;     // by entry of set_: its name's NameKey
   std::string field_;                   // the field being written
 };
 
