@@ -1,5 +1,6 @@
 #include "adif/adif_reader.h"
 
+#include <array>
 #include <cstring>
 
 namespace corvane::adif {
@@ -24,6 +25,13 @@ std::string Shown(std::string_view name) {
   if (name.size() > kShown) text += "...";
   return text;
 }
+
+// The bytes that a tag's scan stops at: ">", "<" and ":".
+constexpr std::array<bool, 256> kInTag = [] {
+  std::array<bool, 256> stops{};
+  for (const char c : {'>', '<', ':'}) stops.at(static_cast<unsigned char>(c)) = true;
+  return stops;
+}();
 
 // The first "<" of `size` bytes, or null: the next tag mostly follows a blank or a line end,
 // found before memchr would be called.
@@ -104,11 +112,13 @@ void Reader::Pass(std::size_t offset) {
 
 void Reader::Views(std::vector<Field>& fields, std::string_view bytes, std::size_t base) const {
   fields.clear();
+  // The offsets were checked as the fields were read: views without checks of their own.
+  const char* const data = bytes.data();
   for (const FieldAt& at : at_) {
     Field& field = fields.emplace_back();
-    field.Name = bytes.substr(at.begin + 1 - base, at.nameSize);
-    field.Type = bytes.substr(at.typeAt - base, at.typeSize);
-    field.Value = bytes.substr(at.valueAt - base, at.valueSize);
+    field.Name = std::string_view(data + (at.begin + 1 - base), at.nameSize);
+    field.Type = std::string_view(data + (at.typeAt - base), at.typeSize);
+    field.Value = std::string_view(data + (at.valueAt - base), at.valueSize);
     field.Begin = at.begin;
     field.End = at.valueAt + at.valueSize;
   }
@@ -154,8 +164,9 @@ bool Reader::Next(Qso& qso) {
       const char* at = view_.data() + (close - base_);
       for (; at != held; ++at) {
         const char c = *at;
-        if (c == '>' || c == '<') break;
-        if (c == ':' && colons[1] == std::string_view::npos) {
+        if (!kInTag[static_cast<unsigned char>(c)]) continue;
+        if (c != ':') break;  // ">" or "<"
+        if (colons[1] == std::string_view::npos) {
           colons[colons[0] == std::string_view::npos ? 0 : 1] =
               base_ + static_cast<std::size_t>(at - view_.data());
         }

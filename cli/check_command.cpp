@@ -436,7 +436,7 @@ void CheckRecords::Write(const logcheck::QsoCheck& check, const Resolution& r) {
   using enum CheckColumn;
   line_.clear();
   writer_.AppendText(line_, Index(Call), check.Call);
-  writer_.AppendColumn(line_, Index(Qso), static_cast<long long>(check.Number));
+  writer_.AppendWhole(line_, Index(Qso), static_cast<long long>(check.Number));
   writer_.AppendText(line_, Index(Date), check.Date);
   writer_.AppendText(line_, Index(Time), check.Time);
   writer_.AppendText(line_, Index(Band), check.Band);

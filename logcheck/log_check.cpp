@@ -23,9 +23,12 @@ bool InRange(char c, char low, char high) { return c >= low && c <= high; }
 // every control character for a blank): a value such as "\v14" stays no number, as it always
 // was.
 std::string_view Trimmed(std::string_view text) {
-  const std::size_t begin = text.find_first_not_of(" \t\r\n");
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && blank(text[begin])) ++begin;
+  while (end > begin && blank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
 }
 
 // A whole number as written (blanks around allowed), or empty.
@@ -211,7 +214,10 @@ std::array<const adif::Field*, kReadCount> FieldsRead(const adif::Qso& qso) {
 // Sets `out` to `value`. A check's texts mostly say what they said for the QSO before (the
 // date, band and mode, the names of the changes): those are compared, not copied again.
 void Keep(std::string& out, std::string_view value) {
-  if (std::string_view(out) != value) out.assign(value);
+  // Compared in place: these texts are short, shorter than a call of memcmp.
+  bool same = out.size() == value.size();
+  for (std::size_t i = 0; same && i < value.size(); ++i) same = out[i] == value[i];
+  if (!same) out.assign(value);
 }
 
 // Sets `out` to the field's value as written, or to nothing when the QSO lacks it.
