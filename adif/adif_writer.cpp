@@ -39,16 +39,21 @@ std::uint32_t NameKey(std::string_view name) {
 // Small pieces are gathered into the buffer; a long run of the original's bytes goes to the
 // sink as it is, so that the buffer never holds much of the log.
 void CompletedCopy::Put(std::string_view bytes) {
-  if (buffer_.size() + bytes.size() < kSinkPiece) {
-    buffer_ += bytes;
-    return;
+  if (used_ + bytes.size() >= kSinkPiece) {
+    Flush();
+    if (bytes.size() >= kSinkPiece) {
+      sink_(bytes);
+      return;
+    }
   }
-  Flush();
-  if (bytes.size() < kSinkPiece) {
-    buffer_ += bytes;
-  } else {
-    sink_(bytes);
-  }
+  if (!bytes.empty()) std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+}
+
+char* CompletedCopy::Room(std::size_t size) {
+  if (buffer_.size() < kSinkPiece) buffer_.resize(kSinkPiece);
+  char* const at = buffer_.data() + used_;
+  used_ += size;
+  return at;
 }
 
 void CompletedCopy::PutField(std::string_view name, std::string_view type, std::string_view value,
@@ -57,38 +62,41 @@ void CompletedCopy::PutField(std::string_view name, std::string_view type, std::
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value.size());
   (void)ec;  // 24 digits hold any size_t
   const std::string_view length(digits, static_cast<std::size_t>(end - digits));
-  // The whole field is put as one piece: straight into the buffer when it fits, as Put would
-  // put it there; its size is known, so it is written in place.
+  // The whole field is put as one piece, as Put would put it: its size is known, so it is
+  // written in place, into the buffer when it fits.
   const std::size_t size = name.size() + length.size() + (type.empty() ? 0 : type.size() + 1) +
                            value.size() + after.size() + 3;
-  const bool fits = buffer_.size() + size < kSinkPiece;
-  std::string& out = fits ? buffer_ : field_;
-  if (!fits) field_.clear();
-  const std::size_t at = out.size();
-  out.resize(at + size);
-  char* to = out.data() + at;
-  const auto put = [&to](std::string_view piece) {
-    if (!piece.empty()) std::memcpy(to, piece.data(), piece.size());
-    to += piece.size();
-  };
-  *to++ = '<';
-  put(name);
-  *to++ = ':';
-  put(length);
-  if (!type.empty()) {
+  const auto write = [&](char* to) {
+    const auto put = [&to](std::string_view piece) {
+      if (!piece.empty()) std::memcpy(to, piece.data(), piece.size());
+      to += piece.size();
+    };
+    *to++ = '<';
+    put(name);
     *to++ = ':';
-    put(type);
+    put(length);
+    if (!type.empty()) {
+      *to++ = ':';
+      put(type);
+    }
+    *to++ = '>';
+    put(value);
+    put(after);
+  };
+  if (used_ + size >= kSinkPiece) Flush();
+  if (size < kSinkPiece) {
+    write(Room(size));
+  } else {
+    field_.resize(size);
+    write(field_.data());
+    sink_(field_);
   }
-  *to++ = '>';
-  put(value);
-  put(after);
-  if (!fits) Put(field_);
 }
 
 void CompletedCopy::Flush() {
-  if (buffer_.empty()) return;
-  sink_(buffer_);
-  buffer_.clear();
+  if (used_ == 0) return;
+  sink_(std::string_view(buffer_.data(), used_));
+  used_ = 0;
 }
 
 void CompletedCopy::Add(const Qso& qso, const QsoChanges& changes) {
