@@ -1,5 +1,6 @@
 #include "adif/adif_reader.h"
 
+#include <array>
 #include <cstring>
 
 namespace corvane::adif {
@@ -23,6 +24,25 @@ std::string Shown(std::string_view name) {
   }
   if (name.size() > kShown) text += "...";
   return text;
+}
+
+// The bytes that a tag's scan stops at: ">", "<" and ":".
+constexpr std::array<bool, 256> kInTag = [] {
+  std::array<bool, 256> stops{};
+  for (const char c : {'>', '<', ':'}) stops.at(static_cast<unsigned char>(c)) = true;
+  return stops;
+}();
+
+// The first "<" of `size` bytes, or null: the next tag mostly follows a blank or a line end,
+// found before memchr would be called.
+const char* NextOpen(const char* from, std::size_t size) {
+  constexpr std::size_t kNear = 4;
+  const std::size_t near = size < kNear ? size : kNear;
+  for (std::size_t i = 0; i < near; ++i) {
+    if (from[i] == '<') return from + i;
+  }
+  return size > near ? static_cast<const char*>(std::memchr(from + near, '<', size - near))
+                     : nullptr;
 }
 
 // The marks that some loggers and services write after a log's last record.
@@ -92,11 +112,13 @@ void Reader::Pass(std::size_t offset) {
 
 void Reader::Views(std::vector<Field>& fields, std::string_view bytes, std::size_t base) const {
   fields.clear();
+  // The offsets were checked as the fields were read: views without checks of their own.
+  const char* const data = bytes.data();
   for (const FieldAt& at : at_) {
     Field& field = fields.emplace_back();
-    field.Name = bytes.substr(at.begin + 1 - base, at.nameSize);
-    field.Type = bytes.substr(at.typeAt - base, at.typeSize);
-    field.Value = bytes.substr(at.valueAt - base, at.valueSize);
+    field.Name = std::string_view(data + (at.begin + 1 - base), at.nameSize);
+    field.Type = std::string_view(data + (at.typeAt - base), at.typeSize);
+    field.Value = std::string_view(data + (at.valueAt - base), at.valueSize);
     field.Begin = at.begin;
     field.End = at.valueAt + at.valueSize;
   }
@@ -116,7 +138,7 @@ bool Reader::Next(Qso& qso) {
     std::size_t open = std::string_view::npos;
     for (;;) {
       const char* const from = view_.data() + (pos_ - base_);
-      const void* found = pos_ < Held() ? std::memchr(from, '<', Held() - pos_) : nullptr;
+      const void* found = pos_ < Held() ? NextOpen(from, Held() - pos_) : nullptr;
       if (found != nullptr) {
         open = pos_ + static_cast<std::size_t>(static_cast<const char*>(found) - from);
         break;
@@ -133,12 +155,22 @@ bool Reader::Next(Qso& qso) {
     }
     if (at_.empty()) Pass(open);
 
-    // The tag ends at the next ">"; a "<" before it means that this tag never closed.
+    // The tag ends at the next ">"; a "<" before it means that this tag never closed. Its first
+    // two colons are noted on the way (offsets in the log).
     std::size_t close = open + 1;
+    std::size_t colons[2] = {std::string_view::npos, std::string_view::npos};
     for (;;) {
       const char* const held = view_.data() + view_.size();
       const char* at = view_.data() + (close - base_);
-      while (at != held && *at != '>' && *at != '<') ++at;
+      for (; at != held; ++at) {
+        const char c = *at;
+        if (!kInTag[static_cast<unsigned char>(c)]) continue;
+        if (c != ':') break;  // ">" or "<"
+        if (colons[1] == std::string_view::npos) {
+          colons[colons[0] == std::string_view::npos ? 0 : 1] =
+              base_ + static_cast<std::size_t>(at - view_.data());
+        }
+      }
       close = base_ + static_cast<std::size_t>(at - view_.data());
       if (close < Held() || !More()) break;
     }
@@ -148,7 +180,9 @@ bool Reader::Next(Qso& qso) {
     }
 
     const std::string_view tag = Bytes(open + 1, close - open - 1);
-    const std::size_t colon = tag.find(':');
+    // As tag.find(':') would find it.
+    const std::size_t colon =
+        colons[0] == std::string_view::npos ? std::string_view::npos : colons[0] - (open + 1);
     const std::string_view name = tag.substr(0, colon);
     if (SameName(name, "EOR")) {
       // Text taken for the header's, with no header after all: QSO 1 is damaged.
@@ -199,7 +233,10 @@ bool Reader::Next(Qso& qso) {
     }
 
     const std::string_view rest = tag.substr(colon + 1);
-    const std::size_t typeColon = rest.find(':');
+    // As rest.find(':') would find it.
+    const std::size_t typeColon = colons[1] == std::string_view::npos
+                                      ? std::string_view::npos
+                                      : colons[1] - (open + 1 + colon + 1);
     const std::string_view lengthText = rest.substr(0, typeColon);
     std::size_t length = 0;
     bool number = !lengthText.empty();

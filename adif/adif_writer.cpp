@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace corvane::adif {
 
@@ -23,21 +25,35 @@ void CheckWritable(const FieldValue& field) {
   }
 }
 
+// What names equal with case ignored have in common: their size and their first and last
+// letters in capitals.
+std::uint32_t NameKey(std::string_view name) {
+  if (name.empty()) return 0;
+  return static_cast<std::uint32_t>(name.size() & 0xFFFF) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(UpperCase(name.front()))) << 8 |
+         static_cast<unsigned char>(UpperCase(name.back()));
+}
+
 }  // namespace
 
 // Small pieces are gathered into the buffer; a long run of the original's bytes goes to the
 // sink as it is, so that the buffer never holds much of the log.
 void CompletedCopy::Put(std::string_view bytes) {
-  if (buffer_.size() + bytes.size() < kSinkPiece) {
-    buffer_ += bytes;
-    return;
+  if (used_ + bytes.size() >= kSinkPiece) {
+    Flush();
+    if (bytes.size() >= kSinkPiece) {
+      sink_(bytes);
+      return;
+    }
   }
-  Flush();
-  if (bytes.size() < kSinkPiece) {
-    buffer_ += bytes;
-  } else {
-    sink_(bytes);
-  }
+  if (!bytes.empty()) std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+}
+
+char* CompletedCopy::Room(std::size_t size) {
+  if (buffer_.size() < kSinkPiece) buffer_.resize(kSinkPiece);
+  char* const at = buffer_.data() + used_;
+  used_ += size;
+  return at;
 }
 
 void CompletedCopy::PutField(std::string_view name, std::string_view type, std::string_view value,
@@ -46,36 +62,41 @@ void CompletedCopy::PutField(std::string_view name, std::string_view type, std::
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value.size());
   (void)ec;  // 24 digits hold any size_t
   const std::string_view length(digits, static_cast<std::size_t>(end - digits));
-  const auto write = [&](std::string& out) {
-    out += '<';
-    out += name;
-    out += ':';
-    out += length;
-    if (!type.empty()) {
-      out += ':';
-      out += type;
-    }
-    out += '>';
-    out += value;
-    out += after;
-  };
-  // The whole field is put as one piece: straight into the buffer when it fits, as Put would
-  // put it there.
+  // The whole field is put as one piece, as Put would put it: its size is known, so it is
+  // written in place, into the buffer when it fits.
   const std::size_t size = name.size() + length.size() + (type.empty() ? 0 : type.size() + 1) +
                            value.size() + after.size() + 3;
-  if (buffer_.size() + size < kSinkPiece) {
-    write(buffer_);
-    return;
+  const auto write = [&](char* to) {
+    const auto put = [&to](std::string_view piece) {
+      if (!piece.empty()) std::memcpy(to, piece.data(), piece.size());
+      to += piece.size();
+    };
+    *to++ = '<';
+    put(name);
+    *to++ = ':';
+    put(length);
+    if (!type.empty()) {
+      *to++ = ':';
+      put(type);
+    }
+    *to++ = '>';
+    put(value);
+    put(after);
+  };
+  if (used_ + size >= kSinkPiece) Flush();
+  if (size < kSinkPiece) {
+    write(Room(size));
+  } else {
+    field_.resize(size);
+    write(field_.data());
+    sink_(field_);
   }
-  field_.clear();
-  write(field_);
-  Put(field_);
 }
 
 void CompletedCopy::Flush() {
-  if (buffer_.empty()) return;
-  sink_(buffer_);
-  buffer_.clear();
+  if (used_ == 0) return;
+  sink_(std::string_view(buffer_.data(), used_));
+  used_ = 0;
 }
 
 void CompletedCopy::Add(const Qso& qso, const QsoChanges& changes) {
@@ -90,31 +111,36 @@ void CompletedCopy::Add(const Qso& qso, const QsoChanges& changes) {
     }
     if (!later) set.push_back(&changes.Set[i]);
   }
-  const auto wanted = [&set](std::string_view name) -> const FieldValue* {
-    for (const FieldValue* field : set) {
-      if (SameName(field->Name, name)) return field;
-    }
-    return nullptr;
-  };
 
   // Offsets in the log, turned into offsets in the QSO's text.
   const auto text = [&qso](std::size_t from, std::size_t to) {
     return qso.Text.substr(from - qso.Begin, to - from);
   };
+  // One pass over the QSO's fields: which entries it holds already (the first field of each
+  // name counts, as Qso::Find finds it), and with Overwrite the fields rewritten in place.
+  // Names are compared by NameKey first: most names of a QSO differ in it.
+  std::vector<char>& present = present_;
+  present.assign(set.size(), 0);
+  std::vector<std::uint32_t>& keys = keys_;
+  keys.clear();
+  for (const FieldValue* value : set) keys.push_back(NameKey(value->Name));
   std::size_t from = qso.Begin;
-  if (changes.Overwrite) {
-    for (const Field& field : qso.Fields) {
-      const FieldValue* value = wanted(field.Name);
-      if (value == nullptr || value->Value == field.Value) continue;
-      Put(text(from, field.Begin));
-      PutField(field.Name, field.Type, value->Value, {});
-      from = field.End;
+  for (const Field& field : qso.Fields) {
+    const std::uint32_t key = NameKey(field.Name);
+    for (std::size_t k = 0; k < set.size(); ++k) {
+      if (keys[k] != key || !SameName(field.Name, set[k]->Name)) continue;
+      if (changes.Overwrite && set[k]->Value != field.Value) {
+        Put(text(from, field.Begin));
+        PutField(field.Name, field.Type, set[k]->Value, {});
+        from = field.End;
+      }
+      present[k] = 1;
+      break;
     }
   }
   Put(text(from, qso.EndTag));
-  for (const FieldValue* value : set) {
-    if (qso.Find(value->Name) != nullptr) continue;
-    PutField(value->Name, {}, value->Value, " ");
+  for (std::size_t k = 0; k < set.size(); ++k) {
+    if (present[k] == 0) PutField(set[k]->Name, {}, set[k]->Value, " ");
   }
   Put(text(qso.EndTag, qso.End));
 }

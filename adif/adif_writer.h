@@ -4,6 +4,7 @@
 // and every other byte kept (the header, the order of fields, unknown and application-defined
 // fields, text between fields, line ends).
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -56,9 +57,17 @@ class CompletedCopy {
   void Flush();
 
   Sink sink_;
-  std::string buffer_;  // bytes of the copy not yet given to the sink, under 64 KiB
+  // Gives `size` more bytes of the buffer to write; used_ + size stays under 64 KiB.
+  char* Room(std::size_t size);
+
+  // Bytes of the copy not yet given to the sink: the first used_ bytes of buffer_, under 64 KiB
+  // (its size is only its capacity).
+  std::string buffer_;
+  std::size_t used_ = 0;
   // Kept for their capacity from one QSO to the next.
   std::vector<const FieldValue*> set_;  // the changes of the QSO that count
+  std::vector<char> present_;           // by entry of set_: the QSO holds that field
+  std::vector<std::uint32_t> keys_;     // by entry of set_: its name's NameKey
   std::string field_;                   // the field being written
 };
 

@@ -2,9 +2,11 @@
 
 #include "cli/check_command.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -399,7 +401,8 @@ void CheckRecordFields(const logcheck::QsoCheck& check, const Resolution& r, Dis
   SetText(fields[Index(DxccVerdict)], logcheck::VerdictText(check.Dxcc.Result));
 }
 
-CheckRecords::CheckRecords(RecordWriter& writer, DistanceUnit unit) : writer_(writer), unit_(unit) {
+CheckRecords::CheckRecords(RecordWriter& writer, DistanceUnit unit)
+    : writer_(writer), unit_(unit), tsv_(writer.Format() == RecordFormat::Tsv) {
   using enum CheckColumn;
   static_assert(static_cast<std::size_t>(logcheck::Verdict::UnknownName) + 1 == kVerdicts);
   static_assert(static_cast<std::size_t>(ResolutionStatus::InvalidOperation) + 1 == kStatuses);
@@ -418,60 +421,92 @@ CheckRecords::CheckRecords(RecordWriter& writer, DistanceUnit unit) : writer_(wr
   }
   toGridsquare_ = writer_.Piece(Index(PathTo), std::string("gridsquare"));
   toEntity_ = writer_.Piece(Index(PathTo), std::string("entity"));
+  writer_.EndRecord(end_);
+}
+
+char* CheckRecords::Room(std::size_t size) {
+  if (line_.size() - used_ < size) line_.resize(std::max(2 * line_.size(), used_ + size));
+  char* const at = line_.data() + used_;
+  used_ += size;
+  return at;
+}
+
+void CheckRecords::Put(std::string_view piece) {
+  if (!piece.empty()) std::memcpy(Room(piece.size()), piece.data(), piece.size());
+}
+
+void CheckRecords::Text(CheckColumn column, std::string_view text) {
+  if (!tsv_) {
+    piece_.clear();
+    writer_.AppendText(piece_, Index(column), text);
+    Put(piece_);
+    return;
+  }
+  // As the writer puts a text in tsv: the tab before it, its tabs and line breaks blanked.
+  const bool tab = column != CheckColumn::Call;
+  char* to = Room(text.size() + (tab ? 1 : 0));
+  if (tab) *to++ = '\t';
+  for (const char c : text) *to++ = c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+}
+
+void CheckRecords::Text(std::size_t column, std::string_view text) {
+  Text(static_cast<CheckColumn>(column), text);
 }
 
 void CheckRecords::AppendNumber(CheckColumn column, double value) {
   auto& kept = numbers_.at(column == CheckColumn::Bearing ? 0 : 1);
   const auto bits = std::bit_cast<std::uint64_t>(value);
   if (const auto found = kept.find(bits); found != kept.end()) {
-    line_ += found->second;
+    Put(found->second);
   } else if (kept.size() < kMaxNumbersKept) {
-    line_ += kept.emplace(bits, writer_.Piece(Index(column), value)).first->second;
+    Put(kept.emplace(bits, writer_.Piece(Index(column), value)).first->second);
   } else {
-    writer_.AppendColumn(line_, Index(column), value);
+    Put(writer_.Piece(Index(column), value));
   }
 }
 
 void CheckRecords::Write(const logcheck::QsoCheck& check, const Resolution& r) {
   using enum CheckColumn;
-  line_.clear();
-  writer_.AppendText(line_, Index(Call), check.Call);
-  writer_.AppendColumn(line_, Index(Qso), static_cast<long long>(check.Number));
-  writer_.AppendText(line_, Index(Date), check.Date);
-  writer_.AppendText(line_, Index(Time), check.Time);
-  writer_.AppendText(line_, Index(Band), check.Band);
-  line_ += statuses_.at(static_cast<std::size_t>(r.Status));
-  line_ += verdicts_[Index(Verdict)].at(static_cast<std::size_t>(check.Overall));
+  used_ = 0;
+  Text(Call, check.Call);
+  piece_.clear();
+  writer_.AppendWhole(piece_, Index(Qso), static_cast<long long>(check.Number));
+  Put(piece_);
+  Text(Date, check.Date);
+  Text(Time, check.Time);
+  Text(Band, check.Band);
+  Put(statuses_.at(static_cast<std::size_t>(r.Status)));
+  Put(verdicts_[Index(Verdict)].at(static_cast<std::size_t>(check.Overall)));
   std::size_t i = Index(LogCountry);
   for (const logcheck::FieldCheck& field : check.Fields) {
     if (field.InLog) {
-      writer_.AppendText(line_, i, *field.InLog);
+      Text(i, *field.InLog);
     } else {
-      line_ += empty_[i];
+      Put(empty_[i]);
     }
-    writer_.AppendText(line_, i + 1, field.Resolved);
-    line_ += verdicts_[i + 2].at(static_cast<std::size_t>(field.Result));
+    Text(i + 1, field.Resolved);
+    Put(verdicts_[i + 2].at(static_cast<std::size_t>(field.Result)));
     i += 3;
   }
   if (check.Path) {
     AppendNumber(Bearing, check.Path->ShortBearing);
     AppendNumber(Distance, std::round(ConvertDistance(check.Path->ShortDistance, unit_)));
-    line_ += check.PathTo == logcheck::Target::Gridsquare ? toGridsquare_ : toEntity_;
+    Put(check.PathTo == logcheck::Target::Gridsquare ? toGridsquare_ : toEntity_);
   } else {
     for (std::size_t column = Index(Bearing); column < Index(Error); ++column) {
-      line_ += empty_[column];
+      Put(empty_[column]);
     }
   }
-  line_ += empty_[Index(Error)];
+  Put(empty_[Index(Error)]);
   if (check.Dxcc.InLog) {
-    writer_.AppendText(line_, Index(LogDxcc), *check.Dxcc.InLog);
+    Text(LogDxcc, *check.Dxcc.InLog);
   } else {
-    line_ += empty_[Index(LogDxcc)];
+    Put(empty_[Index(LogDxcc)]);
   }
-  writer_.AppendText(line_, Index(Dxcc), check.Dxcc.Resolved);
-  line_ += verdicts_[Index(DxccVerdict)].at(static_cast<std::size_t>(check.Dxcc.Result));
-  writer_.EndRecord(line_);
-  writer_.WriteLine(line_);
+  Text(Dxcc, check.Dxcc.Resolved);
+  Put(verdicts_[Index(DxccVerdict)].at(static_cast<std::size_t>(check.Dxcc.Result)));
+  Put(end_);
+  writer_.WriteLine(std::string_view(line_.data(), used_));
 }
 
 void AddCheckCommand(Commands& commands) {

@@ -74,7 +74,14 @@ class CheckRecords {
   void Write(const logcheck::QsoCheck& check, const Resolution& resolution);
 
  private:
-  // Appends the piece of a number column.
+  // The record is put together in line_, whose first used_ bytes hold it so far: Room gives
+  // `size` more bytes to write, growing line_ when it must (its size is only its capacity).
+  char* Room(std::size_t size);
+  void Put(std::string_view piece);
+  // Puts a text column as the writer's AppendText does (in tsv written here in place).
+  void Text(CheckColumn column, std::string_view text);
+  void Text(std::size_t column, std::string_view text);
+  // Puts the piece of a number column.
   void AppendNumber(CheckColumn column, double value);
 
   static constexpr std::size_t kVerdicts = 6;
@@ -87,7 +94,11 @@ class CheckRecords {
   std::array<std::string, kStatuses> statuses_;               // by status
   std::string toGridsquare_, toEntity_;                       // path_to
   std::array<std::unordered_map<std::uint64_t, std::string>, 2> numbers_;  // bearing, distance
-  std::string line_;  // the record being put together, kept for its capacity
+  bool tsv_;
+  std::string end_;   // what ends a record
+  std::string line_;  // the record being put together (see Room), kept for its capacity
+  std::size_t used_ = 0;
+  std::string piece_;  // a column's piece in the formats but tsv
 };
 
 // The resolution of each QSO's call as check resolves it, with the entries' descriptions kept:

@@ -243,11 +243,26 @@ void RecordWriter::AppendText(std::string& line, std::size_t column, std::string
     AppendColumn(line, column, Field(std::string(text)));
     return;
   }
-  // As AppendColumn writes a text in tsv, without a Field of its own.
-  if (column > 0) line += '\t';
-  const std::size_t start = line.size();
-  line += text;
-  BlankTsvBreaks(line, start);
+  // As AppendColumn writes a text in tsv, without a Field of its own: the separator, then the
+  // text with its tabs and line breaks blanked, written in place.
+  const std::size_t start = line.size() + (column > 0 ? 1 : 0);
+  line.resize(start + text.size());
+  if (column > 0) line[start - 1] = '\t';
+  char* to = line.data() + start;
+  for (const char c : text) *to++ = c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+}
+
+void RecordWriter::AppendWhole(std::string& line, std::size_t column, long long value) const {
+  if (format_ != RecordFormat::Tsv && format_ != RecordFormat::Csv) {
+    AppendColumn(line, column, Field(value));
+    return;
+  }
+  // As AppendColumn writes a whole number in tsv and csv: its digits need no quotes or blanks.
+  if (column > 0) line += format_ == RecordFormat::Tsv ? '\t' : ',';
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  (void)ec;  // 24 digits hold any long long
+  line.append(digits, end);
 }
 
 void RecordWriter::End(std::string& out) const {

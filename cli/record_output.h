@@ -79,6 +79,8 @@ class RecordWriter {
   void AppendColumn(std::string& line, std::size_t column, const Field& value) const;
   // AppendColumn of a text field, without a Field of its own in tsv.
   void AppendText(std::string& line, std::size_t column, std::string_view text) const;
+  // AppendColumn of a whole number, without a Field of its own in tsv and csv.
+  void AppendWhole(std::string& line, std::size_t column, long long value) const;
   void EndRecord(std::string& line) const;
   void WriteLine(std::string_view line);
 

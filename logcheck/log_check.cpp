@@ -3,6 +3,7 @@
 #include "logcheck/log_check.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -22,9 +23,12 @@ bool InRange(char c, char low, char high) { return c >= low && c <= high; }
 // every control character for a blank): a value such as "\v14" stays no number, as it always
 // was.
 std::string_view Trimmed(std::string_view text) {
-  const std::size_t begin = text.find_first_not_of(" \t\r\n");
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && blank(text[begin])) ++begin;
+  while (end > begin && blank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
 }
 
 // A whole number as written (blanks around allowed), or empty.
@@ -83,6 +87,20 @@ bool AmongZones(std::string_view inLog, const std::vector<int>& zones) {
 bool SameWholeNumber(std::string_view inLog, long long wanted) {
   const std::optional<double> value = Number(inLog);
   return value && std::llround(*value) == wanted;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether `lowered` is `text` with its letters A to Z in lower case.
+bool SameLowered(std::string_view lowered, std::string_view text) {
+  if (lowered.size() != text.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (lowered[i] != (InRange(c, 'A', 'Z') ? static_cast<char>(c - 'A' + 'a') : c)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -193,19 +211,28 @@ std::array<const adif::Field*, kReadCount> FieldsRead(const adif::Qso& qso) {
   return found;
 }
 
+// Sets `out` to `value`. A check's texts mostly say what they said for the QSO before (the
+// date, band and mode, the names of the changes): those are compared, not copied again.
+void Keep(std::string& out, std::string_view value) {
+  // Compared in place: these texts are short, shorter than a call of memcmp.
+  bool same = out.size() == value.size();
+  for (std::size_t i = 0; same && i < value.size(); ++i) same = out[i] == value[i];
+  if (!same) out.assign(value);
+}
+
 // Sets `out` to the field's value as written, or to nothing when the QSO lacks it.
 void ValueInto(const adif::Field* field, std::optional<std::string>& out) {
   if (field == nullptr) {
     out.reset();
   } else if (out) {
-    out->assign(field->Value);
+    Keep(*out, field->Value);
   } else {
     out.emplace(field->Value);
   }
 }
 
 void TextInto(const adif::Field* field, std::string& out) {
-  out.assign(field ? field->Value : std::string_view());
+  Keep(out, field ? field->Value : std::string_view());
 }
 
 // The changes of one QSO, set into the storage of the QSO's before: the names and values keep
@@ -220,8 +247,8 @@ class ChangesInto {
   void Add(std::string_view name, std::string_view value) {
     if (count_ == set_.size()) set_.emplace_back();
     adif::FieldValue& change = set_[count_++];
-    change.Name.assign(name);
-    change.Value.assign(value);
+    Keep(change.Name, name);
+    Keep(change.Value, value);
   }
 
  private:
@@ -298,22 +325,15 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
   for (std::size_t i = 0; i < kComparedFields.size(); ++i) {
     FieldCheck& field = check.Fields.at(i);
     ValueInto(read.at(i), field.InLog);
-    field.Resolved.clear();
-    if (resolved) {
-      switch (i) {
-        case 0:
-          field.Resolved = resolution.Country;
-          break;
-        case 1:
-          field.Resolved = resolution.Continent;
-          break;
-        case 2:
-          if (resolution.CqZone) field.Resolved.assign(Digits(*resolution.CqZone).View());
-          break;
-        default:
-          if (resolution.ItuZone) field.Resolved.assign(Digits(*resolution.ItuZone).View());
-          break;
-      }
+    if (!resolved) {
+      field.Resolved.clear();
+    } else if (i == 0) {
+      Keep(field.Resolved, resolution.Country);
+    } else if (i == 1) {
+      Keep(field.Resolved, resolution.Continent);
+    } else {
+      const std::optional<int>& zone = i == 2 ? resolution.CqZone : resolution.ItuZone;
+      Keep(field.Resolved, zone ? Digits(*zone).View() : std::string_view());
     }
     // What the copy writes: never the name of an entity of the WAE list only as COUNTRY.
     const std::string_view written = i == 0 && resolution.WaeOnly && !resolution.DxccEntity.empty()
@@ -347,8 +367,8 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
   // The DXCC code, as a whole number.
   FieldCheck& dxcc = check.Dxcc;
   ValueInto(read[kDxcc], dxcc.InLog);
-  dxcc.Resolved.clear();
-  if (resolved && resolution.Dxcc) dxcc.Resolved.assign(Digits(*resolution.Dxcc).View());
+  Keep(dxcc.Resolved,
+       resolved && resolution.Dxcc ? Digits(*resolution.Dxcc).View() : std::string_view());
   if (dxcc.Resolved.empty()) {
     dxcc.Result = Verdict::NotResolvable;
   } else if (!dxcc.InLog) {
@@ -391,11 +411,13 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
     if (own) {
       check.Path = own->From(*resolution.Lat, *resolution.Long);
     } else if (mine_) {
-      // Many QSOs go to the same few hundred positions.
-      const auto key = std::make_pair(*resolution.Lat, *resolution.Long);
+      // Many QSOs go to the same few hundred positions, kept by their bits.
+      const auto key = std::make_pair(std::bit_cast<std::uint64_t>(*resolution.Lat),
+                                      std::bit_cast<std::uint64_t>(*resolution.Long));
       auto found = toEntities_.find(key);
-      if (found == toEntities_.end())
-        found = toEntities_.emplace(key, mine_->From(key.first, key.second)).first;
+      if (found == toEntities_.end()) {
+        found = toEntities_.emplace(key, mine_->From(*resolution.Lat, *resolution.Long)).first;
+      }
       check.Path = found->second;
     }
   }
@@ -419,10 +441,15 @@ void Summary::Add(const QsoCheck& check, const Resolution& resolution) {
     if (field.Result == Verdict::MissingInLog) ++FieldsMissing;
   }
   if (resolution.Status != ResolutionStatus::Resolved) return;
-  std::string band(Trimmed(check.Band));
-  for (char& c : band) {
-    if (InRange(c, 'A', 'Z')) c = static_cast<char>(c - 'A' + 'a');
+  // The band in lower case: the one kept when the QSO before had it.
+  const std::string_view written = Trimmed(check.Band);
+  if (!SameLowered(band_, written)) {
+    band_.assign(written);
+    for (char& c : band_) {
+      if (InRange(c, 'A', 'Z')) c = static_cast<char>(c - 'A' + 'a');
+    }
   }
+  const std::string& band = band_;
   // What this band and entry added before, when that is kept.
   Seen::Entry* seen = nullptr;
   if (resolution.Entry >= 0) {

@@ -125,8 +125,15 @@ class Checker {
   std::optional<PathFinder> mine_;  // from the operator's locator
   // By the COUNTRY as written.
   std::unordered_map<std::string, const DxccTableEntity*, NameHash, std::equal_to<>> namedEntities_;
-  std::map<std::pair<double, double>, Paths> toEntities_;
-  std::map<std::string, Paths, std::less<>> toSquares_;  // by the square in capitals
+  // The bits of a position's latitude and longitude, mixed.
+  struct PositionHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& bits) const {
+      return static_cast<std::size_t>(bits.first * 0x9E3779B97F4A7C15ULL ^ bits.second);
+    }
+  };
+  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, Paths, PositionHash> toEntities_;
+  // By the square in capitals.
+  std::unordered_map<std::string, Paths, NameHash, std::equal_to<>> toSquares_;
 };
 
 // What the report ends with.
@@ -174,6 +181,7 @@ struct Summary {
     std::vector<Entry> entries;  // by entry number
   };
   std::vector<Seen> seen_;
+  std::string band_;  // the band of the QSO added last, as the sets key it
 };
 
 // The groups of modes for awards, in the order of the summary.
