@@ -288,6 +288,8 @@ TEST_F(ResolveDated, LaterRunsAnswerFromTheKeptCopiesAsTheFirst) {
   EXPECT_EQ(first[1][kUtcOffset], "11.5");  // the zones: from the country file
   const auto written = copies();
   ASSERT_EQ(written.size(), 2U);  // the zones' and Club Log's
+  std::vector<std::string> whole;
+  for (const auto& [copy, time] : written) whole.push_back(corvane::testing::ReadAll(copy));
   EXPECT_EQ(answers(), first);
   EXPECT_EQ(copies(), written) << "the copies were used, not written anew";
 
@@ -295,9 +297,12 @@ TEST_F(ResolveDated, LaterRunsAnswerFromTheKeptCopiesAsTheFirst) {
     fs::resize_file(copy, fs::file_size(copy) - 20);
   }
   EXPECT_EQ(answers(), first);
+  // Written whole again (by their bytes: some systems give file times in whole seconds).
   const auto rewritten = copies();
   ASSERT_EQ(rewritten.size(), 2U);
-  for (std::size_t i = 0; i < 2; ++i) EXPECT_NE(rewritten[i].second, written[i].second);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(corvane::testing::ReadAll(rewritten[i].first), whole[i]) << rewritten[i].first;
+  }
   EXPECT_EQ(answers(), first);
 
   Write("cty.plist", "not xml");
