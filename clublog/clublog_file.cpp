@@ -215,7 +215,7 @@ class ClubLogWalk final : public platform::XmlHandler {
         entity.Prefix = out_.Texts.Keep(Text(Field::Prefix));
         const std::string deleted = UpperCase(Text(Field::Deleted));
         entity.Deleted = deleted == "TRUE" || deleted == "1" || deleted == "YES";
-        out_.Entities.push_back(std::move(entity));
+        out_.Entities.push_back(entity);
         return true;
       }
       case Section::Exceptions:
@@ -223,15 +223,14 @@ class ClubLogWalk final : public platform::XmlHandler {
         CallRecord call;
         if (!Need(Field::Call, record) || !ReadPlace(call, Field::Entity)) return false;
         call.Call = out_.Texts.Keep(UpperCase(Text(Field::Call)));
-        (section_ == Section::Exceptions ? out_.Exceptions : out_.Prefixes)
-            .push_back(std::move(call));
+        (section_ == Section::Exceptions ? out_.Exceptions : out_.Prefixes).push_back(call);
         return true;
       }
       case Section::Invalid: {
         InvalidOperation invalid;
         if (!Need(Field::Call, record) || !When(invalid.When)) return false;
         invalid.Call = out_.Texts.Keep(UpperCase(Text(Field::Call)));
-        out_.Invalid.push_back(std::move(invalid));
+        out_.Invalid.push_back(invalid);
         return true;
       }
       case Section::ZoneExceptions: {
@@ -243,7 +242,7 @@ class ClubLogWalk final : public platform::XmlHandler {
         }
         zone.Call = out_.Texts.Keep(UpperCase(Text(Field::Call)));
         zone.Zone = *number;
-        out_.ZoneExceptions.push_back(std::move(zone));
+        out_.ZoneExceptions.push_back(zone);
         return true;
       }
       case Section::Other:

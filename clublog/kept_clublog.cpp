@@ -93,12 +93,12 @@ bool ReadRecord(std::string_view line, ClubLogData& data) {
     const std::string_view deleted = NextKeptField(line);
     if (deleted != "0" && deleted != "1") return false;
     entity.Deleted = deleted == "1";
-    data.Entities.push_back(std::move(entity));
+    data.Entities.push_back(entity);
   } else if (kind == "X" || kind == "P") {
     CallRecord call;
     if (!ReadPlace(line, call)) return false;
     call.Call = NextKeptField(line);
-    (kind == "X" ? data.Exceptions : data.Prefixes).push_back(std::move(call));
+    (kind == "X" ? data.Exceptions : data.Prefixes).push_back(call);
   } else if (kind == "I") {
     InvalidOperation invalid;
     invalid.Call = NextKeptField(line);
@@ -106,7 +106,7 @@ bool ReadRecord(std::string_view line, ClubLogData& data) {
         !ReadTime(NextKeptField(line), invalid.When.End)) {
       return false;
     }
-    data.Invalid.push_back(std::move(invalid));
+    data.Invalid.push_back(invalid);
   } else if (kind == "Z") {
     ZoneException zone;
     zone.Call = NextKeptField(line);
@@ -117,7 +117,7 @@ bool ReadRecord(std::string_view line, ClubLogData& data) {
       return false;
     }
     zone.Zone = *number;
-    data.ZoneExceptions.push_back(std::move(zone));
+    data.ZoneExceptions.push_back(zone);
   } else {
     return false;
   }

@@ -289,6 +289,7 @@ TEST_F(ResolveDated, LaterRunsAnswerFromTheKeptCopiesAsTheFirst) {
   const auto written = copies();
   ASSERT_EQ(written.size(), 2U);  // the zones' and Club Log's
   std::vector<std::string> whole;
+  whole.reserve(written.size());
   for (const auto& [copy, time] : written) whole.push_back(corvane::testing::ReadAll(copy));
   EXPECT_EQ(answers(), first);
   EXPECT_EQ(copies(), written) << "the copies were used, not written anew";
