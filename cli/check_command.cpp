@@ -446,7 +446,7 @@ void CheckRecords::Text(CheckColumn column, std::string_view text) {
   const bool tab = column != CheckColumn::Call;
   char* to = Room(text.size() + (tab ? 1 : 0));
   if (tab) *to++ = '\t';
-  for (const char c : text) *to++ = c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+  CopyTsvText(text, to);
 }
 
 void CheckRecords::Text(std::size_t column, std::string_view text) {

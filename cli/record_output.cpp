@@ -12,6 +12,11 @@
 
 namespace corvane::cli {
 
+char* CopyTsvText(std::string_view text, char* to) {
+  for (const char c : text) *to++ = c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+  return to;
+}
+
 namespace {
 
 // A field as text; numbers with `separator`, flags as the two words given.
@@ -33,8 +38,8 @@ std::string FieldText(const Field& field, char separator, const char* yes, const
 
 // Turns the tabs and line breaks of `text` from `start` on into blanks.
 void BlankTsvBreaks(std::string& text, std::size_t start) {
-  for (std::size_t k = start; k < text.size(); ++k) {
-    if (text[k] == '\t' || text[k] == '\n' || text[k] == '\r') text[k] = ' ';
+  if (start < text.size()) {
+    CopyTsvText(std::string_view(text).substr(start), text.data() + start);
   }
 }
 
@@ -248,8 +253,7 @@ void RecordWriter::AppendText(std::string& line, std::size_t column, std::string
   const std::size_t start = line.size() + (column > 0 ? 1 : 0);
   line.resize(start + text.size());
   if (column > 0) line[start - 1] = '\t';
-  char* to = line.data() + start;
-  for (const char c : text) *to++ = c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+  CopyTsvText(text, line.data() + start);
 }
 
 void RecordWriter::AppendWhole(std::string& line, std::size_t column, long long value) const {

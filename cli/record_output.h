@@ -37,6 +37,9 @@ std::string Readable(std::string text);
 
 // A TSV field: tabs and line breaks inside it become blanks.
 std::string TsvField(std::string text);
+// Copies `text` to `to` as a tsv field holds it, its tabs and line breaks blanked (`to` may be
+// where the text stands); the end of what was written.
+char* CopyTsvText(std::string_view text, char* to);
 
 // One field's value: nothing, a text, a whole number, a number or a flag. A number is written
 // in the general format (at most 15 significant digits, trailing zeros dropped); a flag as
