@@ -21,6 +21,13 @@ std::string StallReason(const FetchRequest& request, const std::string& reason);
 // "the file is larger than N bytes", N being MaxBytes.
 std::string TooLargeReason(const FetchRequest& request);
 
+// Where libcurl is loaded from on the systems that download through it, when the first download
+// starts.
+inline constexpr const char* kLibcurlName = "libcurl.so.4";
+// Loads libcurl's functions from the shared library `name` as the first download does; throws
+// Error with the reason, and what to install, when it cannot be loaded or lacks one of them.
+void CheckLibcurl(const std::string& name);
+
 // The status line's words after the code ("Not Found"), or the code alone.
 std::string StatusText(long status, std::string_view statusLine);
 
