@@ -1,6 +1,7 @@
 // corvane-cli: rebuilds the country list, looks up callsigns and places, and converts locators
 // with the same code as the window. Each command lives in its own file; this wires them up.
 
+#include <cstddef>
 #include <cstdio>
 #include <iostream>
 
@@ -10,12 +11,16 @@
 #include "cli/update_command.h"
 #include "cli/wsjtx_command.h"
 #include "platform/console.h"
+#include "platform/huge_pages.h"
 #include "platform/version.h"
 
 // No exception leaves main: one that the handlers at the end of the body do not take (thrown
 // while the commands are set up, or while an error is reported) ends the run with status 1.
 int main(int argc, char** argv) try {
   using namespace corvane::cli;
+  // resolve, lookup and check fill some 20 MB before their first answer (the country list, the
+  // zones, Club Log's records and their indexes): huge pages spare most of its page faults.
+  corvane::platform::UseHugePagesForTheHeap(std::size_t{30} << 20);
   corvane::platform::UseEngineTextOnStandardStreams();
   CLI::App app("corvane-cli", "corvane-cli");
   app.set_help_flag("-h,--help", "shows the help text");

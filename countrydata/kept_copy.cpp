@@ -9,6 +9,7 @@
 
 #include "base/error.h"
 #include "base/hash.h"
+#include "platform/huge_pages.h"
 
 namespace corvane {
 
@@ -22,13 +23,14 @@ std::string HexText(std::uint64_t hash) {
 }
 
 // The first bytes of a file, up to `limit` and one more, so that a longer file shows as such:
-// read into one block of that size, which is neither filled first nor copied after; empty when
-// the file cannot be read.
+// read into one block of that size, which is neither filled first nor copied after, and backed
+// by huge pages where the system has them; empty when the file cannot be read.
 std::optional<KeptText> ReadStart(const std::string& path, std::size_t limit) {
   KeptText out;
   std::size_t size = 0;
   try {
     out.Bytes = std::make_unique_for_overwrite<char[]>(limit + 1);
+    platform::AdviseHugePages(out.Bytes.get(), limit + 1);
     platform::InputFile file(path, platform::ReadErrors::Reason);
     for (std::size_t got = 1; got != 0 && size <= limit; size += got) {
       got = file.Read(out.Bytes.get() + size, limit + 1 - size);
