@@ -16,10 +16,10 @@ void AdviseHugePages(void* data, std::size_t size);
 // Readies the heap for a start that fills megabytes in many blocks, large and small (the country
 // list, the indexes, Club Log's records), for all threads: one heap for all of them, whose first
 // `reserve` bytes beyond what is in use now are backed by huge pages (AdviseHugePages), whose
-// blocks below 32 MiB are taken from it, and which keeps what is freed instead of
-// giving it back and taking it again. Call it before other threads start, with a reserve below
-// 32 MiB. Only where the C
-// library has such settings (glibc); elsewhere, and where huge pages are off, nothing changes.
+// blocks below 32 MiB are taken from it, and which keeps what is freed instead of giving it back
+// and taking it again. Call it before other threads start, with a reserve below 32 MiB. Only
+// where the C library has such settings (glibc); elsewhere, and where huge pages are off,
+// nothing changes.
 void UseHugePagesForTheHeap(std::size_t reserve);
 
 }  // namespace corvane::platform
