@@ -5,8 +5,7 @@
 #include <exception>
 #include <future>
 #include <iostream>
-#include <system_error>
-#include <thread>
+#include <type_traits>
 #include <utility>
 
 #include "cli/command_line.h"
@@ -87,46 +86,32 @@ Context::Context(Folder folder)
       listFile(appDir + kListFileName),
       list(LoadCountryListOf(appDir)) {}
 
-// The kept copies of a folder's zones and Club Log's data, read on a thread of its own, the zones
-// first as they are needed first; each is taken once. The thread only reads.
+// The kept copies of a folder's zones and Club Log's data, each read on a thread of its own, so
+// that neither waits for the other nor for the country list; each is taken once. The threads
+// only read.
 class RecordContext::KeptCopies {
  public:
   explicit KeptCopies(const std::string& appDir)
-      : zones_(zonesPromise_.get_future()), clubLog_(clubLogPromise_.get_future()) {
-    auto read = [this, zonesFile = appDir + kCountryFileName, clubLogFile = ClubLogFileOf(appDir)] {
-      const std::string cache = platform::UserCacheFolder();
-      try {
-        zonesPromise_.set_value(ReadCountryFileZonesCopy(zonesFile, cache));
-      } catch (...) {
-        zonesPromise_.set_exception(std::current_exception());
-      }
-      try {
-        clubLogPromise_.set_value(
-            clubLogFile.empty() ? std::nullopt : clublog::ReadClubLogCopy(clubLogFile, cache));
-      } catch (...) {
-        clubLogPromise_.set_exception(std::current_exception());
-      }
-    };
-    try {
-      thread_ = std::thread(read);
-    } catch (const std::system_error&) {
-      read();  // no thread to be had: read them here
-    }
-  }
-  KeptCopies(KeptCopies&&) = delete;
-  ~KeptCopies() {
-    if (thread_.joinable()) thread_.join();
-  }
+      : zones_(ReadAside([file = appDir + kCountryFileName] {
+          return ReadCountryFileZonesCopy(file, platform::UserCacheFolder());
+        })),
+        clubLog_(ReadAside([file = ClubLogFileOf(appDir)] {
+          return file.empty() ? std::nullopt
+                              : clublog::ReadClubLogCopy(file, platform::UserCacheFolder());
+        })) {}
 
   std::optional<CountryFileZones> Zones() { return zones_.get(); }
   std::optional<clublog::ClubLogData> ClubLog() { return clubLog_.get(); }
 
  private:
-  std::promise<std::optional<CountryFileZones>> zonesPromise_;
-  std::promise<std::optional<clublog::ClubLogData>> clubLogPromise_;
+  // `read` on a thread of its own, or, with no thread to be had, when its result is taken.
+  template <typename Read>
+  static std::future<std::invoke_result_t<Read>> ReadAside(Read read) {
+    return std::async(std::launch::async | std::launch::deferred, std::move(read));
+  }
+
   std::future<std::optional<CountryFileZones>> zones_;
   std::future<std::optional<clublog::ClubLogData>> clubLog_;
-  std::thread thread_;
 };
 
 RecordContext::RecordContext(const std::optional<std::string>& dir,

@@ -43,7 +43,7 @@ struct Context {
 // both, Club Log's data and the dated resolver over them, My Grid for bearings
 // (MyGridForBearings), the unit and the format; the writer only when the command starts writing,
 // as it may write a header at once. The kept copies of the zones and of Club Log's data are read
-// on a thread of its own meanwhile (ReadCountryFileZonesCopy, ReadClubLogCopy); without them the
+// on threads of their own meanwhile (ReadCountryFileZonesCopy, ReadClubLogCopy); without them the
 // files are read in their turn. All else, messages too, happens in this order as before.
 struct RecordContext : Context {
   // `grid`, `unitName` and `formatName` as AddRecordOptions has checked them.
