@@ -20,7 +20,7 @@ void AdviseHugePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t s
   const std::uintptr_t end = (start + size) & ~(kHugePage - 1);
   if (end <= first) return;  // no whole piece
   // A system without them says so, and the block stays as it was.
-  madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  madvise(static_cast<char*>(data) + (first - start), end - first, MADV_HUGEPAGE);
 #endif
 }
 

@@ -47,7 +47,7 @@ TEST(HugePagesTest, TheWholePiecesOfALargeBlockAreMarkedAndItsBytesKept) {
   // The first whole piece.
   const auto start = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t piece = (start + kHugePage - 1) & ~std::uintptr_t{kHugePage - 1};
-  const std::string flags = FlagsOfMappingAt(reinterpret_cast<const void*>(piece));
+  const std::string flags = FlagsOfMappingAt(data + (piece - start));
   ASSERT_FALSE(flags.empty());
   EXPECT_NE(flags.find(" hg "), std::string::npos) << flags;
 
