@@ -312,4 +312,12 @@ void RecordWriter::Write(const std::vector<Field>& head, std::string_view rest) 
   out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
 }
 
+void RecordWriter::WriteTexts(std::initializer_list<std::string_view> head, std::string_view rest) {
+  line_.clear();
+  std::size_t column = 0;
+  for (const std::string_view text : head) AppendText(line_, column++, text);
+  line_ += rest;
+  out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+}
+
 }  // namespace corvane::cli
