@@ -249,11 +249,11 @@ void RecordWriter::AppendText(std::string& line, std::size_t column, std::string
     return;
   }
   // As AppendColumn writes a text in tsv, without a Field of its own: the separator, then the
-  // text with its tabs and line breaks blanked, written in place.
-  const std::size_t start = line.size() + (column > 0 ? 1 : 0);
-  line.resize(start + text.size());
-  if (column > 0) line[start - 1] = '\t';
-  CopyTsvText(text, line.data() + start);
+  // text with its tabs and line breaks blanked in place.
+  if (column > 0) line += '\t';
+  const std::size_t start = line.size();
+  line += text;
+  BlankTsvBreaks(line, start);
 }
 
 void RecordWriter::AppendWhole(std::string& line, std::size_t column, long long value) const {
