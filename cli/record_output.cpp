@@ -249,11 +249,11 @@ void RecordWriter::AppendText(std::string& line, std::size_t column, std::string
     return;
   }
   // As AppendColumn writes a text in tsv, without a Field of its own: the separator, then the
-  // text with its tabs and line breaks blanked, written in place.
-  const std::size_t start = line.size() + (column > 0 ? 1 : 0);
-  line.resize(start + text.size());
-  if (column > 0) line[start - 1] = '\t';
-  CopyTsvText(text, line.data() + start);
+  // text with its tabs and line breaks blanked in place.
+  if (column > 0) line += '\t';
+  const std::size_t start = line.size();
+  line += text;
+  BlankTsvBreaks(line, start);
 }
 
 void RecordWriter::AppendWhole(std::string& line, std::size_t column, long long value) const {
@@ -308,6 +308,14 @@ void RecordWriter::WriteLine(std::string_view line) {
 void RecordWriter::Write(const std::vector<Field>& head, std::string_view rest) {
   line_.clear();
   Append(line_, head, 0, head.size());
+  line_ += rest;
+  out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+}
+
+void RecordWriter::WriteTexts(std::initializer_list<std::string_view> head, std::string_view rest) {
+  line_.clear();
+  std::size_t column = 0;
+  for (const std::string_view text : head) AppendText(line_, column++, text);
   line_ += rest;
   out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
 }

@@ -17,6 +17,7 @@
 // tsv, csv and json are for programs: their numbers always use ".". With a header, tsv and csv
 // start with a line of the column names; text and json have none.
 
+#include <initializer_list>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -73,6 +74,8 @@ class RecordWriter {
   // Writes a record from the values of its first columns and the Rest of the others, from the
   // column after the head's last.
   void Write(const std::vector<Field>& head, std::string_view rest);
+  // The same for a head of texts, written as AppendText writes them: no Field for each.
+  void WriteTexts(std::initializer_list<std::string_view> head, std::string_view rest);
 
   // A record put together column by column, for callers that keep the texts of columns that
   // repeat from record to record: each column's piece is what Write writes for it, the pieces

@@ -238,27 +238,21 @@ const Paths& ResolveRecords::PathsTo(double lat, double eastLong) {
 }
 
 void ResolveRecords::Write(std::string_view call, std::optional<clublog::Time> when) {
-  using enum ResolveColumn;
-  head_.resize(Index(Entity));
-  SetText(head_[Index(Call)], call);
   if (dated_ != nullptr) {
     clublog::DatedResolver::Match match =
         dated_->Find(call, when.value_or(now_.time_since_epoch().count()));
-    SetText(head_[Index(Status)], StatusText(match.Result.Status));
-    SetText(head_[Index(Reason)], match.Result.Reason);
-    writer_.Write(head_, match.Result.Status == ResolutionStatus::Resolved
-                             ? DatedColumns(match)
-                             : std::string_view(NoEntityColumns(match.Result.FromClubLog)));
+    const Resolution& r = match.Result;
+    const std::string_view rest = r.Status == ResolutionStatus::Resolved
+                                      ? DatedColumns(match)
+                                      : std::string_view(NoEntityColumns(r.FromClubLog));
+    writer_.WriteTexts({call, StatusText(r.Status), r.Reason}, rest);
     return;
   }
   Resolution r = resolver_.Match(call);
-  SetText(head_[Index(Status)], StatusText(r.Status));
-  SetText(head_[Index(Reason)], r.Reason);
-  if (r.Status != ResolutionStatus::Resolved) {
-    writer_.Write(head_, NoEntityColumns(false));
-    return;
-  }
-  writer_.Write(head_, EntryColumns(r));
+  const std::string_view rest = r.Status == ResolutionStatus::Resolved
+                                    ? EntryColumns(r)
+                                    : std::string_view(NoEntityColumns(false));
+  writer_.WriteTexts({call, StatusText(r.Status), r.Reason}, rest);
 }
 
 const std::string& ResolveRecords::NoEntityColumns(bool fromClubLog) {
@@ -274,7 +268,7 @@ const std::string& ResolveRecords::NoEntityColumns(bool fromClubLog) {
 
 ResolveRecords::Span ResolveRecords::KeepColumns(const Resolution& r) {
   Fields(r, fields_);
-  const std::string columns = writer_.Rest(fields_, head_.size());
+  const std::string columns = writer_.Rest(fields_, Index(ResolveColumn::Entity));
   const Span span(entryColumns_.size(), columns.size());
   entryColumns_ += columns;
   return span;
@@ -285,13 +279,19 @@ std::string_view ResolveRecords::KeptColumns(Span span) const {
 }
 
 std::string_view ResolveRecords::DatedColumns(clublog::DatedResolver::Match& match) {
-  const clublog::DatedResolver::EntityKey key = dated_->KeyOf(match);
-  auto found = datedSpans_.find(key);
-  if (found == datedSpans_.end()) {
-    dated_->Describe(match);
-    found = datedSpans_.emplace(key, KeepColumns(match.Result)).first;
+  // Calls of the same record, zone exception and entry share their columns: found by that first,
+  // which costs less than the entity's key, and by the entity's key when first met.
+  auto byMatch = matchSpans_.find(match.Key);
+  if (byMatch == matchSpans_.end()) {
+    const clublog::DatedResolver::EntityKey key = dated_->KeyOf(match);
+    auto found = datedSpans_.find(key);
+    if (found == datedSpans_.end()) {
+      dated_->Describe(match);
+      found = datedSpans_.emplace(key, KeepColumns(match.Result)).first;
+    }
+    byMatch = matchSpans_.emplace(match.Key, found->second).first;
   }
-  return KeptColumns(found->second);
+  return KeptColumns(byMatch->second);
 }
 
 std::string_view ResolveRecords::EntryColumns(Resolution& r) {

@@ -113,7 +113,6 @@ class ResolveRecords {
   DistanceUnit unit_;
   std::chrono::sys_seconds now_;
   std::vector<std::pair<double, std::string>> localTimes_;  // by UTC offset, as met
-  std::vector<Field> head_;                                 // call, status and reason
   std::vector<Field> fields_;
   // Per entry number, where its formatted columns lie, or nothing before the entry first
   // answers.
@@ -124,6 +123,10 @@ class ResolveRecords {
   // them.
   std::unordered_map<clublog::DatedResolver::EntityKey, Span, clublog::DatedResolver::EntityKeyHash>
       datedSpans_;
+  // The same by Club Log's record, zone exception and entry that a call matched.
+  std::unordered_map<decltype(clublog::DatedResolver::Match::Key), Span,
+                     clublog::DatedResolver::MatchKeyHash>
+      matchSpans_;
   std::optional<std::string> noEntity_[2];  // from the country file, from Club Log
 };
 

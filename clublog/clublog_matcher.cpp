@@ -119,7 +119,7 @@ int Matcher::LongestPrefix(std::string_view text, Time when) const {
 
 Answer Matcher::Match(std::string_view typed, Time when) const {
   Answer out;
-  const std::string call(Trim(UpperCase(typed)));
+  const std::string call = UpperCase(Trim(typed));
   if (call.empty()) {
     out.Reason = "empty call";
     return out;

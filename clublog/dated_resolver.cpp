@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <tuple>
 
 #include "base/hash.h"
 #include "dxcc/dxcc_table.h"
@@ -28,7 +29,11 @@ int DatedResolver::EntryOfCode(int code) const {
       const int rank = (entity.WaeOnly ? 2 : 0) + (entity.ExactEntry ? 1 : 0);
       byCode_.push_back({*entryCode, rank, i});
     }
-    std::sort(byCode_.begin(), byCode_.end());
+    // Compared field by field: the arrays' own ordering is several times slower to sort.
+    std::sort(byCode_.begin(), byCode_.end(),
+              [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+                return std::tie(a[0], a[1], a[2]) < std::tie(b[0], b[1], b[2]);
+              });
   }
   const auto [at, added] = entryOfCode_->try_emplace(code, -1);
   if (added) {
@@ -75,7 +80,7 @@ const DatedResolver::EntryFacts& DatedResolver::FactsOf(int entry) const {
 DatedResolver::Match DatedResolver::Find(std::string_view call, Time when) const {
   Match out{countryFile_.Match(call), {}, {}};
   if (!matcher_) {
-    out.Key = {0, 0, out.Result.Entry};
+    out.Key = {0, std::nullopt, out.Result.Entry};
     return out;
   }
   out.ClubLog = matcher_->Match(call, when);
@@ -96,7 +101,7 @@ DatedResolver::Match DatedResolver::Find(std::string_view call, Time when) const
   r.Status = ResolutionStatus::Resolved;
   // Record, zone exception and country-file entry decide the columns.
   const CallRecord* record = out.ClubLog.Record;
-  out.Key = {reinterpret_cast<std::uintptr_t>(record), out.ClubLog.Zone.value_or(0), r.Entry};
+  out.Key = {reinterpret_cast<std::uintptr_t>(record), out.ClubLog.Zone, r.Entry};
   return out;
 }
 
@@ -135,6 +140,16 @@ std::size_t DatedResolver::EntityKeyHash::operator()(const EntityKey& key) const
   mix(key.LatBits.value_or(0));
   mix(key.LongBits.value_or(0));
   return static_cast<std::size_t>(hash);
+}
+
+std::size_t DatedResolver::MatchKeyHash::operator()(
+    const std::tuple<std::uintptr_t, std::optional<int>, int>& key) const {
+  const auto& [record, zone, entry] = key;
+  std::uint64_t hash = record;
+  auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 0x100000001b3ULL; };
+  mix(zone ? static_cast<std::uint64_t>(*zone) : ~std::uint64_t{0});
+  mix(static_cast<std::uint64_t>(entry));
+  return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 
 void DatedResolver::Describe(Match& match) const {

@@ -39,8 +39,11 @@ class DatedResolver {
   struct Match {
     Resolution Result;
     Answer ClubLog;  // Club Log's answer, when it decided
-    // Club Log's record, its zone exception's zone (or 0) and the country file's entry.
-    std::tuple<std::uintptr_t, int, int> Key;
+    // Club Log's record, its zone exception's zone (if any) and the country file's entry.
+    std::tuple<std::uintptr_t, std::optional<int>, int> Key;
+  };
+  struct MatchKeyHash {
+    std::size_t operator()(const std::tuple<std::uintptr_t, std::optional<int>, int>& key) const;
   };
   Match Find(std::string_view call, Time when) const;
 

@@ -154,7 +154,7 @@ Resolution Resolver::Resolve(std::string_view call) const {
 
 Resolution Resolver::Match(std::string_view call) const {
   Resolution out;
-  out.Call = Trim(UpperCase(call));
+  out.Call = UpperCase(Trim(call));
   if (out.Call.empty()) {
     out.Reason = "empty call";
     return out;

@@ -183,6 +183,23 @@ TEST(RecordWriter, ARecordFromItsHeadAndAFormattedRestIsTheWholeRecord) {
   }
 }
 
+TEST(RecordWriter, AHeadOfTextsIsWrittenAsTheSameTextFields) {
+  // Texts that each format has to quote, escape or blank, and an empty one, which json writes
+  // as "" and text leaves out.
+  const std::vector<std::string> texts = {"X\"1,\t\n\x1b", "", "a b", "\r", "z"};
+  const std::vector<Field> record(texts.begin(), texts.end());
+  for (const RecordFormat format :
+       {RecordFormat::Text, RecordFormat::Tsv, RecordFormat::Csv, RecordFormat::Json}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    const std::string whole = Written(format, {record});
+    std::ostringstream out;
+    RecordWriter writer(out, format, kColumns, false, ',');
+    writer.WriteTexts({texts[0], texts[1], texts[2]}, writer.Rest(record, 3));
+    writer.WriteTexts({texts[0]}, writer.Rest(record, 1));
+    EXPECT_EQ(out.str(), whole + whole);
+  }
+}
+
 TEST(RecordWriter, RefusesMoreFieldsThanColumns) {
   std::ostringstream out;
   RecordWriter writer(out, RecordFormat::Tsv, {"a"}, false, '.');

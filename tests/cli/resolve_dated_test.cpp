@@ -192,6 +192,10 @@ TEST_F(ResolveDated, EachCallOfALongRunAnswersAsItDoesAlone) {
       "  <exception><call>K2AH</call><entity>UNITED STATES OF AMERICA</entity><adif>6</adif>"
       "<cqz>5</cqz><cont>NA</cont><long>-91.00</long><lat>40.00</lat></exception>\n";
   clubLog.insert(clubLog.find("</exceptions>"), exceptions);
+  // A zone exception of zone 0 gives another CQ zone than none does.
+  clubLog.insert(clubLog.find("</zone_exceptions>"),
+                 "  <zone_exception><call>K2ZZ</call><zone>0</zone>"
+                 "<start>2000-01-01T00:00:00+00:00</start></zone_exception>\n");
   Write("cty.xml", clubLog);
   std::string countryFile = CountryFile();
   countryFile.insert(countryFile.rfind("</dict>"),
@@ -222,6 +226,7 @@ TEST_F(ResolveDated, EachCallOfALongRunAnswersAsItDoesAlone) {
                                           "K1ABC 1990-01-01",
                                           "K2AJ",
                                           "K2ZZ",
+                                          "K2ZZ 1990-01-01",
                                           "VK9AB 1975-06-01",
                                           "VK9AB 1976-06-01"};
   std::string input;
@@ -249,10 +254,10 @@ TEST_F(ResolveDated, EachCallOfALongRunAnswersAsItDoesAlone) {
     row[kCall].clear();
     distinct.insert(row);
   }
-  // The places differ in their columns: of the 16 calls, K2AB (the entity's own fields), K2ZZ
-  // (the prefix's), K1ABC in 1990 (before its zone exception), the second K2AA and the second
-  // K2AJ repeat K2AA's or K2AJ's.
-  EXPECT_EQ(distinct.size(), 11U);
+  // The places differ in their columns: of the 17 calls, K2AB (the entity's own fields), K2ZZ
+  // in 1990 (the prefix's, before its zone exception of zone 0), K1ABC in 1990 (before its zone
+  // exception), the second K2AA and the second K2AJ repeat K2AA's or K2AJ's.
+  EXPECT_EQ(distinct.size(), 12U);
 }
 
 // The zones and Club Log's data are kept in the cache folder between runs: a later run answers
