@@ -56,6 +56,39 @@ std::string Tagged(const std::string& name, const std::string& value) {
   return "<" + name + ":" + std::to_string(value.size()) + ">" + value + " ";
 }
 
+// Where a benchmark's records (and check's completed copy) go: bytes in memory, made room for
+// before any benchmark runs and kept from one iteration to the next, so that the pair compares
+// the work each command does itself and not the kernel's work on freshly freed pages.
+class MemorySink : public std::streambuf {
+ public:
+  // Begins again at no bytes, keeping the capacity.
+  void Reset() { setp(bytes_.data(), bytes_.data() + bytes_.size()); }
+  // Makes room for at least `size` bytes, its pages touched, and begins again.
+  void Reserve(std::size_t size) {
+    if (bytes_.size() < size) bytes_.resize(size);
+    Reset();
+  }
+  std::size_t Size() const { return static_cast<std::size_t>(pptr() - pbase()); }
+  void Append(std::string_view piece) {
+    sputn(piece.data(), static_cast<std::streamsize>(piece.size()));
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const std::size_t used = Size();
+    bytes_.resize(std::max<std::size_t>(2 * bytes_.size(), 1 << 16));
+    setp(bytes_.data(), bytes_.data() + bytes_.size());
+    pbump(static_cast<int>(used));  // the records of one run stay far below 2 GiB
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+  }
+
+ private:
+  std::string bytes_;
+};
+
 // The list converted from the full country file, its zones, and a log of QsoCount() QSOs whose
 // calls are the file's keys in turn: every third QSO has a COUNTRY, every other one a GRIDSQUARE.
 class Workspace {
@@ -71,6 +104,8 @@ class Workspace {
   CountryFileZones zones;
   std::unique_ptr<Resolver> resolver;
   std::unique_ptr<clublog::DatedResolver> dated;  // the country file alone, as without cty.xml
+  // The records of both commands, and check's copy, in the pair of the goal.
+  MemorySink records, copied;
 
  private:
   Workspace() {
@@ -111,35 +146,10 @@ class Workspace {
       qso += Tagged("APP_BENCH_SERIAL", std::to_string(i));
       out << qso << "<EOR>\r\n";
     }
+    const auto logBytes = static_cast<std::size_t>(out.tellp());
+    records.Reserve(2 * logBytes);
+    copied.Reserve(2 * logBytes);
   }
-};
-
-// Where a benchmark's records (and check's completed copy) go: bytes in memory, whose capacity is
-// kept from one iteration to the next, so that the pair compares the work each command does
-// itself and not the kernel's work on freshly freed pages.
-class MemorySink : public std::streambuf {
- public:
-  // Begins again at no bytes, keeping the capacity.
-  void Reset() { setp(bytes_.data(), bytes_.data() + bytes_.size()); }
-  std::size_t Size() const { return static_cast<std::size_t>(pptr() - pbase()); }
-  void Append(std::string_view piece) {
-    sputn(piece.data(), static_cast<std::streamsize>(piece.size()));
-  }
-
- protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    const std::size_t used = Size();
-    bytes_.resize(std::max<std::size_t>(2 * bytes_.size(), 1 << 16));
-    setp(bytes_.data(), bytes_.data() + bytes_.size());
-    pbump(static_cast<int>(used));  // the records of one run stay far below 2 GiB
-    *pptr() = traits_type::to_char_type(c);
-    pbump(1);
-    return c;
-  }
-
- private:
-  std::string bytes_;
 };
 
 // resolve --format tsv of the calls, as that command writes its records: one per call.
@@ -184,27 +194,24 @@ std::size_t CheckLog(const Workspace& w, std::ostream& report, const adif::Sink&
 
 // The pair that the goal is about: both commands' records, and check's copy, to memory.
 void ResolveBaseline(benchmark::State& state) {
-  const Workspace& w = Workspace::Get();
-  MemorySink sink;
-  std::ostream report(&sink);
+  Workspace& w = Workspace::Get();
+  std::ostream report(&w.records);
   for (auto _ : state) {
-    sink.Reset();
+    w.records.Reset();
     ResolveCalls(w, report);
-    benchmark::DoNotOptimize(sink.Size());
+    benchmark::DoNotOptimize(w.records.Size());
   }
 }
 
 void CheckAndWrite(benchmark::State& state) {
-  const Workspace& w = Workspace::Get();
-  MemorySink sink;
-  MemorySink copied;
-  std::ostream report(&sink);
+  Workspace& w = Workspace::Get();
+  std::ostream report(&w.records);
   std::size_t changed = 0;
   for (auto _ : state) {
-    sink.Reset();
-    copied.Reset();
-    changed = CheckLog(w, report, [&copied](std::string_view piece) { copied.Append(piece); });
-    benchmark::DoNotOptimize(sink.Size() + copied.Size());
+    w.records.Reset();
+    w.copied.Reset();
+    changed = CheckLog(w, report, [&w](std::string_view piece) { w.copied.Append(piece); });
+    benchmark::DoNotOptimize(w.records.Size() + w.copied.Size());
   }
   state.counters["changes"] = static_cast<double>(changed);
 }
