@@ -442,7 +442,7 @@ TEST(AdifWriter, RefusesNamesAndValuesItCannotWrite) {
 // with others, more lists than are kept, names that differ in case only, a list checked before
 // with a value too long, and a name that cannot be written after lists that could.
 TEST(AdifWriter, ChangesOfManyQsosComeOutAsEachQsoAlone) {
-  const std::string qsoText = "<CALL:4>DL1A<cqz:1>9<CONT:2>EU<EOR>\n";
+  const std::string qsoText = "<CALL:4>DL1A<cqz:1>9<CONT:2>EU<EOR>";
   const auto changes = [](const std::vector<std::string>& names, const std::string& value) {
     QsoChanges out{{}, true};
     for (const std::string& name : names) out.Set.push_back({name, value});
@@ -459,6 +459,7 @@ TEST(AdifWriter, ChangesOfManyQsosComeOutAsEachQsoAlone) {
     for (char c = 'A'; c < 'K'; ++c)
       list.push_back(changes({"DXCC", std::string("APP_") + c}, value));
   }
+  list.push_back(changes({"CQZ", "ITUZ"}, "4"));
   list.push_back(changes({"CQZ", "ITUZ"}, std::string(kMaxFieldLength + 1, 'x')));
   list.push_back(changes({"CQZ", "EOR"}, "1"));
   list.push_back(changes({"CQZ", "ITUZ"}, "5"));
