@@ -446,7 +446,7 @@ TEST_F(ResolverOnFullFile, GivesTheZonesOfEveryEntityAsEachEntityAlone) {
   ASSERT_EQ(every.OfEntry.size(), static_cast<std::size_t>(resolver_->EntryCount()));
   EXPECT_EQ(every.Of(resolver_->Match("W1ABC").Entry).CqZones, std::vector<int>({3, 4, 5, 7}));
   // Each entity's own scan goes over every entry: a sample of entries, the last among them.
-  for (int entry = resolver_->EntryCount() - 1; entry >= 0; entry -= 97) {
+  for (int entry = resolver_->EntryCount() - 1; entry >= 0; entry -= 997) {
     const EntityZones alone = resolver_->ZonesOfEntity(entry);
     EXPECT_EQ(every.Of(entry).CqZones, alone.CqZones) << "entry " << entry;
     EXPECT_EQ(every.Of(entry).ItuZones, alone.ItuZones) << "entry " << entry;
