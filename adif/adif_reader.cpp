@@ -93,13 +93,14 @@ bool Reader::More() {
   if (ended_) return false;
   CheckSize(Held() + 1);
   constexpr std::size_t kPiece = std::size_t{1} << 20;
-  buffer_.erase(0, keep_ - base_);
+  // The bytes still needed move to the front; the buffer grows (and is filled) only when the
+  // room after them is short of a piece.
+  const std::size_t held = view_.size() - (keep_ - base_);
+  if (held > 0) std::memmove(buffer_.data(), buffer_.data() + (keep_ - base_), held);
   base_ = keep_;
-  const std::size_t held = buffer_.size();
-  buffer_.resize(held + kPiece);
+  if (buffer_.size() < held + kPiece) buffer_.resize(held + kPiece);
   const std::size_t got = source_(buffer_.data() + held, kPiece);
-  buffer_.resize(held + got);
-  view_ = buffer_;
+  view_ = std::string_view(buffer_.data(), held + got);
   ended_ = got == 0;
   return !ended_;
 }

@@ -128,7 +128,7 @@ class Reader {
 
   Source source_;
   Passed passed_;
-  std::string buffer_;     // the bytes held, when reading from a source
+  std::string buffer_;     // the bytes held (view_), when reading from a source, and room after
   std::string_view view_;  // the bytes held: from base_ on
   std::size_t base_ = 0;
   bool ended_ = false;    // the source has no more

@@ -11,6 +11,13 @@ namespace {
 
 constexpr std::size_t kSinkPiece = std::size_t{1} << 16;
 
+void CheckWritableValue(const FieldValue& field) {
+  if (field.Value.size() > kMaxFieldLength) {
+    throw Error("cannot write the field " + field.Name + ": its value is over the limit of " +
+                std::to_string(kMaxFieldLength) + " bytes");
+  }
+}
+
 void CheckWritable(const FieldValue& field) {
   const auto bad = [](char c) {
     return c == '<' || c == '>' || c == ':' || static_cast<unsigned char>(c) <= ' ';
@@ -19,10 +26,7 @@ void CheckWritable(const FieldValue& field) {
       std::find_if(field.Name.begin(), field.Name.end(), bad) != field.Name.end()) {
     throw Error("cannot write a field named \"" + field.Name + "\"");
   }
-  if (field.Value.size() > kMaxFieldLength) {
-    throw Error("cannot write the field " + field.Name + ": its value is over the limit of " +
-                std::to_string(kMaxFieldLength) + " bytes");
-  }
+  CheckWritableValue(field);
 }
 
 // What names equal with case ignored have in common: their size and their first and last
@@ -100,17 +104,10 @@ void CompletedCopy::Flush() {
 }
 
 void CompletedCopy::Add(const Qso& qso, const QsoChanges& changes) {
-  // The entries that count: the last one of each name.
+  const CheckedNames& checked = CountingChanges(changes);
   std::vector<const FieldValue*>& set = set_;
   set.clear();
-  for (std::size_t i = 0; i < changes.Set.size(); ++i) {
-    CheckWritable(changes.Set[i]);
-    bool later = false;
-    for (std::size_t j = i + 1; j < changes.Set.size() && !later; ++j) {
-      later = SameName(changes.Set[i].Name, changes.Set[j].Name);
-    }
-    if (!later) set.push_back(&changes.Set[i]);
-  }
+  for (const std::size_t i : checked.counting) set.push_back(&changes.Set[i]);
 
   // Offsets in the log, turned into offsets in the QSO's text.
   const auto text = [&qso](std::size_t from, std::size_t to) {
@@ -121,9 +118,7 @@ void CompletedCopy::Add(const Qso& qso, const QsoChanges& changes) {
   // Names are compared by NameKey first: most names of a QSO differ in it.
   std::vector<char>& present = present_;
   present.assign(set.size(), 0);
-  std::vector<std::uint32_t>& keys = keys_;
-  keys.clear();
-  for (const FieldValue* value : set) keys.push_back(NameKey(value->Name));
+  const std::vector<std::uint32_t>& keys = checked.keys;
   std::size_t from = qso.Begin;
   for (const Field& field : qso.Fields) {
     const std::uint32_t key = NameKey(field.Name);
@@ -143,6 +138,43 @@ void CompletedCopy::Add(const Qso& qso, const QsoChanges& changes) {
     if (present[k] == 0) PutField(set[k]->Name, {}, set[k]->Value, " ");
   }
   Put(text(qso.EndTag, qso.End));
+}
+
+const CompletedCopy::CheckedNames& CompletedCopy::CountingChanges(const QsoChanges& changes) {
+  // A checker gives the same few lists of names QSO after QSO: those met before were checked,
+  // and only the values are.
+  for (const CheckedNames& kept : checked_) {
+    bool same = kept.names.size() == changes.Set.size();
+    for (std::size_t i = 0; same && i < kept.names.size(); ++i) {
+      same = kept.names[i] == changes.Set[i].Name;
+    }
+    if (!same) continue;
+    for (const FieldValue& change : changes.Set) CheckWritableValue(change);
+    return kept;
+  }
+  CheckedNames checked;
+  // The entries that count: the last one of each name.
+  for (std::size_t i = 0; i < changes.Set.size(); ++i) {
+    CheckWritable(changes.Set[i]);
+    bool later = false;
+    for (std::size_t j = i + 1; j < changes.Set.size() && !later; ++j) {
+      later = SameName(changes.Set[i].Name, changes.Set[j].Name);
+    }
+    if (!later) {
+      checked.counting.push_back(i);
+      checked.keys.push_back(NameKey(changes.Set[i].Name));
+    }
+  }
+  for (const FieldValue& change : changes.Set) checked.names.push_back(change.Name);
+  // The lists kept are bounded: a new one takes the place of the one kept longest.
+  if (checked_.size() < kCheckedKept) {
+    checked_.push_back(std::move(checked));
+    return checked_.back();
+  }
+  CheckedNames& replaced = checked_[nextReplaced_];
+  nextReplaced_ = (nextReplaced_ + 1) % kCheckedKept;
+  replaced = std::move(checked);
+  return replaced;
 }
 
 void CompletedCopy::Finish() { Flush(); }

@@ -64,10 +64,24 @@ class CompletedCopy {
   // (its size is only its capacity).
   std::string buffer_;
   std::size_t used_ = 0;
+  // The names of a QSO's changes, in order, once checked: the entries among them that count
+  // (the last of each name) and their names' NameKey.
+  struct CheckedNames {
+    std::vector<std::string> names;
+    std::vector<std::size_t> counting;
+    std::vector<std::uint32_t> keys;
+  };
+  // Checks the changes of a QSO, throwing as Add does, and gives which of them count: the only
+  // place that tells.
+  const CheckedNames& CountingChanges(const QsoChanges& changes);
+
+  // The lists of names met, up to kCheckedKept of them.
+  static constexpr std::size_t kCheckedKept = 8;
+  std::vector<CheckedNames> checked_;
+  std::size_t nextReplaced_ = 0;
   // Kept for their capacity from one QSO to the next.
   std::vector<const FieldValue*> set_;  // the changes of the QSO that count
   std::vector<char> present_;           // by entry of set_: the QSO holds that field
-  std::vector<std::uint32_t> keys_;     // by entry of set_: its name's NameKey
   std::string field_;                   // the field being written
 };
 

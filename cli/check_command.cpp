@@ -349,7 +349,9 @@ const EntityZones* CheckResolutions::ZonesOf(const Resolution& resolution) {
   }
   auto found = zones_.find(resolution.MainPrefix);
   if (found == zones_.end()) {
-    found = zones_.emplace(resolution.MainPrefix, resolver_.ZonesOfEntity(resolution.Entry)).first;
+    // Worked out for every entity at once when the first is asked: one pass over the entries.
+    if (!everyEntity_) everyEntity_ = resolver_.ZonesOfEveryEntity();
+    found = zones_.emplace(resolution.MainPrefix, everyEntity_->Of(resolution.Entry)).first;
   }
   if (kept != nullptr) *kept = &found->second;
   return &found->second;

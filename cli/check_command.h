@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -134,6 +135,7 @@ class CheckResolutions {
   std::deque<Kept> kept_;
   std::vector<int> keptOfEntry_;
   std::map<std::string, EntityZones, std::less<>> zones_;  // by main prefix
+  std::optional<Resolver::EveryEntityZones> everyEntity_;  // made when first asked
 };
 
 }  // namespace corvane::cli

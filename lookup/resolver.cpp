@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <span>
+#include <unordered_map>
 
 #include "countrydata/record.h"
 #include "countrydata/text.h"
@@ -243,21 +244,47 @@ void Resolver::Matched(int entry, Resolution& out) {
   out.Entry = entry;
 }
 
+namespace {
+
+// Each zone once, in ascending order.
+void SortZones(EntityZones& zones) {
+  for (std::vector<int>* list : {&zones.CqZones, &zones.ItuZones}) {
+    std::sort(list->begin(), list->end());
+    list->erase(std::unique(list->begin(), list->end()), list->end());
+  }
+}
+
+}  // namespace
+
+void Resolver::AddZonesOf(const Entry& entry, EntityZones& out) const {
+  const auto found = zones_->ByKey.find(entry.key);
+  if (found == zones_->ByKey.end()) return;
+  if (found->second.CqZone) out.CqZones.push_back(*found->second.CqZone);
+  if (found->second.ItuZone) out.ItuZones.push_back(*found->second.ItuZone);
+}
+
 EntityZones Resolver::ZonesOfEntity(int entry) const {
   EntityZones out;
   const Entry& answered = entries_.at(static_cast<std::size_t>(entry));
   if (zones_ == nullptr) return out;
   for (const Entry& other : entries_) {
-    if (other.prefix != answered.prefix) continue;
-    const auto found = zones_->ByKey.find(other.key);
-    if (found == zones_->ByKey.end()) continue;
-    if (found->second.CqZone) out.CqZones.push_back(*found->second.CqZone);
-    if (found->second.ItuZone) out.ItuZones.push_back(*found->second.ItuZone);
+    if (other.prefix == answered.prefix) AddZonesOf(other, out);
   }
-  for (std::vector<int>* zones : {&out.CqZones, &out.ItuZones}) {
-    std::sort(zones->begin(), zones->end());
-    zones->erase(std::unique(zones->begin(), zones->end()), zones->end());
+  SortZones(out);
+  return out;
+}
+
+Resolver::EveryEntityZones Resolver::ZonesOfEveryEntity() const {
+  EveryEntityZones out;
+  out.OfEntry.reserve(entries_.size());
+  std::unordered_map<std::string_view, std::size_t> byPrefix;
+  for (const Entry& entry : entries_) {
+    const auto [at, added] = byPrefix.try_emplace(entry.prefix, out.Entities.size());
+    if (added) out.Entities.emplace_back();
+    out.OfEntry.push_back(at->second);
+    if (zones_ != nullptr) AddZonesOf(entry, out.Entities[at->second]);
   }
+  for (EntityZones& zones : out.Entities) SortZones(zones);
   return out;
 }
 

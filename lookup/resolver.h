@@ -125,6 +125,16 @@ class Resolver {
   // The zones of every entry of the entity that entry number `entry` answers for (the entries
   // of the same main prefix); empty without zones.
   EntityZones ZonesOfEntity(int entry) const;
+  // ZonesOfEntity of every entry, worked out in one pass over the entries, for a caller that
+  // asks for many entities: each entity's zones once, and by entry number where they stand.
+  struct EveryEntityZones {
+    std::vector<EntityZones> Entities;  // one per main prefix
+    std::vector<std::size_t> OfEntry;   // by entry number, the index into Entities
+    const EntityZones& Of(int entry) const {
+      return Entities.at(OfEntry.at(static_cast<std::size_t>(entry)));
+    }
+  };
+  EveryEntityZones ZonesOfEveryEntity() const;
 
  private:
   // Views into text_: the key, upper-cased, and the main prefix, trimmed, and the whole record,
@@ -147,6 +157,8 @@ class Resolver {
   static void Matched(int entry, Resolution& out);
   // The entry's position, north and east positive, when it has one; throws as Describe does.
   static std::optional<std::pair<double, double>> PositionOf(std::string_view record);
+  // Adds the zones of the entry's key, when zones_ has them (not null), to `out`.
+  void AddZonesOf(const Entry& entry, EntityZones& out) const;
 
   // The records read, one after another; a vector, so that moving keeps the views valid.
   std::vector<char> text_;

@@ -437,6 +437,58 @@ TEST(AdifWriter, RefusesNamesAndValuesItCannotWrite) {
   }
 }
 
+// One copy writes QSO after QSO with the lists of names it checked before; each QSO must come out
+// as a copy of its own, which has checked nothing before, writes it: lists met again, in turn
+// with others, more lists than are kept, names that differ in case only, a list checked before
+// with a value too long, and a name that cannot be written after lists that could.
+TEST(AdifWriter, ChangesOfManyQsosComeOutAsEachQsoAlone) {
+  const std::string qsoText = "<CALL:4>DL1A<cqz:1>9<CONT:2>EU<EOR>";
+  const auto changes = [](const std::vector<std::string>& names, const std::string& value) {
+    QsoChanges out{{}, true};
+    for (const std::string& name : names) out.Set.push_back({name, value});
+    return out;
+  };
+  std::vector<QsoChanges> list;
+  for (int round = 0; round < 3; ++round) {
+    const std::string value = std::to_string(round);
+    list.push_back(changes({"CQZ", "ITUZ", "COUNTRY"}, value));
+    list.push_back(changes({"CQZ", "ITUZ"}, value));
+    list.push_back(changes({"CQZ", "cqz", "CONT"}, value + "a"));
+    list.push_back(changes({"cqz", "CQZ", "CONT"}, value + "b"));
+    list.push_back(changes({}, value));
+    for (char c = 'A'; c < 'K'; ++c)
+      list.push_back(changes({"DXCC", std::string("APP_") + c}, value));
+  }
+  list.push_back(changes({"CQZ", "ITUZ"}, "4"));
+  list.push_back(changes({"CQZ", "ITUZ"}, std::string(kMaxFieldLength + 1, 'x')));
+  list.push_back(changes({"CQZ", "EOR"}, "1"));
+  list.push_back(changes({"CQZ", "ITUZ"}, "5"));
+  std::string written;
+  CompletedCopy copy([&written](std::string_view bytes) { written += bytes; });
+  Reader reader(qsoText);
+  Qso qso;
+  ASSERT_TRUE(reader.Next(qso));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE("QSO " + std::to_string(i + 1));
+    std::string alone;
+    std::string error;
+    try {
+      alone = CompleteLog(qsoText, {list[i]});
+    } catch (const Error& problem) {
+      error = problem.what();
+    }
+    written.clear();
+    try {
+      copy.Add(qso, list[i]);
+      copy.Finish();
+      EXPECT_EQ(error, "");
+    } catch (const Error& problem) {
+      EXPECT_EQ(problem.what(), error);
+    }
+    EXPECT_EQ(written, alone);
+  }
+}
+
 TEST(AdifWriter, RefusesALogThatDoesNotRead) {
   EXPECT_THROW(CompleteLog("<CALL:4>DL1A<EOR><CALL:4>G4XY", {}), ReadError);
 }

@@ -292,6 +292,47 @@ TEST_F(ResolverZones, AreReadByKeyAndAbsentForTheOperatorsOwnEntries) {
   EXPECT_FALSE(own.UtcOffset.has_value());
 }
 
+// The zones of every entity at once are those that each entity's own scan gives: an entity
+// whose entries carry several zones, repeated and out of order, one whose prefix differs only
+// by its "*", entries without zones, and a resolver without any.
+TEST_F(ResolverZones, OfEveryEntityAreThoseOfEachEntityAlone) {
+  namespace p = testing::plist;
+  const auto zoned = [](const char* key, const char* cq, const char* itu) {
+    return p::Entry(key, p::Integer("CQZone", cq) + p::Integer("ITUZone", itu));
+  };
+  Write(kCountryFileName,
+        p::File({zoned("K", "5", "8"), zoned("W", "3", "6"), zoned("N", "5", "7"),
+                 zoned("KH6", "31", "61"), zoned("IG9", "33", "37"), zoned("IH9", "34", "38")}));
+  const CountryFileZones zones = ReadCountryFileZones(PathOf(kCountryFileName).string());
+  ASSERT_EQ(zones.Problem, "");
+  const CountryList list = ListOf({
+      "K;K;United States;NA;37.6;91.87;False;",
+      "KH6;KH6;Hawaii;OC;21.12;157.48;False;",
+      "W;K;United States;NA;37.6;91.87;False;",
+      "N;K;United States;NA;37.6;91.87;False;",
+      "AA;K;United States;NA;37.6;91.87;False;",
+      "IG9;*IG9;African Italy;AF;35.67;-12.67;False;",
+      "IH9;IG9;African Italy;AF;35.67;-12.67;False;",
+      "ZZ1;ZZ1;Example Land;EU;45.5;-9.25;False;",
+  });
+  for (const bool withZones : {true, false}) {
+    SCOPED_TRACE(withZones ? "with zones" : "without zones");
+    const Resolver resolver(list, withZones ? &zones : nullptr);
+    const Resolver::EveryEntityZones every = resolver.ZonesOfEveryEntity();
+    ASSERT_EQ(every.OfEntry.size(), static_cast<std::size_t>(resolver.EntryCount()));
+    for (int entry = 0; entry < resolver.EntryCount(); ++entry) {
+      const EntityZones alone = resolver.ZonesOfEntity(entry);
+      EXPECT_EQ(every.Of(entry).CqZones, alone.CqZones) << "entry " << entry;
+      EXPECT_EQ(every.Of(entry).ItuZones, alone.ItuZones) << "entry " << entry;
+    }
+    const int usa = resolver.Match("W1ABC").Entry;
+    EXPECT_EQ(every.Of(usa).CqZones, withZones ? std::vector<int>({3, 5}) : std::vector<int>());
+    EXPECT_EQ(every.Of(usa).ItuZones, withZones ? std::vector<int>({6, 7, 8}) : std::vector<int>());
+    EXPECT_EQ(every.Of(resolver.Match("IH9A").Entry).CqZones,
+              withZones ? std::vector<int>({34}) : std::vector<int>());
+  }
+}
+
 // ---- The full country file, as an operator asks ----
 
 // The shared full country file, copied into a folder of its own and converted once for all
@@ -398,6 +439,18 @@ TEST_F(ResolverOnFullFile, AnswersFieldsAndZonesFromTheCountryFile) {
   EXPECT_TRUE(exact.ExactEntry);
   EXPECT_EQ(exact.MainPrefix, "1S");
   EXPECT_EQ(exact.CqZone, 26);
+}
+
+TEST_F(ResolverOnFullFile, GivesTheZonesOfEveryEntityAsEachEntityAlone) {
+  const Resolver::EveryEntityZones every = resolver_->ZonesOfEveryEntity();
+  ASSERT_EQ(every.OfEntry.size(), static_cast<std::size_t>(resolver_->EntryCount()));
+  EXPECT_EQ(every.Of(resolver_->Match("W1ABC").Entry).CqZones, std::vector<int>({3, 4, 5, 7}));
+  // Each entity's own scan goes over every entry: a sample of entries, the last among them.
+  for (int entry = resolver_->EntryCount() - 1; entry >= 0; entry -= 997) {
+    const EntityZones alone = resolver_->ZonesOfEntity(entry);
+    EXPECT_EQ(every.Of(entry).CqZones, alone.CqZones) << "entry " << entry;
+    EXPECT_EQ(every.Of(entry).ItuZones, alone.ItuZones) << "entry " << entry;
+  }
 }
 
 TEST_F(ResolverOnFullFile, ResolvingLeavesTheListAndTheLookupAsTheyWere) {
