@@ -128,7 +128,7 @@ class CheckResolutions {
   const Resolver& resolver_;
   const clublog::DatedResolver& dated_;
   clublog::Time now_;
-  std::map<decltype(clublog::DatedResolver::Match::Key), Resolution> datedDescribed_;
+  std::map<clublog::DatedResolver::MatchKey, Resolution> datedDescribed_;
   Resolution current_;
   // The entries met, side by side in the order first met (a log meets them again in much the
   // same order), and where each entry's stands, by entry number (-1 before it is met).

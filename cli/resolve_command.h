@@ -124,8 +124,7 @@ class ResolveRecords {
   std::unordered_map<clublog::DatedResolver::EntityKey, Span, clublog::DatedResolver::EntityKeyHash>
       datedSpans_;
   // The same by Club Log's record, zone exception and entry that a call matched.
-  std::unordered_map<decltype(clublog::DatedResolver::Match::Key), Span,
-                     clublog::DatedResolver::MatchKeyHash>
+  std::unordered_map<clublog::DatedResolver::MatchKey, Span, clublog::DatedResolver::MatchKeyHash>
       matchSpans_;
   std::optional<std::string> noEntity_[2];  // from the country file, from Club Log
 };

@@ -11,6 +11,13 @@
 
 namespace corvane::clublog {
 
+namespace {
+
+// One more value into a key's hash, as FNV-1a takes a byte.
+void Mix(std::uint64_t& hash, std::uint64_t value) { hash = (hash ^ value) * 0x100000001b3ULL; }
+
+}  // namespace
+
 DatedResolver::DatedResolver(const Resolver& countryFile, const ClubLogData* clubLog)
     : countryFile_(countryFile) {
   if (clubLog != nullptr && clubLog->Problem.empty()) matcher_.emplace(*clubLog);
@@ -132,23 +139,20 @@ DatedResolver::EntityKey DatedResolver::KeyOf(const Match& match) const {
 std::size_t DatedResolver::EntityKeyHash::operator()(const EntityKey& key) const {
   // The name and the position tell most places apart.
   std::uint64_t hash = Fnv1a64(key.Name);
-  auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 0x100000001b3ULL; };
-  mix(static_cast<std::uint64_t>(key.ItuZone.value_or(-1)));
-  mix(key.UtcOffsetBits.value_or(0));
-  mix(static_cast<std::uint64_t>(key.Adif));
-  mix(static_cast<std::uint64_t>(key.CqZone.value_or(-1)));
-  mix(key.LatBits.value_or(0));
-  mix(key.LongBits.value_or(0));
+  Mix(hash, static_cast<std::uint64_t>(key.ItuZone.value_or(-1)));
+  Mix(hash, key.UtcOffsetBits.value_or(0));
+  Mix(hash, static_cast<std::uint64_t>(key.Adif));
+  Mix(hash, static_cast<std::uint64_t>(key.CqZone.value_or(-1)));
+  Mix(hash, key.LatBits.value_or(0));
+  Mix(hash, key.LongBits.value_or(0));
   return static_cast<std::size_t>(hash);
 }
 
-std::size_t DatedResolver::MatchKeyHash::operator()(
-    const std::tuple<std::uintptr_t, std::optional<int>, int>& key) const {
+std::size_t DatedResolver::MatchKeyHash::operator()(const MatchKey& key) const {
   const auto& [record, zone, entry] = key;
   std::uint64_t hash = record;
-  auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 0x100000001b3ULL; };
-  mix(zone ? static_cast<std::uint64_t>(*zone) : ~std::uint64_t{0});
-  mix(static_cast<std::uint64_t>(entry));
+  Mix(hash, zone ? static_cast<std::uint64_t>(*zone) : ~std::uint64_t{0});
+  Mix(hash, static_cast<std::uint64_t>(entry));
   return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 
