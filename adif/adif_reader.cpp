@@ -73,6 +73,7 @@ Reader::Reader(Source source, Passed passed)
 
 void Reader::Fail(std::size_t offset, const std::string& problem) {
   done_ = true;
+  if (fields_ != nullptr) fields_->clear();  // a QSO that does not read gives no fields
   throw ReadError(offset, InHeader() ? 0 : read_ + 1, problem);
 }
 
@@ -97,8 +98,11 @@ bool Reader::More() {
   // room after them is short of a piece.
   const std::size_t held = view_.size() - (keep_ - base_);
   if (held > 0) std::memmove(buffer_.data(), buffer_.data() + (keep_ - base_), held);
+  const char* const before = view_.data();
+  const std::size_t beforeBase = base_;
   base_ = keep_;
   if (buffer_.size() < held + kPiece) buffer_.resize(held + kPiece);
+  if (fields_ != nullptr) MoveViews(*fields_, before, beforeBase, buffer_.data(), base_);
   const std::size_t got = source_(buffer_.data() + held, kPiece);
   view_ = std::string_view(buffer_.data(), held + got);
   ended_ = got == 0;
@@ -111,24 +115,25 @@ void Reader::Pass(std::size_t offset) {
   keep_ = offset;
 }
 
-void Reader::Views(std::vector<Field>& fields, std::string_view bytes, std::size_t base) const {
-  fields.clear();
-  // The offsets were checked as the fields were read: views without checks of their own.
-  const char* const data = bytes.data();
-  for (const FieldAt& at : at_) {
-    Field& field = fields.emplace_back();
-    field.Name = std::string_view(data + (at.begin + 1 - base), at.nameSize);
-    field.Type = std::string_view(data + (at.typeAt - base), at.typeSize);
-    field.Value = std::string_view(data + (at.valueAt - base), at.valueSize);
-    field.Begin = at.begin;
-    field.End = at.valueAt + at.valueSize;
+void Reader::MoveViews(std::vector<Field>& fields, const char* from, std::size_t fromBase,
+                       const char* to, std::size_t toBase) {
+  const auto moved = [&](std::string_view& view) {
+    // The view's offset in the log, where the bytes at `to` hold it.
+    const std::size_t offset = fromBase + static_cast<std::size_t>(view.data() - from);
+    view = std::string_view(to + (offset - toBase), view.size());
+  };
+  for (Field& field : fields) {
+    moved(field.Name);
+    moved(field.Type);
+    moved(field.Value);
   }
 }
 
 bool Reader::Next(Qso& qso) {
   qso.Fields.clear();
   qso.Number = read_ + 1;
-  at_.clear();
+  fields_ = &qso.Fields;
+  std::vector<Field>& fields = qso.Fields;
   if (!started_) {
     started_ = true;
     if (view_.empty()) More();
@@ -145,16 +150,16 @@ bool Reader::Next(Qso& qso) {
         break;
       }
       pos_ = Held();
-      if (at_.empty()) Pass(pos_);
+      if (fields.empty()) Pass(pos_);
       if (!More()) break;
     }
     if (open == std::string_view::npos) {
-      if (!at_.empty()) Fail(pos_, "the file ends without an <EOR>");
+      if (!fields.empty()) Fail(pos_, "the file ends without an <EOR>");
       done_ = true;
       Pass(pos_);
       return false;
     }
-    if (at_.empty()) Pass(open);
+    if (fields.empty()) Pass(open);
 
     // The tag ends at the next ">"; a "<" before it means that this tag never closed. Its first
     // two colons are noted on the way (offsets in the log).
@@ -189,6 +194,7 @@ bool Reader::Next(Qso& qso) {
       // Text taken for the header's, with no header after all: QSO 1 is damaged.
       if (InHeader() && headerText_) {
         done_ = true;
+        fields.clear();
         throw ReadError(*headerText_);
       }
       CheckSize(close + 1);
@@ -196,7 +202,6 @@ bool Reader::Next(Qso& qso) {
       qso.EndTag = open;
       qso.End = pos_ = close + 1;
       qso.Text = Bytes(keep_, qso.End - keep_);
-      Views(qso.Fields, view_, base_);
       keep_ = pos_;
       ++read_;
       return true;
@@ -208,14 +213,13 @@ bool Reader::Next(Qso& qso) {
       header_.Present = true;
       headerText_.reset();
       header_.End = pos_ = close + 1;
+      header_.Fields = fields;
+      fields.clear();
       if (source_) {
         // Kept apart: the bytes held move on.
         headerBytes_.assign(Bytes(keep_, pos_ - keep_));
-        Views(header_.Fields, headerBytes_, keep_);
-      } else {
-        Views(header_.Fields, view_, base_);
+        MoveViews(header_.Fields, view_.data(), base_, headerBytes_.data(), keep_);
       }
-      at_.clear();
       Pass(pos_);
       continue;
     }
@@ -223,7 +227,7 @@ bool Reader::Next(Qso& qso) {
       TextInHeader(open, close + 1, "the field has no name");
       continue;
     }
-    if (colon == std::string_view::npos && at_.empty() && !InHeader() && IsEndMark(name)) {
+    if (colon == std::string_view::npos && fields.empty() && !InHeader() && IsEndMark(name)) {
       // Loggers and services mark the end of the log: text between records, passed on as it is.
       pos_ = close + 1;
       continue;
@@ -275,10 +279,17 @@ bool Reader::Next(Qso& qso) {
                        std::to_string(length) + ") runs past the end of the file");
       }
     }
-    if (at_.size() == kMaxFieldsPerQso) {
+    if (fields.size() == kMaxFieldsPerQso) {
       Fail(open, "more than " + std::to_string(kMaxFieldsPerQso) + " fields in one QSO");
     }
-    at_.push_back({open, nameSize, typeAt, typeSize, valueBegin, length});
+    // The offsets were checked as the field was read: views without checks of their own.
+    const char* const data = view_.data();
+    Field& field = fields.emplace_back();
+    field.Name = std::string_view(data + (open + 1 - base_), nameSize);
+    field.Type = std::string_view(data + (typeAt - base_), typeSize);
+    field.Value = std::string_view(data + (valueBegin - base_), length);
+    field.Begin = open;
+    field.End = valueBegin + length;
     pos_ = valueBegin + length;
   }
   return false;

@@ -104,10 +104,6 @@ class Reader {
   const Header& GetHeader() const { return header_; }
 
  private:
-  // Where a field lies, kept as offsets while more bytes may move the buffer.
-  struct FieldAt {
-    std::size_t begin, nameSize, typeAt, typeSize, valueAt, valueSize;
-  };
   [[noreturn]] void Fail(std::size_t offset, const std::string& problem);
   // A tag that does not read: text in the header (reading goes on at `resume`), else damage.
   void TextInHeader(std::size_t offset, std::size_t resume, const std::string& problem);
@@ -118,13 +114,16 @@ class Reader {
   }
   // Fails when a record from a source, from keep_ to `end`, is over kMaxQsoBytes.
   void CheckSize(std::size_t end);
-  // Reads more bytes from the source, dropping those before keep_; false at the end.
+  // Reads more bytes from the source, dropping those before keep_; false at the end. The views
+  // of the fields read so far (fields_) move with the bytes.
   bool More();
   // Passes the bytes from keep_ to `offset` on.
   void Pass(std::size_t offset);
   bool InHeader() const { return beginsWithText_ && !header_.Present && read_ == 0; }
-  // The fields of at_ as views into `bytes`, which begin at offset `base`.
-  void Views(std::vector<Field>& fields, std::string_view bytes, std::size_t base) const;
+  // Moves the views of `fields` from bytes that began at `from` (offset `fromBase`) to the same
+  // bytes at `to` (offset `toBase`).
+  static void MoveViews(std::vector<Field>& fields, const char* from, std::size_t fromBase,
+                        const char* to, std::size_t toBase);
 
   Source source_;
   Passed passed_;
@@ -138,7 +137,9 @@ class Reader {
   bool done_ = false;
   bool started_ = false;
   bool beginsWithText_ = false;
-  std::vector<FieldAt> at_;
+  // The fields of the QSO (or header) being read, as views into view_: those of the QSO that
+  // Next fills.
+  std::vector<Field>* fields_ = nullptr;
   std::optional<ReadError> headerText_;  // the first tag in the header that was taken as text
   std::string headerBytes_;              // the header's bytes, when reading from a source
   Header header_;

@@ -235,6 +235,48 @@ TEST(AdifReader, AStreamHoldsOneQsoAndPassesTheRestOn) {
             "QSO 2, byte offset 17: the QSO is longer than the limit of 16777216 bytes");
 }
 
+TEST(AdifReader, FieldsReadFromASourceInPiecesAreThoseOfTheWholeBytes) {
+  // The bytes held move as more are read, in the middle of a QSO and of its header: every
+  // field's name, type and value, and where it stands, are those that the whole bytes give.
+  const std::string log =
+      "Exported <ADIF_VER:5>3.1.4 <PROGRAMID:7:S>Corvane<EOH>\r\n"
+      "<CALL:4>DL1A<QSO_DATE:8:D>20240315<COMMENT:12>a <b> c:d e <EOR>\r\n"
+      "<call:4>G4XY <band:3>20m<APP_X_LONG:40>" +
+      std::string(40, 'v') + "<EOR>";
+  const auto said = [](const std::vector<Field>& fields) {
+    std::string text;
+    for (const Field& field : fields) {
+      text.append(field.Name).append("|").append(field.Type).append("|").append(field.Value);
+      text += "|" + std::to_string(field.Begin) + "-" + std::to_string(field.End) + "\n";
+    }
+    return text;
+  };
+  std::vector<std::string> whole;
+  Reader all(log);
+  Qso qso;
+  while (all.Next(qso)) whole.push_back(said(qso.Fields));
+  ASSERT_EQ(whole.size(), 2U);
+  const std::string header = said(all.GetHeader().Fields);
+  EXPECT_EQ(header, "ADIF_VER||3.1.4|9-26\nPROGRAMID|S|Corvane|27-49\n");
+
+  for (std::size_t piece = 1; piece <= log.size(); piece += piece < 12 ? 1 : 7) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece) + " bytes");
+    std::size_t at = 0;
+    Reader reader([&](char* buffer, std::size_t size) {
+      const std::size_t got = std::min({size, piece, log.size() - at});
+      log.copy(buffer, got, at);
+      at += got;
+      return got;
+    });
+    std::vector<std::string> read;
+    while (reader.Next(qso)) {
+      read.push_back(said(qso.Fields));
+      EXPECT_EQ(said(reader.GetHeader().Fields), header);
+    }
+    EXPECT_EQ(read, whole);
+  }
+}
+
 TEST(AdifReader, AnEndMarkAfterTheLastRecordIsTextOfAWholeLog) {
   // As a LoTW download and some loggers end their logs; the mark passes on as it is written.
   const std::string one = "<CALL:4>DL1A<EOR>";
