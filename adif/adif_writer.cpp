@@ -38,6 +38,12 @@ std::uint32_t NameKey(std::string_view name) {
          static_cast<unsigned char>(UpperCase(name.back()));
 }
 
+// One of 64 bits for a NameKey: most fields of a QSO are none of its changes, and the bits of
+// the changes' keys tell so at once.
+std::uint64_t KeyBit(std::uint32_t key) {
+  return std::uint64_t{1} << ((key ^ (key >> 8) ^ (key >> 16)) & 63U);
+}
+
 }  // namespace
 
 // Small pieces are gathered into the buffer; a long run of the original's bytes goes to the
@@ -122,6 +128,7 @@ void CompletedCopy::Add(const Qso& qso, const QsoChanges& changes) {
   std::size_t from = qso.Begin;
   for (const Field& field : qso.Fields) {
     const std::uint32_t key = NameKey(field.Name);
+    if ((checked.keyBits & KeyBit(key)) == 0) continue;
     for (std::size_t k = 0; k < set.size(); ++k) {
       if (keys[k] != key || !SameName(field.Name, set[k]->Name)) continue;
       if (changes.Overwrite && set[k]->Value != field.Value) {
@@ -163,6 +170,7 @@ const CompletedCopy::CheckedNames& CompletedCopy::CountingChanges(const QsoChang
     if (!later) {
       checked.counting.push_back(i);
       checked.keys.push_back(NameKey(changes.Set[i].Name));
+      checked.keyBits |= KeyBit(checked.keys.back());
     }
   }
   for (const FieldValue& change : changes.Set) checked.names.push_back(change.Name);

@@ -70,6 +70,7 @@ class CompletedCopy {
     std::vector<std::string> names;
     std::vector<std::size_t> counting;
     std::vector<std::uint32_t> keys;
+    std::uint64_t keyBits = 0;  // KeyBit of each key: a name without its bit is none of them
   };
   // Checks the changes of a QSO, throwing as Add does, and gives which of them count: the only
   // place that tells.
