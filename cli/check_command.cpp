@@ -164,8 +164,8 @@ std::string ReportLine(const logcheck::QsoCheck& check, const Resolution& r, boo
                       r.Status == ResolutionStatus::NotResolvable;
   if (!listed && !all) return {};
   if (what.empty()) what = "same";
-  auto shown = [](const std::string& text) {
-    return text.empty() ? std::string("-") : Readable(text);
+  auto shown = [](std::string_view text) {
+    return text.empty() ? std::string("-") : Readable(std::string(text));
   };
   return shown(check.Call) + " " + shown(check.Date) + " " + shown(check.Band) + ": " + what;
 }

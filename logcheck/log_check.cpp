@@ -211,8 +211,8 @@ std::array<const adif::Field*, kReadCount> FieldsRead(const adif::Qso& qso) {
   return found;
 }
 
-// Sets `out` to `value`. A check's texts mostly say what they said for the QSO before (the
-// date, band and mode, the names of the changes): those are compared, not copied again.
+// Sets `out` to `value`. A check's texts of its own mostly say what they said for the QSO
+// before (the names of the changes, the entity's facts): those are compared, not copied again.
 void Keep(std::string& out, std::string_view value) {
   // Compared in place: these texts are short, shorter than a call of memcmp.
   bool same = out.size() == value.size();
@@ -220,19 +220,14 @@ void Keep(std::string& out, std::string_view value) {
   if (!same) out.assign(value);
 }
 
-// Sets `out` to the field's value as written, or to nothing when the QSO lacks it.
-void ValueInto(const adif::Field* field, std::optional<std::string>& out) {
-  if (field == nullptr) {
-    out.reset();
-  } else if (out) {
-    Keep(*out, field->Value);
-  } else {
-    out.emplace(field->Value);
-  }
+// The field's value as written, or nothing when the QSO lacks it.
+std::optional<std::string_view> ValueOf(const adif::Field* field) {
+  if (field == nullptr) return std::nullopt;
+  return field->Value;
 }
 
-void TextInto(const adif::Field* field, std::string& out) {
-  Keep(out, field ? field->Value : std::string_view());
+std::string_view TextOf(const adif::Field* field) {
+  return field ? field->Value : std::string_view();
 }
 
 // The changes of one QSO, set into the storage of the QSO's before: the names and values keep
@@ -304,11 +299,11 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
                     const EntityZones* zones) {
   check.Number = qso.Number;
   const std::array<const adif::Field*, kReadCount> read = FieldsRead(qso);
-  TextInto(read[kCall], check.Call);
-  TextInto(read[kDate], check.Date);
-  TextInto(read[kTime], check.Time);
-  TextInto(read[kBand], check.Band);
-  TextInto(read[kMode], check.Mode);
+  check.Call = TextOf(read[kCall]);
+  check.Date = TextOf(read[kDate]);
+  check.Time = TextOf(read[kTime]);
+  check.Band = TextOf(read[kBand]);
+  check.Mode = TextOf(read[kMode]);
   auto says = [](const adif::Field* field) {
     return field != nullptr && EqualIgnoringCase(Trimmed(field->Value), "Y");
   };
@@ -324,7 +319,7 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
   bool unknownName = false;
   for (std::size_t i = 0; i < kComparedFields.size(); ++i) {
     FieldCheck& field = check.Fields.at(i);
-    ValueInto(read.at(i), field.InLog);
+    field.InLog = ValueOf(read.at(i));
     if (!resolved) {
       field.Resolved.clear();
     } else if (i == 0) {
@@ -366,7 +361,7 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
 
   // The DXCC code, as a whole number.
   FieldCheck& dxcc = check.Dxcc;
-  ValueInto(read[kDxcc], dxcc.InLog);
+  dxcc.InLog = ValueOf(read[kDxcc]);
   Keep(dxcc.Resolved,
        resolved && resolution.Dxcc ? Digits(*resolution.Dxcc).View() : std::string_view());
   if (dxcc.Resolved.empty()) {

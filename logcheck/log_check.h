@@ -60,17 +60,21 @@ inline constexpr std::array<std::string_view, 4> kComparedFields = {"COUNTRY", "
 
 // One compared field of one QSO.
 struct FieldCheck {
-  std::optional<std::string> InLog;  // the log's value as written, empty when it lacks the field
-  std::string Resolved;              // the resolver's value as the copy writes it, or empty
+  // The log's value as written (a view into the QSO's bytes), empty when it lacks the field.
+  std::optional<std::string_view> InLog;
+  std::string Resolved;  // the resolver's value as the copy writes it, or empty
   Verdict Result = Verdict::NotResolvable;
 };
 
 // Where the bearing and distance go to.
 enum class Target { None, Gridsquare, Entity };
 
+// What a check found in one QSO. The texts as the log writes them are views into the QSO's
+// bytes: valid as long as those are (for a QSO from a Reader over a source, until its next Next).
 struct QsoCheck {
-  std::size_t Number = 0;                    // counted from 1
-  std::string Call, Date, Time, Band, Mode;  // CALL, QSO_DATE, TIME_ON, BAND, MODE as written
+  std::size_t Number = 0;  // counted from 1
+  // CALL, QSO_DATE, TIME_ON, BAND, MODE as written.
+  std::string_view Call, Date, Time, Band, Mode;
   std::array<FieldCheck, kComparedFields.size()> Fields;
   FieldCheck Dxcc;         // the log's DXCC against the resolved entity's code
   bool Confirmed = false;  // LOTW_QSL_RCVD or QSL_RCVD is Y
@@ -95,7 +99,7 @@ struct CheckOptions {
 bool SameCountry(std::string_view a, std::string_view b);
 
 // Checks one QSO against the resolution of its CALL; `zones`, when given, are those of the
-// resolved entity (Resolver::ZonesOfEntity).
+// resolved entity (Resolver::ZonesOfEntity). The check's views are into the QSO's bytes.
 QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const CheckOptions& options,
                   const EntityZones* zones = nullptr);
 

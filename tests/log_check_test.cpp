@@ -435,7 +435,9 @@ TEST(LogCheck, SummaryListsWhatEveryQsoAddsWhateverItMetBefore) {
     r.Entry = i % 41 == 0 ? -1 : i % 23;
     r.Country = "Entity " + std::to_string(i % 23) + (i % 7 == 0 ? " (b)" : "");
     QsoCheck check;
-    check.Band = (i % 5 == 0 ? " " : "") + std::to_string(i % 97) + (i % 3 == 0 ? "M" : "m");
+    const std::string written =
+        (i % 5 == 0 ? " " : "") + std::to_string(i % 97) + (i % 3 == 0 ? "M" : "m");
+    check.Band = written;
     summary.Add(check, r);
     if (r.Status != ResolutionStatus::Resolved) continue;
     entities.insert(r.Country);
@@ -449,11 +451,15 @@ TEST(LogCheck, SummaryListsWhatEveryQsoAddsWhateverItMetBefore) {
 
 // Everything a check says, as one text, so that two checks compare whole.
 std::string Said(const QsoCheck& check) {
-  std::string text = check.Call + "|" + check.Date + "|" + check.Time + "|" + check.Band + "|" +
-                     check.Mode + "|" + (check.Confirmed ? "confirmed" : "-") + "|" +
-                     std::string(VerdictText(check.Overall));
+  std::string text;
+  for (const std::string_view written :
+       {check.Call, check.Date, check.Time, check.Band, check.Mode}) {
+    text.append(written).append("|");
+  }
+  text += std::string(check.Confirmed ? "confirmed" : "-") + "|" +
+          std::string(VerdictText(check.Overall));
   auto add = [&text](const FieldCheck& field) {
-    text += "|" + field.InLog.value_or("(none)") + ">" + field.Resolved + ":" +
+    text += "|" + std::string(field.InLog.value_or("(none)")) + ">" + field.Resolved + ":" +
             std::string(VerdictText(field.Result));
   };
   for (const FieldCheck& field : check.Fields) add(field);
@@ -519,13 +525,14 @@ TEST(LogCheck, SummaryCountsDxccCodesOfEveryQsoWhateverItMetBefore) {
     r.Country = "Entity " + std::to_string(i % 29);
     r.Dxcc = 100 + i % 29 + (i % 11 == 0 ? 300 : 0);
     QsoCheck check;
-    check.Band = std::to_string(i % 83) + "m";
+    const std::string band = std::to_string(i % 83) + "m";
+    check.Band = band;
     check.Mode = modes[(i / 3) % 5];
     check.Confirmed = i % 4 == 0 || i % 13 == 0;
     summary.Add(check, r);
     if (r.Status != ResolutionStatus::Resolved) continue;
     for (const std::string& key :
-         {std::string("all"), "band " + check.Band, "mode " + std::string(ModeGroup(check.Mode))}) {
+         {std::string("all"), "band " + band, "mode " + std::string(ModeGroup(check.Mode))}) {
       expected[key].first.insert(*r.Dxcc);
       if (check.Confirmed) expected[key].second.insert(*r.Dxcc);
     }

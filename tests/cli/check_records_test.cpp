@@ -44,10 +44,10 @@ std::vector<Checked> Checks() {
   a.Time = "1200";
   a.Band = "20m";
   a.Overall = Verdict::Differs;
-  a.Fields[0] = {std::string("Germany"), "Fed. Rep. of Germany", Verdict::Same};
+  a.Fields[0] = {std::string_view("Germany"), "Fed. Rep. of Germany", Verdict::Same};
   a.Fields[1] = {std::nullopt, "EU", Verdict::MissingInLog};
-  a.Fields[2] = {std::string("5"), "14", Verdict::Differs};
-  a.Fields[3] = {std::string(), "28", Verdict::Differs};
+  a.Fields[2] = {std::string_view("5"), "14", Verdict::Differs};
+  a.Fields[3] = {std::string_view(), "28", Verdict::Differs};
   a.PathTo = Target::Entity;
   a.Path = Paths{92, 627.4, 272, 39366};
   checks.push_back({a, germany});
@@ -58,7 +58,8 @@ std::vector<Checked> Checks() {
   b.Call = "HL1\tA\nB\r,\"x\"\x1b\xff";
   b.Band = "";
   b.Overall = Verdict::Same;
-  b.Fields[0] = {std::string("Korea, \"Republic\" of"), "Korea, \"Republic\" of", Verdict::Same};
+  b.Fields[0] = {std::string_view("Korea, \"Republic\" of"), "Korea, \"Republic\" of",
+                 Verdict::Same};
   b.PathTo = Target::Gridsquare;
   b.Path = Paths{-0.0, 0.4, 180, 20015};
   checks.push_back({b, comma});
