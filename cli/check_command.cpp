@@ -6,7 +6,6 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -426,15 +425,8 @@ CheckRecords::CheckRecords(RecordWriter& writer, DistanceUnit unit)
   writer_.EndRecord(end_);
 }
 
-char* CheckRecords::Room(std::size_t size) {
-  if (line_.size() - used_ < size) line_.resize(std::max(2 * line_.size(), used_ + size));
-  char* const at = line_.data() + used_;
-  used_ += size;
-  return at;
-}
-
-void CheckRecords::Put(std::string_view piece) {
-  if (!piece.empty()) std::memcpy(Room(piece.size()), piece.data(), piece.size());
+void CheckRecords::Grow(std::size_t size) {
+  line_.resize(std::max(2 * line_.size(), used_ + size));
 }
 
 void CheckRecords::Text(CheckColumn column, std::string_view text) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <optional>
@@ -76,9 +77,18 @@ class CheckRecords {
 
  private:
   // The record is put together in line_, whose first used_ bytes hold it so far: Room gives
-  // `size` more bytes to write, growing line_ when it must (its size is only its capacity).
-  char* Room(std::size_t size);
-  void Put(std::string_view piece);
+  // `size` more bytes to write, growing line_ (Grow) when it must (its size is only its
+  // capacity). Both are called for every column of every record: defined here, to be inlined.
+  char* Room(std::size_t size) {
+    if (line_.size() - used_ < size) Grow(size);
+    char* const at = line_.data() + used_;
+    used_ += size;
+    return at;
+  }
+  void Grow(std::size_t size);
+  void Put(std::string_view piece) {
+    if (!piece.empty()) std::memcpy(Room(piece.size()), piece.data(), piece.size());
+  }
   // Puts a text column as the writer's AppendText does (in tsv written here in place).
   void Text(CheckColumn column, std::string_view text);
   void Text(std::size_t column, std::string_view text);
