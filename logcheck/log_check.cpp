@@ -192,6 +192,23 @@ constexpr std::array<ReadNamesOfLength, kLongestReadName + 1> kReadNamesByLength
   return byLength;
 }();
 
+// Whether a name as written is `capitals` with letter case ignored, as adif::SameName says:
+// `capitals` has no letters a to z, so only the written name's letters need raising, and only
+// where they differ.
+constexpr bool SameAsCapitals(std::string_view name, std::string_view capitals) {
+  if (name.size() != capitals.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] != capitals[i] && UpperCase(name[i]) != capitals[i]) return false;
+  }
+  return true;
+}
+static_assert(std::all_of(kReadNames.begin(), kReadNames.end(),
+                          [](std::string_view name) {
+                            return std::none_of(name.begin(), name.end(),
+                                                [](char c) { return c >= 'a' && c <= 'z'; });
+                          }),
+              "the names read are written in capitals");
+
 // The first field of each name in kReadNames (case ignored), or null, as Qso::Find gives them.
 std::array<const adif::Field*, kReadCount> FieldsRead(const adif::Qso& qso) {
   std::array<const adif::Field*, kReadCount> found{};
@@ -200,9 +217,7 @@ std::array<const adif::Field*, kReadCount> FieldsRead(const adif::Qso& qso) {
     const ReadNamesOfLength& names = kReadNamesByLength[field.Name.size()];
     for (std::size_t k = 0; k < names.count; ++k) {
       const std::size_t i = names.slots[k];
-      // Names of one length mostly differ in their first letter: SameName only for the others.
-      if (found[i] == nullptr && UpperCase(field.Name.front()) == kReadNames[i].front() &&
-          adif::SameName(field.Name, kReadNames[i])) {
+      if (found[i] == nullptr && SameAsCapitals(field.Name, kReadNames[i])) {
         found[i] = &field;
         break;
       }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -548,4 +551,60 @@ TEST(LogCheck, SummaryCountsDxccCodesOfEveryQsoWhateverItMetBefore) {
   EXPECT_EQ(counted, expected);
 }
 
+TEST(LogCheck, ReadsFieldsWhateverTheCaseOfTheirNamesAndNoOthers) {
+  // Every field that a check reads, its name written in capitals, in small letters and in
+  // both, and names that differ from them in one byte only (a letter more, a control character
+  // for the last letter, the next letter for the first, a blank for the underscore).
+  const std::pair<std::string, std::string> fields[] = {
+      {"CALL", "W1AW"},       {"QSO_DATE", "20240315"},
+      {"TIME_ON", "1200"},    {"BAND", "20m"},
+      {"MODE", "SSB"},        {"COUNTRY", "Canada"},
+      {"CONT", "eu"},         {"CQZ", "3"},
+      {"ITUZ", "9"},          {"DXCC", "1"},
+      {"GRIDSQUARE", "FN31"}, {"MY_GRIDSQUARE", "IO91"},
+      {"DISTANCE", "1"},      {"ANT_AZ", "2"},
+      {"LOTW_QSL_RCVD", "Y"}, {"QSL_RCVD", "Y"}};
+  const auto said = [&fields](const std::function<std::string(std::string)>& written) {
+    std::string text;
+    for (const auto& [name, value] : fields) {
+      text += "<" + written(name) + ":" + std::to_string(value.size()) + ">" + value;
+    }
+    return Said(CheckQso(Qso(text), UnitedStates(), {"JO01", true}));
+  };
+  const std::string capitals = said([](const std::string& name) { return name; });
+  EXPECT_NE(capitals, said([](const std::string&) { return std::string("APP_X"); }));
+  const auto lower = [](std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+  };
+  EXPECT_EQ(said(lower), capitals);
+  EXPECT_EQ(said([&lower](std::string name) {
+              for (std::size_t i = 0; i < name.size(); i += 2)
+                name[i] = lower(name.substr(i, 1))[0];
+              return name;
+            }),
+            capitals);
+
+  // The names that differ read as no field at all: as a QSO without them.
+  const std::string none = Said(CheckQso(Qso("<APP_X:1>x"), UnitedStates(), {"JO01", true}));
+  for (const auto& differ : std::initializer_list<std::function<std::string(std::string)>>{
+           [](const std::string& name) { return name + "S"; },
+           [](std::string name) {
+             name.back() = static_cast<char>(name.back() - 'A' + 1);
+             return name;
+           },
+           [](std::string name) {
+             name.front() = static_cast<char>(name.front() + 1);
+             return name;
+           }}) {
+    EXPECT_EQ(said(differ), none);
+  }
+  const auto blanked = said([](std::string name) {
+    std::replace(name.begin(), name.end(), '_', ' ');
+    return name;
+  });
+  EXPECT_EQ(blanked, said([](const std::string& name) {
+              return name.find('_') == std::string::npos ? name : std::string("APP_X");
+            }));
+}
 }  // namespace
