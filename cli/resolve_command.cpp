@@ -129,10 +129,11 @@ Field Optional(const std::optional<double>& value) { return value ? Field(*value
 // thread of its own, with a resolver of its own over the same data, as a resolver fills its
 // caches as calls need them.
 struct ResolveLane {
-  ResolveLane(const RecordContext& context, std::size_t number, LineBatches::Lane& own,
-              std::chrono::sys_seconds now, clublog::Time defaultWhen)
+  // `textSeparator` the decimal separator of the text format, as RecordWriter takes it.
+  ResolveLane(const RecordContext& context, char textSeparator, std::size_t number,
+              LineBatches::Lane& own, std::chrono::sys_seconds now, clublog::Time defaultWhen)
       : lane(own),
-        writer(own.Out(), context.format, ResolveColumns(), false, platform::DecimalSeparator()),
+        writer(own.Out(), context.format, ResolveColumns(), false, textSeparator),
         dated(number == 0
                   ? std::nullopt
                   : std::make_optional<clublog::DatedResolver>(context.resolver, &context.clubLog)),
@@ -196,14 +197,15 @@ int Resolve(const ResolveOptions& options) {
 
   // Each lane made on its own thread when it first answers: a lane of a run of a few lines never.
   std::vector<std::unique_ptr<ResolveLane>> lanes(LineBatches::LanesOfThisMachine());
-  LineBatches batches(
-      lanes.size(), eachAtOnce, [&](std::size_t lane, const LineBatches::Line& line) {
-        if (!lanes[lane]) {
-          lanes[lane] =
-              std::make_unique<ResolveLane>(context, lane, batches.LaneAt(lane), now, defaultWhen);
-        }
-        answer(*lanes[lane], line);
-      });
+  const char textSeparator = platform::DecimalSeparator();  // read here: it reads the settings
+  LineBatches batches(lanes.size(), eachAtOnce,
+                      [&](std::size_t lane, const LineBatches::Line& line) {
+                        if (!lanes[lane]) {
+                          lanes[lane] = std::make_unique<ResolveLane>(
+                              context, textSeparator, lane, batches.LaneAt(lane), now, defaultWhen);
+                        }
+                        answer(*lanes[lane], line);
+                      });
   if (options.calls.empty()) {
     batches.AnswerInput(prompt ? "callsign> " : "", kMaxLineLength);
   } else {
