@@ -83,22 +83,33 @@ inline CliResult RunCliOneLineAtATime(const std::filesystem::path& folder,
   return result;
 }
 
-// Runs `resolve ARGUMENTS` on `lines` with the lines read as one file, in large batches, and one
-// line at a time, and expects the same standard output, standard error and exit status. A minute
-// turning between the runs changes the local times: then both run once more.
+// Runs `ARGUMENTS --format F` in every format F on lines of the `kinds` in a scrambled order,
+// enough short ones for one read to hold a batch that is split, and a few too long, with the
+// lines read as one file, in large batches, and one line at a time, and expects the same
+// standard output, standard error and exit status. A minute turning between the runs changes the
+// local times: then both run once more.
 inline void ExpectBatchesAnswerAsOneLineAtATime(const std::filesystem::path& folder,
                                                 const std::string& arguments,
-                                                const std::vector<std::string>& lines) {
+                                                const std::vector<std::string>& kinds) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < 1000; ++i) lines.push_back(kinds[(i * 7 + i / 13) % kinds.size()]);
+  for (const std::ptrdiff_t at : {3, 400, 999}) {
+    lines.insert(lines.begin() + at, std::string(5000, 'J'));
+  }
   std::string input;
   for (const std::string& line : lines) input += line + "\n";
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const CliResult batched = RunCli(folder, arguments, input);
-    const CliResult alone = RunCliOneLineAtATime(folder, arguments, lines);
-    if (attempt == 0 && batched.out != alone.out) continue;
-    EXPECT_EQ(batched.out, alone.out);
-    EXPECT_EQ(batched.err, alone.err);
-    EXPECT_EQ(batched.status, alone.status);
-    return;
+  for (const char* format : {"text", "tsv", "csv", "json"}) {
+    SCOPED_TRACE(format);
+    const std::string command = arguments + " --format " + format;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const CliResult batched = RunCli(folder, command, input);
+      const CliResult alone = RunCliOneLineAtATime(folder, command, lines);
+      if (attempt == 0 && batched.out != alone.out) continue;
+      EXPECT_EQ(batched.out, alone.out);
+      EXPECT_EQ(batched.err, alone.err);
+      EXPECT_EQ(batched.status, alone.status);
+      break;
+    }
   }
 }
 

@@ -408,17 +408,8 @@ TEST_F(ResolveDated, BatchesAnswerAsOneLineAtATime) {
                                           "QQ1ABC",
                                           "G1ABC/P",
                                           "GW1ABC 2000-01-01T12:00"};
-  std::vector<std::string> lines;
-  // Enough short lines for one read to hold a batch that is split, and a few too long.
-  for (std::size_t i = 0; i < 1000; ++i) lines.push_back(kinds[(i * 5 + i / 17) % kinds.size()]);
-  for (const std::ptrdiff_t at : {3, 400, 999})
-    lines.insert(lines.begin() + at, std::string(5000, 'J'));
-  for (const char* format : {"text", "tsv", "csv", "json"}) {
-    SCOPED_TRACE(format);
-    corvane::testing::ExpectBatchesAnswerAsOneLineAtATime(
-        dir_, std::string("resolve --header --grid JO01 --date 1976-02-01 --format ") + format,
-        lines);
-  }
+  corvane::testing::ExpectBatchesAnswerAsOneLineAtATime(
+      dir_, "resolve --header --grid JO01 --date 1976-02-01", kinds);
 }
 #endif
 

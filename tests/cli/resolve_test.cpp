@@ -434,16 +434,7 @@ TEST_F(Resolve, BatchesAnswerAsOneLineAtATime) {
                                           "PJ4C\r",
                                           "JA1ABC/P 2020-01-01",
                                           "VK9/JA1ABC/M/QRP"};
-  std::vector<std::string> lines;
-  // Enough short lines for one read to hold a batch that is split, and a few too long.
-  for (std::size_t i = 0; i < 1000; ++i) lines.push_back(kinds[(i * 7 + i / 13) % kinds.size()]);
-  for (const std::ptrdiff_t at : {3, 400, 999})
-    lines.insert(lines.begin() + at, std::string(5000, 'J'));
-  for (const char* format : {"text", "tsv", "csv", "json"}) {
-    SCOPED_TRACE(format);
-    corvane::testing::ExpectBatchesAnswerAsOneLineAtATime(
-        dir_, std::string("resolve --dir . --header --format ") + format, lines);
-  }
+  corvane::testing::ExpectBatchesAnswerAsOneLineAtATime(dir_, "resolve --dir . --header", kinds);
 }
 #endif
 
