@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "cli/command_line.h"
+#include "cli/line_reader.h"
 #include "clublog/clublog_file.h"
 #include "countrydata/country_data.h"
 #include "countrydata/kept_zones.h"
@@ -17,67 +18,6 @@
 #include "platform/numbers.h"
 
 namespace corvane::cli {
-
-namespace {
-
-// Lines of standard input, read in large pieces as they come. A line longer than the bound is
-// not kept: its first bytes are, and it is marked too long.
-class LineReader {
- public:
-  explicit LineReader(std::size_t maxLength) : maxLength_(maxLength) {}
-
-  // The next line without its "\n" (and "\r" before it); false at the end of the input.
-  bool Next(std::string& line, bool& tooLong) {
-    line.clear();
-    tooLong = false;
-    bool any = false;
-    for (;;) {
-      if (at_ < size_) {
-        any = true;
-        const char* const from = buffer_.data() + at_;
-        const void* found = std::memchr(from, '\n', size_ - at_);
-        const std::size_t length =
-            found ? static_cast<std::size_t>(static_cast<const char*>(found) - from) : size_ - at_;
-        Keep(line, tooLong, from, length);
-        at_ += found ? length + 1 : length;
-        if (found) break;
-      }
-      const std::size_t got = platform::ReadStandardInput(buffer_.data(), buffer_.size());
-      if (got == 0) {
-        if (!any) return false;
-        break;
-      }
-      at_ = 0;
-      size_ = got;
-    }
-    if (!tooLong && !line.empty() && line.back() == '\r') line.pop_back();
-    if (!tooLong && line.size() > maxLength_) Cut(line, tooLong);
-    return true;
-  }
-
- private:
-  void Keep(std::string& line, bool& tooLong, const char* bytes, std::size_t length) const {
-    if (tooLong) return;
-    if (length <= maxLength_ + 1 - std::min(line.size(), maxLength_ + 1)) {  // + 1: a "\r"
-      line.append(bytes, length);
-      return;
-    }
-    line.append(bytes, std::min(length, kShownOfLongLine));
-    Cut(line, tooLong);
-  }
-  static void Cut(std::string& line, bool& tooLong) {
-    tooLong = true;
-    line.resize(std::min(line.size(), kShownOfLongLine));
-    line += "...";
-  }
-
-  std::size_t maxLength_;
-  std::vector<char> buffer_ = std::vector<char>(1 << 16);
-  std::size_t at_ = 0;
-  std::size_t size_ = 0;
-};
-
-}  // namespace
 
 Context::Context(const std::optional<std::string>& dir) : Context(Folder{WorkingFolder(dir)}) {}
 

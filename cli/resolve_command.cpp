@@ -20,6 +20,7 @@
 #include "base/error.h"
 #include "cli/command_line.h"
 #include "cli/context.h"
+#include "cli/line_batches.h"
 #include "cli/record_output.h"
 #include "countrydata/country_data.h"
 #include "countrydata/country_file_zones.h"
@@ -123,6 +124,33 @@ Field Optional(const std::optional<int>& value) {
 }
 Field Optional(const std::optional<double>& value) { return value ? Field(*value) : Field(); }
 
+// The records that one lane of LineBatches writes, with a writer of their own; whether any
+// of them failed. The first lane resolves with the context's resolver; each other lane, on a
+// thread of its own, with a resolver of its own over the same data, as a resolver fills its
+// caches as calls need them.
+struct ResolveLane {
+  // `textSeparator` the decimal separator of the text format, as RecordWriter takes it.
+  ResolveLane(const RecordContext& context, char textSeparator, std::size_t number,
+              LineBatches::Lane& own, std::chrono::sys_seconds now, clublog::Time defaultWhen)
+      : lane(own),
+        writer(own.Out(), context.format, ResolveColumns(), false, textSeparator),
+        dated(number == 0
+                  ? std::nullopt
+                  : std::make_optional<clublog::DatedResolver>(context.resolver, &context.clubLog)),
+        records(dated ? *dated : context.dated, context.myGrid, context.unit, now, writer,
+                std::chrono::floor<std::chrono::days>(
+                    std::chrono::sys_seconds(std::chrono::seconds(defaultWhen)))) {
+    // One warning per entity in the whole run: LineBatches leaves out the repeats.
+    records.SendWarningsTo([&own](const std::string& message) { own.Report(message, true); });
+  }
+
+  LineBatches::Lane& lane;
+  RecordWriter writer;
+  std::optional<clublog::DatedResolver> dated;
+  ResolveRecords records;
+  bool failed = false;
+};
+
 int Resolve(const ResolveOptions& options) {
   RecordContext context(options.dir, options.grid, options.units, options.format);
   // Someone at a terminal sees each record at once; for files and pipes the records go out in
@@ -134,56 +162,61 @@ int Resolve(const ResolveOptions& options) {
     static char outputBuffer[std::size_t{1} << 20];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   }
-  RecordWriter& writer = context.StartWriting(std::cout, ResolveColumns(), options.header);
+  context.StartWriting(std::cout, ResolveColumns(), options.header);  // the header, if any
   const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
   const clublog::Time defaultWhen =
       options.date ? clublog::ParseWhen(*options.date).value_or(0) : now.time_since_epoch().count();
-  ResolveRecords records(context.dated, context.myGrid, context.unit, now, writer,
-                         std::chrono::floor<std::chrono::days>(
-                             std::chrono::sys_seconds(std::chrono::seconds(defaultWhen))));
 
-  int status = kSuccess;
-  auto fail = [&](const std::string& call, const std::string& error) {
+  auto fail = [&](ResolveLane& lane, const std::string& call, const std::string& error) {
     // One record per call always: the call, "error" and the error's text.
-    writer.Write(
+    lane.writer.Write(
         ErrorRecord({call}, Index(ResolveColumn::Status), Index(ResolveColumn::Error), error));
-    ReportError(context.listFile + ": call '" + call + "': " + error);
-    status = kFailure;
+    lane.lane.Report(context.listFile + ": call '" + call + "': " + error);
+    lane.failed = true;
   };
-  auto answer = [&](const std::string& line) {
-    const auto [call, date] = CallAndDate(line);
+  auto answer = [&](ResolveLane& lane, const LineBatches::Line& line) {
+    if (line.tooLong) {
+      fail(lane, line.text, "the line is longer than " + std::to_string(kMaxLineLength) + " bytes");
+      return;
+    }
+    const auto [call, date] = CallAndDate(line.text);
     std::optional<clublog::Time> when;
     if (!date.empty()) {
       when = clublog::ParseWhen(date);
       if (!when) {
-        fail(std::string(call), "'" + std::string(date) + "' is no date: " + kDateForms);
+        fail(lane, std::string(call), "'" + std::string(date) + "' is no date: " + kDateForms);
         return;
       }
     }
     try {
-      records.Write(call, when ? *when : defaultWhen);
+      lane.records.Write(call, when ? *when : defaultWhen);
     } catch (const Error& error) {
-      fail(std::string(call), error.what());
+      fail(lane, std::string(call), error.what());
     }
   };
 
-  if (!options.calls.empty()) {
-    for (const std::string& call : options.calls) {
-      answer(call);
-      if (eachAtOnce) std::cout.flush();
-    }
-    return status;
+  // Each lane made on its own thread when it first answers: a lane of a run of a few lines never.
+  std::vector<std::unique_ptr<ResolveLane>> lanes(LineBatches::LanesOfThisMachine());
+  const char textSeparator = platform::DecimalSeparator();  // read here: it reads the settings
+  LineBatches batches(lanes.size(), eachAtOnce,
+                      [&](std::size_t lane, const LineBatches::Line& line) {
+                        if (!lanes[lane]) {
+                          lanes[lane] = std::make_unique<ResolveLane>(
+                              context, textSeparator, lane, batches.LaneAt(lane), now, defaultWhen);
+                        }
+                        answer(*lanes[lane], line);
+                      });
+  if (options.calls.empty()) {
+    batches.AnswerInput(prompt ? "callsign> " : "", kMaxLineLength);
+  } else {
+    std::vector<LineBatches::Line> calls;
+    for (const std::string& call : options.calls) calls.push_back({call, false});
+    batches.AnswerBatch(calls, calls.size());
   }
-  ForEachInputLine(
-      prompt ? "callsign> " : "", kMaxLineLength, [&](const std::string& line, bool tooLong) {
-        if (tooLong) {
-          fail(line, "the line is longer than " + std::to_string(kMaxLineLength) + " bytes");
-        } else {
-          answer(line);
-        }
-        if (eachAtOnce) std::cout.flush();
-      });
-  return status;
+  const bool failed =
+      std::any_of(lanes.begin(), lanes.end(),
+                  [](const std::unique_ptr<ResolveLane>& lane) { return lane && lane->failed; });
+  return failed ? kFailure : kSuccess;
 }
 
 }  // namespace
@@ -201,7 +234,8 @@ ResolveRecords::ResolveRecords(const Resolver& resolver, const std::string& myGr
       writer_(writer),
       sunDay_(sunDay.value_or(std::chrono::floor<std::chrono::days>(now))),
       unit_(unit),
-      now_(now) {
+      now_(now),
+      warn_(ReportError) {
   if (const auto mine = Locator::Parse(myGrid)) {
     finder_.emplace(*mine);
     mine_ = mine->Centre();
@@ -217,6 +251,10 @@ ResolveRecords::ResolveRecords(const clublog::DatedResolver& dated, const std::s
                                std::optional<std::chrono::year_month_day> sunDay)
     : ResolveRecords(dated.CountryFile(), myGrid, unit, now, writer, sunDay) {
   if (dated.HasClubLog()) dated_ = &dated;
+}
+
+void ResolveRecords::SendWarningsTo(std::function<void(const std::string& message)> warn) {
+  warn_ = std::move(warn);
 }
 
 const std::string& ResolveRecords::LocalTime(double utcOffsetHours) {
@@ -302,7 +340,7 @@ std::string_view ResolveRecords::EntryColumns(Resolution& r) {
   if (!span) {
     resolver_.Describe(r);
     if (!r.Dxcc && withoutDxcc_.insert(r.Country).second) {
-      ReportError("warning: the DXCC table has no entity '" + r.Country + "': its dxcc is empty");
+      warn_("warning: the DXCC table has no entity '" + r.Country + "': its dxcc is empty");
     }
     span = KeepColumns(r);
   }

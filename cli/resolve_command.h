@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -82,6 +83,9 @@ class ResolveRecords {
   // Resolver::Resolve does, having written nothing.
   void Write(std::string_view call, std::optional<clublog::Time> when = std::nullopt);
 
+  // Where the warning naming an entity that the DXCC table lacks goes: by default ReportError.
+  void SendWarningsTo(std::function<void(const std::string& message)> warn);
+
  private:
   // Where a run of formatted columns lies in entryColumns_: start and size.
   using Span = std::pair<std::size_t, std::size_t>;
@@ -119,6 +123,7 @@ class ResolveRecords {
   std::vector<std::optional<Span>> entrySpans_;
   std::string entryColumns_;
   std::set<std::string, std::less<>> withoutDxcc_;  // the entities warned of, once each
+  std::function<void(const std::string& message)> warn_;
   // By what decides the columns of Club Log's answer: the many exceptions of a place share
   // them.
   std::unordered_map<clublog::DatedResolver::EntityKey, Span, clublog::DatedResolver::EntityKeyHash>

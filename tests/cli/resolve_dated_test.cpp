@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/cli_process.h"
+#include "cli/one_line_at_a_time.h"
 #include "cli/resolve_command.h"
 #include "clublog_fixture.h"
 
@@ -388,6 +389,29 @@ TEST_F(ResolveDated, ADateThatIsNoneIsAUsageErrorOrAnErrorRecord) {
   EXPECT_EQ(rows[2][kCall], "K1ABC XY");
   EXPECT_EQ(rows[2][kStatus], "resolved");
 }
+
+#ifndef _WIN32  // a terminal made by the test itself
+// Lines read in large batches are answered on several threads, Club Log's data shared between
+// them: every format gives the bytes, the messages and the status that answering one line at a
+// time gives.
+TEST_F(ResolveDated, BatchesAnswerAsOneLineAtATime) {
+  Write("cty.xml", corvane::testing::kClubLogFile);
+  const std::vector<std::string> kinds = {"VK9AB 1975-06-01",
+                                          "VK9AB",
+                                          "GB6WW 20240615",
+                                          "KC6MM 1990-10-12",
+                                          "KZ5AA 1978-01-01",
+                                          "K1ABC/MM 1990-01-01",
+                                          "K1ABC 1975-13-01",
+                                          "",
+                                          "T88XX 2020-05-05\r",
+                                          "QQ1ABC",
+                                          "G1ABC/P",
+                                          "GW1ABC 2000-01-01T12:00"};
+  corvane::testing::ExpectBatchesAnswerAsOneLineAtATime(
+      dir_, "resolve --header --grid JO01 --date 1976-02-01", kinds);
+}
+#endif
 
 TEST_F(ResolveDated, CheckResolvesEachQsoAtItsDateAndTime) {
   Write("cty.xml", corvane::testing::kClubLogFile);

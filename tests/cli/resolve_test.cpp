@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "cli/cli_process.h"
+#include "cli/one_line_at_a_time.h"
 #include "shared_data.h"
 
 namespace {
@@ -414,6 +415,26 @@ TEST_F(Resolve, RecordsGoOutOneByOneOnlyToATerminal) {
     EXPECT_EQ(process.Wait(), 0);
     ::close(out);
   }
+}
+#endif
+
+#ifndef _WIN32  // a terminal made by the test itself
+// Lines read in large batches are answered on several threads: every format gives the bytes,
+// the messages (one warning for the entity without a code) and the status that answering one
+// line at a time gives, and that answers each line before the next arrives.
+TEST_F(Resolve, BatchesAnswerAsOneLineAtATime) {
+  Write("ctylist.txt", kListWithBadNumber);
+  const std::vector<std::string> kinds = {"JA1ABC",
+                                          "VK2XYZ",  // its entry fails
+                                          "",
+                                          "QQ1",
+                                          "JA1ABC/MM",
+                                          "PJ4A",  // no DXCC code
+                                          "JA1ABC 1975-13-01",
+                                          "PJ4C\r",
+                                          "JA1ABC/P 2020-01-01",
+                                          "VK9/JA1ABC/M/QRP"};
+  corvane::testing::ExpectBatchesAnswerAsOneLineAtATime(dir_, "resolve --dir . --header", kinds);
 }
 #endif
 
