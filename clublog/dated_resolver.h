@@ -33,14 +33,14 @@ class DatedResolver {
   bool HasClubLog() const { return matcher_.has_value(); }
   const Resolver& CountryFile() const { return countryFile_; }
 
-  // Which answer the call has at `when`: Status, Reason and Call, and for a resolved call Entry
-  // (the country file's entry, or -1) and a key, the same for every call whose record is the
-  // same from the entity on.
   // Club Log's record, its zone exception's zone (if any) and the country file's entry.
   using MatchKey = std::tuple<std::uintptr_t, std::optional<int>, int>;
   struct MatchKeyHash {
     std::size_t operator()(const MatchKey& key) const;
   };
+  // Which answer the call has at `when`: Status, Reason and Call, and for a resolved call Entry
+  // (the country file's entry, or -1) and a key, the same for every call whose record is the
+  // same from the entity on.
   struct Match {
     Resolution Result;
     Answer ClubLog;  // Club Log's answer, when it decided
