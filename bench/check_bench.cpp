@@ -180,8 +180,10 @@ std::size_t CheckLog(const Workspace& w, std::ostream& report, const adif::Sink&
   std::size_t changed = 0;
   while (reader.Next(qso)) {
     const adif::Field* call = qso.Find("CALL");
-    const Resolution& r = resolutions.Of(call ? call->Value : std::string_view(), qso);
-    checker.Check(qso, r, check, resolutions.ZonesOf(r));
+    const cli::CheckResolutions::Resolved& resolved =
+        resolutions.Of(call ? call->Value : std::string_view(), qso);
+    const Resolution& r = resolved.resolution;
+    checker.Check(qso, r, resolved.texts, check, resolved.zones);
     summary.Add(check, r);
     records.Write(check, r);
     copy.Add(qso, check.Changes);

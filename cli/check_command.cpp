@@ -134,20 +134,20 @@ std::string ReportLine(const logcheck::QsoCheck& check, const Resolution& r, boo
     add(std::string(StatusText(r.Status)) + (r.Reason.empty() ? "" : ": " + r.Reason));
   }
   auto fieldText = [&](std::string_view name, const logcheck::FieldCheck& field) {
+    const std::string resolved(field.Resolved);
     switch (field.Result) {
       case Verdict::Differs:
-        add(std::string(name) + " " + Quoted(*field.InLog) + ", resolved " + field.Resolved);
+        add(std::string(name) + " " + Quoted(*field.InLog) + ", resolved " + resolved);
         break;
       case Verdict::MissingInLog:
-        add(std::string(name) + " missing, resolved " + field.Resolved);
+        add(std::string(name) + " missing, resolved " + resolved);
         break;
       case Verdict::UnknownName:
         add(std::string(name) + " " + Quoted(*field.InLog) + " names no known entity, resolved " +
-            field.Resolved);
+            resolved);
         break;
       case Verdict::Possible:
-        add(std::string(name) + " " + Quoted(*field.InLog) + " possible, resolved " +
-            field.Resolved);
+        add(std::string(name) + " " + Quoted(*field.InLog) + " possible, resolved " + resolved);
         break;
       case Verdict::Same:
       case Verdict::NotResolvable:
@@ -248,8 +248,9 @@ int Check(const CheckOptions& options) {
     const std::string_view call = callField ? callField->Value : std::string_view();
     const adif::QsoChanges* changes = &check.Changes;
     try {
-      const Resolution& resolution = resolutions.Of(call, qso);
-      checker.Check(qso, resolution, check, resolutions.ZonesOf(resolution));
+      const CheckResolutions::Resolved& resolved = resolutions.Of(call, qso);
+      const Resolution& resolution = resolved.resolution;
+      checker.Check(qso, resolution, resolved.texts, check, resolved.zones);
       summary.Add(check, resolution);
       if (!reportCut && format == RecordFormat::Text) {
         // For people: a line for each QSO worth a look.
@@ -304,7 +305,8 @@ int Check(const CheckOptions& options) {
 CheckResolutions::CheckResolutions(const clublog::DatedResolver& dated, clublog::Time now)
     : resolver_(dated.CountryFile()), dated_(dated), now_(now) {}
 
-const Resolution& CheckResolutions::Of(std::string_view call, const adif::Qso& qso) {
+const CheckResolutions::Resolved& CheckResolutions::Of(std::string_view call,
+                                                       const adif::Qso& qso) {
   if (dated_.HasClubLog()) {
     const adif::Field* date = qso.Find("QSO_DATE");
     const adif::Field* time = qso.Find("TIME_ON");
@@ -312,47 +314,49 @@ const Resolution& CheckResolutions::Of(std::string_view call, const adif::Qso& q
                                                 time ? time->Value : std::string_view())
                                    .value_or(now_);
     clublog::DatedResolver::Match match = dated_.Find(call, when);
-    if (match.Result.Status != ResolutionStatus::Resolved) return current_ = match.Result;
+    if (match.Result.Status != ResolutionStatus::Resolved) {
+      current_.resolution = std::move(match.Result);
+      return current_;
+    }
     auto found = datedDescribed_.find(match.Key);
     if (found == datedDescribed_.end()) {
       dated_.Describe(match);
-      found = datedDescribed_.emplace(match.Key, std::move(match.Result)).first;
+      found = datedDescribed_.emplace(match.Key, Kept(std::move(match.Result))).first;
     }
     return found->second;
   }
-  current_ = resolver_.Match(call);
-  if (current_.Status != ResolutionStatus::Resolved) return current_;
+  // Matched where it is needed, not into current_: most calls resolve, to an entry kept.
+  Resolution match = resolver_.Match(call);
+  if (match.Status != ResolutionStatus::Resolved) {
+    current_.resolution = std::move(match);
+    return current_;
+  }
   if (keptOfEntry_.empty())
     keptOfEntry_.resize(static_cast<std::size_t>(resolver_.EntryCount()), -1);
-  int& slot = keptOfEntry_.at(static_cast<std::size_t>(current_.Entry));
+  int& slot = keptOfEntry_.at(static_cast<std::size_t>(match.Entry));
   if (slot < 0) {
-    resolver_.Describe(current_);
-    slot = static_cast<int>(kept_.size());
-    kept_.push_back({current_, nullptr});
+    resolver_.Describe(match);
+    kept_.push_back(Kept(std::move(match)));
+    slot = static_cast<int>(kept_.size()) - 1;
   }
-  return kept_[static_cast<std::size_t>(slot)].resolution;
+  return kept_[static_cast<std::size_t>(slot)];
+}
+
+CheckResolutions::Resolved CheckResolutions::Kept(Resolution resolution) {
+  const EntityZones* zones = ZonesOf(resolution);
+  logcheck::ResolvedTexts texts(resolution);
+  return {std::move(resolution), std::move(texts), zones};
 }
 
 const EntityZones* CheckResolutions::ZonesOf(const Resolution& resolution) {
   // Club Log's answers carry their own zones; the country file's entries are not asked.
-  if (resolution.Status != ResolutionStatus::Resolved || resolution.FromClubLog ||
-      resolution.Entry < 0) {
-    return nullptr;
-  }
-  const auto entry = static_cast<std::size_t>(resolution.Entry);
-  // Kept beside the entry's description, when Of gave it.
-  const EntityZones** kept = nullptr;
-  if (entry < keptOfEntry_.size() && keptOfEntry_[entry] >= 0) {
-    kept = &kept_[static_cast<std::size_t>(keptOfEntry_[entry])].zones;
-    if (*kept != nullptr) return *kept;
-  }
+  if (resolution.FromClubLog || resolution.Entry < 0) return nullptr;
   auto found = zones_.find(resolution.MainPrefix);
   if (found == zones_.end()) {
     // Worked out for every entity at once when the first is asked: one pass over the entries.
     if (!everyEntity_) everyEntity_ = resolver_.ZonesOfEveryEntity();
     found = zones_.emplace(resolution.MainPrefix, everyEntity_->Of(resolution.Entry)).first;
   }
-  if (kept != nullptr) *kept = &found->second;
   return &found->second;
 }
 

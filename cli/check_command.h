@@ -112,37 +112,40 @@ class CheckRecords {
   std::string piece_;  // a column's piece in the formats but tsv
 };
 
-// The resolution of each QSO's call as check resolves it, with the entries' descriptions kept:
-// a log meets the same few hundred entities again and again.
+// The resolution of each QSO's call as check resolves it, with what a check works out once for
+// each entity met kept beside it: a log meets the same few hundred entities again and again.
 class CheckResolutions {
  public:
   // `now`: the moment of a QSO without a readable date.
   CheckResolutions(const clublog::DatedResolver& dated, clublog::Time now);
 
-  // As Resolver::Resolve of the QSO's call; with Club Log's data, as DatedResolver::Resolve at
-  // the QSO's QSO_DATE and TIME_ON, which are read only then.
-  const Resolution& Of(std::string_view call, const adif::Qso& qso);
-
-  // The zones of the entity of a resolution that Of gave, worked out once per main prefix and
-  // kept with the entry's description after.
-  const EntityZones* ZonesOf(const Resolution& resolution);
-
- private:
-  // What is kept of an entry met: its description and its entity's zones (into zones_, null
-  // until ZonesOf asks).
-  struct Kept {
+  // A resolution as Of gives it, with the texts of its values as a check gives them and the zones
+  // of its entity (Resolver::ZonesOfEntity; null for one of Club Log's, or not resolved).
+  struct Resolved {
     Resolution resolution;
+    logcheck::ResolvedTexts texts;
     const EntityZones* zones = nullptr;
   };
+
+  // As Resolver::Resolve of the QSO's call; with Club Log's data, as DatedResolver::Resolve at
+  // the QSO's QSO_DATE and TIME_ON, which are read only then. Valid until the next Of for a call
+  // not resolved; for a resolved one, as long as this.
+  const Resolved& Of(std::string_view call, const adif::Qso& qso);
+
+ private:
+  // The zones of the entity of a resolved resolution, worked out once per main prefix.
+  const EntityZones* ZonesOf(const Resolution& resolution);
+  // What is kept of a resolution met for the first time, described.
+  Resolved Kept(Resolution resolution);
 
   const Resolver& resolver_;
   const clublog::DatedResolver& dated_;
   clublog::Time now_;
-  std::map<clublog::DatedResolver::MatchKey, Resolution> datedDescribed_;
-  Resolution current_;
+  std::map<clublog::DatedResolver::MatchKey, Resolved> datedDescribed_;
+  Resolved current_;  // the call not resolved that Of gave last
   // The entries met, side by side in the order first met (a log meets them again in much the
   // same order), and where each entry's stands, by entry number (-1 before it is met).
-  std::deque<Kept> kept_;
+  std::deque<Resolved> kept_;
   std::vector<int> keptOfEntry_;
   std::map<std::string, EntityZones, std::less<>> zones_;  // by main prefix
   std::optional<Resolver::EveryEntityZones> everyEntity_;  // made when first asked

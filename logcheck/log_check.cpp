@@ -6,6 +6,8 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -17,7 +19,7 @@ namespace corvane::logcheck {
 
 namespace {
 
-bool InRange(char c, char low, char high) { return c >= low && c <= high; }
+constexpr bool InRange(char c, char low, char high) { return c >= low && c <= high; }
 
 // Removes leading and trailing spaces, tabs and line breaks only (unlike Trim, which takes
 // every control character for a blank): a value such as "\v14" stays no number, as it always
@@ -175,52 +177,94 @@ constexpr std::array<std::string_view, kReadCount> kReadNames = {kComparedFields
                                                                  "LOTW_QSL_RCVD",
                                                                  "QSL_RCVD"};
 
-// The names of kReadNames of one length, in the order of kReadNames.
-struct ReadNamesOfLength {
-  std::array<std::size_t, kReadCount> slots{};
-  std::size_t count = 0;
-};
+// Finding the fields of kReadNames in a QSO, the one place that compares field names with them
+// for Check: each field's name, when as long as one of them, is compared with one name only, the
+// one of its slot (ReadSlot, by its length and its first and last letters), and as two words
+// (NameWords), not letter by letter.
 constexpr std::size_t kLongestReadName = 13;
+constexpr std::size_t kReadSlots = 64;
 
-// kReadNames by length: a field's name is compared only with the names as long as it.
-constexpr std::array<ReadNamesOfLength, kLongestReadName + 1> kReadNamesByLength = [] {
-  std::array<ReadNamesOfLength, kLongestReadName + 1> byLength{};
-  for (std::size_t i = 0; i < kReadCount; ++i) {
-    ReadNamesOfLength& names = byLength.at(kReadNames.at(i).size());
-    names.slots.at(names.count++) = i;
-  }
-  return byLength;
-}();
-
-// Whether a name as written is `capitals` with letter case ignored, as adif::SameName says:
-// `capitals` has no letters a to z, so only the written name's letters need raising, and only
-// where they differ.
-constexpr bool SameAsCapitals(std::string_view name, std::string_view capitals) {
-  if (name.size() != capitals.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (name[i] != capitals[i] && UpperCase(name[i]) != capitals[i]) return false;
-  }
-  return true;
+// The slot of a name of 2 to kLongestReadName bytes; a name as written lands in the slot of its
+// capitals (the first and last bytes of kReadNames are letters, whose case bit is left out).
+constexpr std::size_t ReadSlot(std::string_view name) {
+  const auto letter = [](char c) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(c) & 0xDFU);
+  };
+  return (name.size() * 3 + letter(name.front()) * 2 + letter(name.back())) % kReadSlots;
 }
-static_assert(std::all_of(kReadNames.begin(), kReadNames.end(),
-                          [](std::string_view name) {
-                            return std::none_of(name.begin(), name.end(),
-                                                [](char c) { return c >= 'a' && c <= 'z'; });
-                          }),
-              "the names read are written in capitals");
+
+// The index into kReadNames of the name in each slot, or kReadCount.
+constexpr std::array<std::size_t, kReadSlots> kReadBySlot = [] {
+  std::array<std::size_t, kReadSlots> bySlot{};
+  bySlot.fill(kReadCount);
+  for (std::size_t i = 0; i < kReadCount; ++i) bySlot.at(ReadSlot(kReadNames.at(i))) = i;
+  return bySlot;
+}();
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kReadCount; ++i) {
+        const std::string_view name = kReadNames.at(i);
+        if (name.size() < 2 || name.size() > kLongestReadName) return false;
+        if (kReadBySlot.at(ReadSlot(name)) != i) return false;  // two names in one slot
+        for (const char c : name) {
+          if (!(InRange(c, 'A', 'Z') || c == '_')) return false;
+        }
+        if (!InRange(name.front(), 'A', 'Z') || !InRange(name.back(), 'A', 'Z')) return false;
+      }
+      return true;
+    }(),
+    "the names read are capitals and underscores, of 2 to kLongestReadName bytes, begin and end "
+    "with a letter, and each has a slot of its own");
+
+// A name of 2 to 16 bytes as two words: its first w bytes and its last w bytes (overlapping), w
+// the largest of 8, 4 and 2 bytes that it holds.
+struct NameWords {
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+};
+template <std::size_t kWidth>
+NameWords WordsOfWidth(const char* name, std::size_t size) {
+  NameWords words;
+  std::memcpy(&words.first, name, kWidth);
+  std::memcpy(&words.last, name + size - kWidth, kWidth);
+  return words;
+}
+NameWords WordsOf(std::string_view name) {
+  if (name.size() >= 8) return WordsOfWidth<8>(name.data(), name.size());
+  if (name.size() >= 4) return WordsOfWidth<4>(name.data(), name.size());
+  return WordsOfWidth<2>(name.data(), name.size());
+}
+
+// A name of kReadNames as words, and the bits that a name as written must have as they are: all
+// but the case bit of the letters.
+struct ReadName {
+  NameWords capitals;
+  NameWords kept;
+};
+const std::array<ReadName, kReadCount> kReadNameWords = [] {
+  std::array<ReadName, kReadCount> names{};
+  for (std::size_t i = 0; i < kReadCount; ++i) {
+    const std::string_view name = kReadNames.at(i);
+    std::string kept;
+    for (const char c : name) kept += static_cast<char>(c == '_' ? 0xFF : 0xDF);
+    names.at(i) = {WordsOf(name), WordsOf(kept)};
+  }
+  return names;
+}();
 
 // The first field of each name in kReadNames (case ignored), or null, as Qso::Find gives them.
 std::array<const adif::Field*, kReadCount> FieldsRead(const adif::Qso& qso) {
   std::array<const adif::Field*, kReadCount> found{};
   for (const adif::Field& field : qso.Fields) {
-    if (field.Name.size() > kLongestReadName) continue;
-    const ReadNamesOfLength& names = kReadNamesByLength[field.Name.size()];
-    for (std::size_t k = 0; k < names.count; ++k) {
-      const std::size_t i = names.slots[k];
-      if (found[i] == nullptr && SameAsCapitals(field.Name, kReadNames[i])) {
-        found[i] = &field;
-        break;
-      }
+    const std::string_view name = field.Name;
+    if (name.size() < 2 || name.size() > kLongestReadName) continue;
+    const std::size_t i = kReadBySlot[ReadSlot(name)];
+    if (i == kReadCount || found[i] != nullptr || kReadNames[i].size() != name.size()) continue;
+    const ReadName& read = kReadNameWords[i];
+    const NameWords words = WordsOf(name);
+    if ((words.first & read.kept.first) == read.capitals.first &&
+        (words.last & read.kept.last) == read.capitals.last) {
+      found[i] = &field;
     }
   }
   return found;
@@ -302,16 +346,27 @@ const DxccTableEntity* Checker::NamedEntity(std::string_view country) {
   return named;
 }
 
+ResolvedTexts::ResolvedTexts(const Resolution& resolution) {
+  if (resolution.Status != ResolutionStatus::Resolved) return;
+  auto digits = [](const std::optional<int>& number) {
+    return number ? std::to_string(*number) : std::string();
+  };
+  Fields = {resolution.Country, resolution.Continent, digits(resolution.CqZone),
+            digits(resolution.ItuZone)};
+  Dxcc = digits(resolution.Dxcc);
+}
+
 QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const CheckOptions& options,
                   const EntityZones* zones) {
   Checker checker(options);
   QsoCheck check;
-  checker.Check(qso, resolution, check, zones);
+  check.OwnTexts = std::make_shared<const ResolvedTexts>(resolution);
+  checker.Check(qso, resolution, *check.OwnTexts, check, zones);
   return check;
 }
 
-void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck& check,
-                    const EntityZones* zones) {
+void Checker::Check(const adif::Qso& qso, const Resolution& resolution, const ResolvedTexts& texts,
+                    QsoCheck& check, const EntityZones* zones) {
   check.Number = qso.Number;
   const std::array<const adif::Field*, kReadCount> read = FieldsRead(qso);
   check.Call = TextOf(read[kCall]);
@@ -335,16 +390,7 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
   for (std::size_t i = 0; i < kComparedFields.size(); ++i) {
     FieldCheck& field = check.Fields.at(i);
     field.InLog = ValueOf(read.at(i));
-    if (!resolved) {
-      field.Resolved.clear();
-    } else if (i == 0) {
-      Keep(field.Resolved, resolution.Country);
-    } else if (i == 1) {
-      Keep(field.Resolved, resolution.Continent);
-    } else {
-      const std::optional<int>& zone = i == 2 ? resolution.CqZone : resolution.ItuZone;
-      Keep(field.Resolved, zone ? Digits(*zone).View() : std::string_view());
-    }
+    field.Resolved = resolved ? std::string_view(texts.Fields.at(i)) : std::string_view();
     // What the copy writes: never the name of an entity of the WAE list only as COUNTRY.
     const std::string_view written = i == 0 && resolution.WaeOnly && !resolution.DxccEntity.empty()
                                          ? std::string_view(resolution.DxccEntity)
@@ -377,8 +423,7 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
   // The DXCC code, as a whole number.
   FieldCheck& dxcc = check.Dxcc;
   dxcc.InLog = ValueOf(read[kDxcc]);
-  Keep(dxcc.Resolved,
-       resolved && resolution.Dxcc ? Digits(*resolution.Dxcc).View() : std::string_view());
+  dxcc.Resolved = resolved ? std::string_view(texts.Dxcc) : std::string_view();
   if (dxcc.Resolved.empty()) {
     dxcc.Result = Verdict::NotResolvable;
   } else if (!dxcc.InLog) {
@@ -458,20 +503,25 @@ void Summary::Add(const QsoCheck& check, const Resolution& resolution) {
     for (char& c : band_) {
       if (InRange(c, 'A', 'Z')) c = static_cast<char>(c - 'A' + 'a');
     }
+    bandSeen_.reset();
   }
   const std::string& band = band_;
   // What this band and entry added before, when that is kept.
   Seen::Entry* seen = nullptr;
   if (resolution.Entry >= 0) {
-    auto found = std::find_if(seen_.begin(), seen_.end(),
-                              [&band](const Seen& kept) { return kept.band == band; });
-    if (found == seen_.end() && seen_.size() < kBandsSeen) {
-      found = seen_.insert(seen_.end(), Seen{band, {}});
+    if (!bandSeen_) {
+      auto found = std::find_if(seen_.begin(), seen_.end(),
+                                [&band](const Seen& kept) { return kept.band == band; });
+      if (found == seen_.end() && seen_.size() < kBandsSeen) {
+        found = seen_.insert(seen_.end(), Seen{band, {}});
+      }
+      bandSeen_ = static_cast<std::size_t>(found - seen_.begin());
     }
-    if (found != seen_.end()) {
+    if (*bandSeen_ < seen_.size()) {
+      std::vector<Seen::Entry>& entries = seen_[*bandSeen_].entries;
       const auto entry = static_cast<std::size_t>(resolution.Entry);
-      if (found->entries.size() <= entry) found->entries.resize(entry + 1);
-      seen = &found->entries[entry];
+      if (entries.size() <= entry) entries.resize(entry + 1);
+      seen = &entries[entry];
     }
   }
   // DXCC entities by code; an entity of the WAE list only apart, by name, and deleted entities
@@ -481,10 +531,15 @@ void Summary::Add(const QsoCheck& check, const Resolution& resolution) {
     const int code = *resolution.Dxcc;
     const bool deleted = resolution.DeletedEntity;
     if (deleted) DeletedNames.insert(resolution.DxccEntity);
-    const std::string_view group = ModeGroup(check.Mode);
-    const auto bit = static_cast<std::uint8_t>(
-        1U << static_cast<unsigned>(std::find(kModeGroups.begin(), kModeGroups.end(), group) -
-                                    kModeGroups.begin()));
+    // The mode's group: the one kept when the QSO before had the same MODE.
+    if (!modeGroup_ || mode_ != check.Mode) {
+      mode_.assign(check.Mode);
+      modeGroup_ = static_cast<std::size_t>(
+          std::find(kModeGroups.begin(), kModeGroups.end(), ModeGroup(check.Mode)) -
+          kModeGroups.begin());
+    }
+    const std::string_view group = kModeGroups.at(*modeGroup_);
+    const auto bit = static_cast<std::uint8_t>(1U << *modeGroup_);
     // Counted already for this band, mode group and confirmation: the sets hold the code.
     const bool counted = seen != nullptr && seen->dxcc == code && (seen->worked & bit) != 0 &&
                          (!check.Confirmed || (seen->confirmed & bit) != 0);

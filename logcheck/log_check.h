@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -62,8 +63,23 @@ inline constexpr std::array<std::string_view, 4> kComparedFields = {"COUNTRY", "
 struct FieldCheck {
   // The log's value as written (a view into the QSO's bytes), empty when it lacks the field.
   std::optional<std::string_view> InLog;
-  std::string Resolved;  // the resolver's value as the copy writes it, or empty
+  // The resolver's value as the copy writes it (a view into the ResolvedTexts checked with), or
+  // empty.
+  std::string_view Resolved;
   Verdict Result = Verdict::NotResolvable;
+};
+
+// The resolver's values of one resolution as a check gives them (FieldCheck::Resolved): the
+// country's name, the continent, the CQ and ITU zones and the DXCC code, each empty when the
+// resolution has none (all of them when it is not Resolved). Worked out once for each entity
+// met, and kept beside its resolution by whoever keeps that (CheckResolutions in corvane-cli),
+// so that checking a QSO copies none of them.
+struct ResolvedTexts {
+  ResolvedTexts() = default;
+  explicit ResolvedTexts(const Resolution& resolution);
+
+  std::array<std::string, kComparedFields.size()> Fields;  // in the order of kComparedFields
+  std::string Dxcc;
 };
 
 // Where the bearing and distance go to.
@@ -71,6 +87,9 @@ enum class Target { None, Gridsquare, Entity };
 
 // What a check found in one QSO. The texts as the log writes them are views into the QSO's
 // bytes: valid as long as those are (for a QSO from a Reader over a source, until its next Next).
+// The resolver's values (FieldCheck::Resolved) are views into the ResolvedTexts that the QSO was
+// checked with, valid as long as those are (for CheckResolutions' texts, as long as the
+// resolutions); a check by CheckQso keeps its own (OwnTexts).
 struct QsoCheck {
   std::size_t Number = 0;  // counted from 1
   // CALL, QSO_DATE, TIME_ON, BAND, MODE as written.
@@ -83,6 +102,8 @@ struct QsoCheck {
   Target PathTo = Target::None;
   std::optional<Paths> Path;  // empty without an own locator or a target
   adif::QsoChanges Changes;   // for the completed copy
+  // The texts that a check by CheckQso views, kept with it and its copies; null otherwise.
+  std::shared_ptr<const ResolvedTexts> OwnTexts;
 };
 
 struct CheckOptions {
@@ -99,19 +120,21 @@ struct CheckOptions {
 bool SameCountry(std::string_view a, std::string_view b);
 
 // Checks one QSO against the resolution of its CALL; `zones`, when given, are those of the
-// resolved entity (Resolver::ZonesOfEntity). The check's views are into the QSO's bytes.
+// resolved entity (Resolver::ZonesOfEntity). The check's views are into the QSO's bytes and into
+// texts of the resolution that it keeps itself.
 QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const CheckOptions& options,
                   const EntityZones* zones = nullptr);
 
 // Checks the QSOs of one run as CheckQso does, with what does not change done once: the
 // operator's locator is read once, and the paths from it to each entity's position and to each
-// square computed once.
+// square computed once; the resolver's values come as texts worked out once per entity.
 class Checker {
  public:
   explicit Checker(CheckOptions options);
-  // Checks one QSO into `check`, whose storage is reused.
-  void Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck& check,
-             const EntityZones* zones = nullptr);
+  // Checks one QSO into `check`, whose storage is reused; `texts` are ResolvedTexts(resolution),
+  // which the check views (see QsoCheck).
+  void Check(const adif::Qso& qso, const Resolution& resolution, const ResolvedTexts& texts,
+             QsoCheck& check, const EntityZones* zones = nullptr);
 
  private:
   // The table's entity of a COUNTRY as the log writes it (FindDxccEntity), or null.
@@ -185,7 +208,12 @@ struct Summary {
     std::vector<Entry> entries;  // by entry number
   };
   std::vector<Seen> seen_;
-  std::string band_;  // the band of the QSO added last, as the sets key it
+  // What Add made of the band and mode of the QSO added last: logs give QSO after QSO the same.
+  std::string band_;  // the band as the sets key it
+  // Where band_ stands in seen_ (seen_.size() when seen_ is full), once looked for.
+  std::optional<std::size_t> bandSeen_;
+  std::string mode_;                      // the MODE as written
+  std::optional<std::size_t> modeGroup_;  // its group, as an index into kModeGroups
 };
 
 // The groups of modes for awards, in the order of the summary.

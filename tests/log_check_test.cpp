@@ -462,8 +462,8 @@ std::string Said(const QsoCheck& check) {
   text += std::string(check.Confirmed ? "confirmed" : "-") + "|" +
           std::string(VerdictText(check.Overall));
   auto add = [&text](const FieldCheck& field) {
-    text += "|" + std::string(field.InLog.value_or("(none)")) + ">" + field.Resolved + ":" +
-            std::string(VerdictText(field.Result));
+    text += "|" + std::string(field.InLog.value_or("(none)")) + ">" + std::string(field.Resolved) +
+            ":" + std::string(VerdictText(field.Result));
   };
   for (const FieldCheck& field : check.Fields) add(field);
   add(check.Dxcc);
@@ -507,20 +507,22 @@ TEST(LogCheck, OneCheckerOverALogGivesWhatAFreshOneGivesForEachQso) {
       for (const auto& [fields, resolution] : qsos) {
         SCOPED_TRACE(std::string(fields) + (overwrite ? ", overwrite" : ""));
         const adif::Qso qso = Qso(fields);
-        checker.Check(qso, resolution, check, &usZones);
+        const ResolvedTexts texts(resolution);
+        checker.Check(qso, resolution, texts, check, &usZones);
         EXPECT_EQ(Said(check), Said(CheckQso(qso, resolution, options, &usZones)));
       }
     }
   }
 }
 
-TEST(LogCheck, SummaryCountsDxccCodesOfEveryQsoWhateverItMetBefore) {
-  // Entries met again on the same band and mode group, confirmed and not, on more bands than
-  // the summary keeps track of, and entry numbers that answer with two codes: the DXCC sets are
-  // those of every QSO added, as a plain walk over them gives.
+// Adds 4000 QSOs, QSO i on bandOf(i) with modeOf(i), to a summary: entries met again on the same
+// band and mode group, confirmed and not, and entry numbers that answer with two codes. The DXCC
+// sets are those of every QSO added, as a plain walk over them gives (the band trimmed and in
+// lower case).
+void ExpectDxccSetsOfEveryQso(const std::function<std::string(int)>& bandOf,
+                              const std::function<std::string(int)>& modeOf) {
   Summary summary;
   std::map<std::string, std::pair<std::set<int>, std::set<int>>> expected;  // worked, confirmed
-  const char* const modes[] = {"CW", "SSB", "FT8", "", "usb"};
   for (int i = 0; i < 4000; ++i) {
     Resolution r;
     r.Status = i % 19 == 0 ? ResolutionStatus::NotResolvable : ResolutionStatus::Resolved;
@@ -528,14 +530,19 @@ TEST(LogCheck, SummaryCountsDxccCodesOfEveryQsoWhateverItMetBefore) {
     r.Country = "Entity " + std::to_string(i % 29);
     r.Dxcc = 100 + i % 29 + (i % 11 == 0 ? 300 : 0);
     QsoCheck check;
-    const std::string band = std::to_string(i % 83) + "m";
-    check.Band = band;
-    check.Mode = modes[(i / 3) % 5];
+    const std::string written = bandOf(i);
+    const std::string modeWritten = modeOf(i);
+    check.Band = written;
+    check.Mode = modeWritten;
     check.Confirmed = i % 4 == 0 || i % 13 == 0;
     summary.Add(check, r);
     if (r.Status != ResolutionStatus::Resolved) continue;
+    std::string lowered;
+    for (const char c : written) {
+      if (c != ' ') lowered += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     for (const std::string& key :
-         {std::string("all"), "band " + band, "mode " + std::string(ModeGroup(check.Mode))}) {
+         {std::string("all"), "band " + lowered, "mode " + std::string(ModeGroup(check.Mode))}) {
       expected[key].first.insert(*r.Dxcc);
       if (check.Confirmed) expected[key].second.insert(*r.Dxcc);
     }
@@ -549,6 +556,26 @@ TEST(LogCheck, SummaryCountsDxccCodesOfEveryQsoWhateverItMetBefore) {
     counted["mode " + group] = {dxcc.Worked, dxcc.Confirmed};
   }
   EXPECT_EQ(counted, expected);
+}
+
+TEST(LogCheck, SummaryCountsDxccCodesOfEveryQsoWhateverItMetBefore) {
+  // On more bands than the summary keeps track of, band and mode changing from QSO to QSO.
+  const char* const modes[] = {"CW", "SSB", "FT8", "", "usb"};
+  ExpectDxccSetsOfEveryQso([](int i) { return std::to_string(i % 83) + "m"; },
+                           [&modes](int i) { return modes[(i / 3) % 5]; });
+}
+
+TEST(LogCheck, SummaryCountsDxccCodesOfRunsOnOneBandAndMode) {
+  // Runs of QSOs on one band and mode, as logs have them, each written in more than one way, and
+  // modes of one group written differently one after another.
+  const char* const modes[] = {"CW", "cw", " CW", "SSB", "usb", "FT8", "ft8", "", " "};
+  ExpectDxccSetsOfEveryQso(
+      [](int i) {
+        const int run = i / 37;
+        return std::string(run % 4 == 1 ? " " : "") + std::to_string(run % 70) +
+               (run % 3 == 0 ? "M" : "m");
+      },
+      [&modes](int i) { return modes[(i / 11) % 9]; });
 }
 
 TEST(LogCheck, ReadsFieldsWhateverTheCaseOfTheirNamesAndNoOthers) {
@@ -599,12 +626,16 @@ TEST(LogCheck, ReadsFieldsWhateverTheCaseOfTheirNamesAndNoOthers) {
            }}) {
     EXPECT_EQ(said(differ), none);
   }
-  const auto blanked = said([](std::string name) {
-    std::replace(name.begin(), name.end(), '_', ' ');
-    return name;
-  });
-  EXPECT_EQ(blanked, said([](const std::string& name) {
-              return name.find('_') == std::string::npos ? name : std::string("APP_X");
-            }));
+  // Nor do names with another byte for the underscore: a blank, or the byte that differs from it
+  // only as a small letter differs from its capital.
+  for (const char underscore : {' ', '\x7f'}) {
+    const auto replaced = said([underscore](std::string name) {
+      std::replace(name.begin(), name.end(), '_', underscore);
+      return name;
+    });
+    EXPECT_EQ(replaced, said([](const std::string& name) {
+                return name.find('_') == std::string::npos ? name : std::string("APP_X");
+              }));
+  }
 }
 }  // namespace
