@@ -55,9 +55,6 @@ char* CopyTsvTextByWords(std::string_view text, char* to) {
   } else if (size >= 4) {
     copied = CopyWordAbove13<std::uint32_t>(from, to) &&
              CopyWordAbove13<std::uint32_t>(from + size - 4, to + size - 4);
-  } else if (size >= 2) {
-    copied = CopyWordAbove13<std::uint16_t>(from, to) &&
-             CopyWordAbove13<std::uint16_t>(from + size - 2, to + size - 2);
   }
   return copied ? to + size : CopyTsvText(text, to);
 }
