@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -444,11 +446,27 @@ void CheckRecords::Text(CheckColumn column, std::string_view text) {
   const bool tab = column != CheckColumn::Call;
   char* to = Room(text.size() + (tab ? 1 : 0));
   if (tab) *to++ = '\t';
-  CopyTsvText(text, to);
+  CopyTsvTextByWords(text, to);
 }
 
 void CheckRecords::Text(std::size_t column, std::string_view text) {
   Text(static_cast<CheckColumn>(column), text);
+}
+
+void CheckRecords::Number(std::size_t number) {
+  if (!tsv_) {
+    piece_.clear();
+    writer_.AppendWhole(piece_, Index(CheckColumn::Qso), static_cast<long long>(number));
+    Put(piece_);
+    return;
+  }
+  // As the writer puts a whole number in tsv: the tab, then its digits, written in place.
+  constexpr std::size_t kMost = 1 + std::numeric_limits<std::size_t>::digits10 + 1;
+  char* const at = Room(kMost);
+  *at = '\t';
+  const auto [end, ec] = std::to_chars(at + 1, at + kMost, number);
+  (void)ec;  // kMost holds any number's digits
+  used_ -= static_cast<std::size_t>(at + kMost - end);
 }
 
 void CheckRecords::AppendNumber(CheckColumn column, double value) {
@@ -463,26 +481,53 @@ void CheckRecords::AppendNumber(CheckColumn column, double value) {
   }
 }
 
+const CheckRecords::ResolvedPieces& CheckRecords::PiecesOf(const logcheck::QsoCheck& check,
+                                                           const Resolution& r) {
+  ResolvedPieces* kept = &otherPieces_;
+  if (r.Status == ResolutionStatus::Resolved && r.Entry >= 0 && !r.FromClubLog) {
+    const auto entry = static_cast<std::size_t>(r.Entry);
+    if (entry >= entryPieces_.size()) entryPieces_.resize(entry + 1, -1);
+    int& slot = entryPieces_[entry];
+    if (slot < 0) {
+      slot = static_cast<int>(entries_.size());
+      entries_.emplace_back();
+    }
+    kept = &entries_[static_cast<std::size_t>(slot)];
+    if (kept->of == &r) return *kept;
+    kept->of = &r;
+  }
+  for (std::size_t i = 0; i < kept->pieces.size(); ++i) {
+    const bool dxcc = i == check.Fields.size();
+    const std::size_t column =
+        dxcc ? Index(CheckColumn::Dxcc) : Index(CheckColumn::Country) + 3 * i;
+    std::string& piece = kept->pieces.at(i);
+    piece.clear();
+    writer_.AppendText(piece, column,
+                       std::string_view(dxcc ? check.Dxcc.Resolved : check.Fields.at(i).Resolved));
+  }
+  return *kept;
+}
+
 void CheckRecords::Write(const logcheck::QsoCheck& check, const Resolution& r) {
   using enum CheckColumn;
+  const ResolvedPieces& resolved = PiecesOf(check, r);
   used_ = 0;
   Text(Call, check.Call);
-  piece_.clear();
-  writer_.AppendWhole(piece_, Index(Qso), static_cast<long long>(check.Number));
-  Put(piece_);
+  Number(check.Number);
   Text(Date, check.Date);
   Text(Time, check.Time);
   Text(Band, check.Band);
   Put(statuses_.at(static_cast<std::size_t>(r.Status)));
   Put(verdicts_[Index(Verdict)].at(static_cast<std::size_t>(check.Overall)));
   std::size_t i = Index(LogCountry);
-  for (const logcheck::FieldCheck& field : check.Fields) {
+  for (std::size_t f = 0; f < check.Fields.size(); ++f) {
+    const logcheck::FieldCheck& field = check.Fields[f];
     if (field.InLog) {
       Text(i, *field.InLog);
     } else {
       Put(empty_[i]);
     }
-    Text(i + 1, field.Resolved);
+    Put(resolved.pieces[f]);
     Put(verdicts_[i + 2].at(static_cast<std::size_t>(field.Result)));
     i += 3;
   }
@@ -501,7 +546,7 @@ void CheckRecords::Write(const logcheck::QsoCheck& check, const Resolution& r) {
   } else {
     Put(empty_[Index(LogDxcc)]);
   }
-  Text(Dxcc, check.Dxcc.Resolved);
+  Put(resolved.pieces.back());
   Put(verdicts_[Index(DxccVerdict)].at(static_cast<std::size_t>(check.Dxcc.Result)));
   Put(end_);
   writer_.WriteLine(std::string_view(line_.data(), used_));

@@ -66,16 +66,27 @@ void CheckRecordFields(const logcheck::QsoCheck& check, const Resolution& resolu
 
 // Writes the records of checked QSOs, each as RecordWriter::Write writes its CheckRecordFields,
 // with the pieces that repeat from QSO to QSO formatted once: the empty columns, the statuses,
-// verdicts and targets, and the bearings and distances met (up to a bound). The only place that
-// check's records are put together piece by piece.
+// verdicts and targets, the resolved columns of each entry met, and the bearings and distances
+// met (up to a bound). The only place that check's records are put together piece by piece.
 class CheckRecords {
  public:
   // `writer` has the columns of CheckColumns.
   CheckRecords(RecordWriter& writer, DistanceUnit unit);
 
+  // A resolution of the country file's entry (resolved, with an entry number, not from Club
+  // Log) must be the same object for every QSO of that entry, unchanged for the run, as
+  // CheckResolutions keeps them: its resolved columns are formatted when it is first met.
   void Write(const logcheck::QsoCheck& check, const Resolution& resolution);
 
  private:
+  // The pieces of the resolved columns (country, cont, cqz, ituz, dxcc) of one resolution.
+  struct ResolvedPieces {
+    const Resolution* of = nullptr;  // the resolution they were formatted for
+    std::array<std::string, logcheck::kComparedFields.size() + 1> pieces;
+  };
+  // The resolved pieces of the QSO's resolution: kept for an entry's, formatted anew for others.
+  const ResolvedPieces& PiecesOf(const logcheck::QsoCheck& check, const Resolution& resolution);
+
   // The record is put together in line_, whose first used_ bytes hold it so far: Room gives
   // `size` more bytes to write, growing line_ (Grow) when it must (its size is only its
   // capacity). Both are called for every column of every record: defined here, to be inlined.
@@ -92,6 +103,8 @@ class CheckRecords {
   // Puts a text column as the writer's AppendText does (in tsv written here in place).
   void Text(CheckColumn column, std::string_view text);
   void Text(std::size_t column, std::string_view text);
+  // Puts the piece of the qso column.
+  void Number(std::size_t number);
   // Puts the piece of a number column.
   void AppendNumber(CheckColumn column, double value);
 
@@ -105,6 +118,11 @@ class CheckRecords {
   std::array<std::string, kStatuses> statuses_;               // by status
   std::string toGridsquare_, toEntity_;                       // path_to
   std::array<std::unordered_map<std::uint64_t, std::string>, 2> numbers_;  // bearing, distance
+  // The resolved pieces of the entries met, and where each entry's stand (by entry number, -1
+  // before it is met); those of other resolutions, formatted for each QSO.
+  std::deque<ResolvedPieces> entries_;
+  std::vector<int> entryPieces_;
+  ResolvedPieces otherPieces_;
   bool tsv_;
   std::string end_;   // what ends a record
   std::string line_;  // the record being put together (see Room), kept for its capacity

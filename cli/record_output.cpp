@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <stdexcept>
@@ -15,6 +17,46 @@ namespace corvane::cli {
 char* CopyTsvText(std::string_view text, char* to) {
   for (const char c : text) *to++ = c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
   return to;
+}
+
+namespace {
+
+// Copies the word of bytes at `from` to `to` unless a byte of it is below 14, as tabs and line
+// breaks are (and a few other control characters, rare in texts); true when it did.
+template <typename Word>
+bool CopyWordAbove13(const char* from, char* to) {
+  constexpr Word kOnes = static_cast<Word>(~Word{0} / 0xFF);
+  Word word = 0;
+  std::memcpy(&word, from, sizeof word);
+  // Nonzero exactly when some byte is below 14: the borrow of such a byte sets its top bit,
+  // which ~word keeps only for bytes below 128.
+  if (static_cast<Word>(static_cast<Word>(word - kOnes * 14) & static_cast<Word>(~word) &
+                        static_cast<Word>(kOnes * 0x80)) != 0) {
+    return false;
+  }
+  std::memcpy(to, &word, sizeof word);
+  return true;
+}
+
+}  // namespace
+
+char* CopyTsvTextByWords(std::string_view text, char* to) {
+  const char* const from = text.data();
+  const std::size_t size = text.size();
+  // The words cover the text, the last one overlapping the one before when the size is no
+  // multiple of the word's; a text with a byte below 14 is copied by CopyTsvText.
+  bool copied = false;
+  if (size >= 8) {
+    copied = true;
+    for (std::size_t at = 0; copied && at + 8 < size; at += 8) {
+      copied = CopyWordAbove13<std::uint64_t>(from + at, to + at);
+    }
+    copied = copied && CopyWordAbove13<std::uint64_t>(from + size - 8, to + size - 8);
+  } else if (size >= 4) {
+    copied = CopyWordAbove13<std::uint32_t>(from, to) &&
+             CopyWordAbove13<std::uint32_t>(from + size - 4, to + size - 4);
+  }
+  return copied ? to + size : CopyTsvText(text, to);
 }
 
 namespace {

@@ -41,6 +41,10 @@ std::string TsvField(std::string text);
 // Copies `text` to `to` as a tsv field holds it, its tabs and line breaks blanked (`to` may be
 // where the text stands); the end of what was written.
 char* CopyTsvText(std::string_view text, char* to);
+// CopyTsvText for check's records, whose many short texts (calls, dates, bands) a byte loop
+// copies slowly: whole words of bytes at a time when none of them is below 14, each byte
+// otherwise. `to` must not overlap `text`.
+char* CopyTsvTextByWords(std::string_view text, char* to);
 
 // One field's value: nothing, a text, a whole number, a number or a flag. A number is written
 // in the general format (at most 15 significant digits, trailing zeros dropped); a flag as

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <sstream>
 
 #include "cli/check_command.h"
@@ -97,6 +98,58 @@ TEST(CheckRecords, WriteWhatThePlainFieldsGiveInEveryFormatAndUnit) {
       EXPECT_EQ(pieces.str(), plain.str());
       EXPECT_FALSE(plain.str().empty());
     }
+  }
+}
+
+// The resolved columns of an entry are formatted when it is first met and kept: entries met
+// again in turn, between resolutions of no entry and Club Log's answers for the same entry
+// number, each give their own columns.
+TEST(CheckRecords, EntriesMetAgainGiveTheirOwnColumns) {
+  std::deque<Resolution> kept;  // as CheckResolutions keeps them: one object per entry
+  auto resolved = [&kept](int entry, std::string country, bool clubLog) -> const Resolution& {
+    Resolution& r = kept.emplace_back();
+    r.Status = ResolutionStatus::Resolved;
+    r.Entry = entry;
+    r.Country = std::move(country);
+    r.FromClubLog = clubLog;
+    return r;
+  };
+  const Resolution& germany = resolved(3, "Fed. Rep. of Germany", false);
+  const Resolution& korea = resolved(4, "Korea, \"Republic\" of", false);
+  const Resolution& clubLog = resolved(3, "Germany\tas Club Log has it", true);
+  Resolution& mobile = kept.emplace_back();
+  mobile.Status = ResolutionStatus::MaritimeMobile;
+  auto checkOf = [](const Resolution& r, std::size_t number) {
+    QsoCheck check;
+    check.Number = number;
+    check.Call = "DL1ABC";
+    const bool known = r.Status == ResolutionStatus::Resolved;
+    check.Fields[0] = {std::nullopt, known ? r.Country : "",
+                       known ? Verdict::MissingInLog : Verdict::NotResolvable};
+    check.Fields[2] = {std::string_view("14"), known ? std::to_string(10 + r.Entry) : "",
+                       known ? Verdict::Same : Verdict::NotResolvable};
+    check.Dxcc = {std::nullopt, known ? std::to_string(200 + r.Entry) : "",
+                  known ? Verdict::MissingInLog : Verdict::NotResolvable};
+    return check;
+  };
+  const std::vector<const Resolution*> met = {&germany, &korea,  &germany, &clubLog,
+                                              &germany, &mobile, &korea,   &clubLog};
+  for (const RecordFormat format :
+       {RecordFormat::Tsv, RecordFormat::Csv, RecordFormat::Json, RecordFormat::Text}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    std::ostringstream plain;
+    std::ostringstream pieces;
+    RecordWriter plainWriter(plain, format, CheckColumns(), false, '.');
+    RecordWriter piecesWriter(pieces, format, CheckColumns(), false, '.');
+    CheckRecords records(piecesWriter, DistanceUnit::Kilometres);
+    std::vector<Field> fields;
+    for (std::size_t i = 0; i < met.size(); ++i) {
+      const QsoCheck check = checkOf(*met[i], i + 1);
+      CheckRecordFields(check, *met[i], DistanceUnit::Kilometres, fields);
+      plainWriter.Write(fields);
+      records.Write(check, *met[i]);
+    }
+    EXPECT_EQ(pieces.str(), plain.str());
   }
 }
 

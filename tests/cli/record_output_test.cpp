@@ -102,6 +102,29 @@ TEST(RecordWriter, TextEscapesControlCharactersSoNoFieldFakesALine) {
   }
 }
 
+// The copy by words against the plain one: texts of every size up to a few words, with a tab,
+// a line break or another byte near them (below 14, at 14, above 127) at each place.
+TEST(CopyTsvTextByWords, CopiesAsTheByteLoopDoes) {
+  for (std::size_t size = 0; size <= 26; ++size) {
+    for (const char odd :
+         {'\t', '\n', '\r', '\x01', '\x0b', '\x0c', '\x0e', '\x1b', 'A', '\x80', '\xff'}) {
+      for (std::size_t at = 0; at <= size; ++at) {
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i) text += static_cast<char>('a' + i);
+        if (at < size) text[at] = odd;
+        SCOPED_TRACE(testing::PrintToString(text));
+        // Both copied into a longer buffer: neither may write past the text's size.
+        std::string plain(size + 16, '#');
+        std::string byWords(size + 16, '#');
+        const char* plainEnd = CopyTsvText(text, plain.data());
+        const char* wordsEnd = CopyTsvTextByWords(text, byWords.data());
+        EXPECT_EQ(byWords, plain);
+        EXPECT_EQ(wordsEnd - byWords.data(), plainEnd - plain.data());
+      }
+    }
+  }
+}
+
 TEST(RecordWriter, CsvQuotesAsRfc4180Says) {
   struct Case {
     const char* field;
