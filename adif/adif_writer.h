@@ -4,8 +4,10 @@
 // and every other byte kept (the header, the order of fields, unknown and application-defined
 // fields, text between fields, line ends).
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,21 @@ struct QsoChanges {
   bool Overwrite = false;
 };
 
+// One change given without copies: the name, and a value that is a text or a whole number
+// (written as its decimal digits). The texts are views that must stay valid until the change is
+// written.
+struct FieldChange {
+  std::string_view Name;
+  std::string_view Text;            // the value, unless Number is given
+  std::optional<long long> Number;  // the value, when given
+};
+
+// QsoChanges as FieldChange views, as a checker gives them QSO after QSO.
+struct QsoChangeViews {
+  std::vector<FieldChange> Set;
+  bool Overwrite = false;
+};
+
 // Receives the bytes of the copy in order, in pieces gathered up to 64 KiB; a longer run of the
 // original bytes comes as one piece.
 using Sink = std::function<void(std::string_view)>;
@@ -37,7 +54,7 @@ using Sink = std::function<void(std::string_view)>;
 // gives them.
 class CompletedCopy {
  public:
-  explicit CompletedCopy(Sink sink) : sink_(std::move(sink)) {}
+  explicit CompletedCopy(Sink sink);
 
   // Writes bytes of the log outside QSOs as they are.
   void Pass(std::string_view bytes) { Put(bytes); }
@@ -45,6 +62,7 @@ class CompletedCopy {
   // Writes the QSO's bytes with the changes. Throws Error for a name that cannot be written
   // (empty, with "<", ">", ":" or a blank, EOR or EOH) or a value over kMaxFieldLength.
   void Add(const Qso& qso, const QsoChanges& changes);
+  void Add(const Qso& qso, const QsoChangeViews& changes);
 
   // Gives the sink what is still gathered.
   void Finish();
@@ -74,16 +92,20 @@ class CompletedCopy {
   };
   // Checks the changes of a QSO, throwing as Add does, and gives which of them count: the only
   // place that tells.
-  const CheckedNames& CountingChanges(const QsoChanges& changes);
+  const CheckedNames& CountingChanges(const QsoChangeViews& changes);
 
-  // The lists of names met, up to kCheckedKept of them.
+  // The lists of names met, up to kCheckedKept of them; the one met last is tried first.
   static constexpr std::size_t kCheckedKept = 8;
   std::vector<CheckedNames> checked_;
+  std::size_t lastMet_ = 0;
   std::size_t nextReplaced_ = 0;
   // Kept for their capacity from one QSO to the next.
-  std::vector<const FieldValue*> set_;  // the changes of the QSO that count
-  std::vector<char> present_;           // by entry of set_: the QSO holds that field
-  std::string field_;                   // the field being written
+  QsoChangeViews views_;                      // the changes of a QsoChanges, as views
+  std::vector<const FieldChange*> set_;       // the changes of the QSO that count
+  std::vector<std::string_view> values_;      // by entry of set_: its value as written
+  std::vector<std::array<char, 24>> digits_;  // by entry of set_: the digits of a Number
+  std::vector<char> present_;                 // by entry of set_: the QSO holds that field
+  std::string field_;                         // the field being written
 };
 
 // The completed copy of a whole log; changes[i] applies to QSO i + 1, QSOs beyond the list are
