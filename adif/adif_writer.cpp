@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace corvane::adif {
 
@@ -68,7 +70,7 @@ char* CompletedCopy::Room(std::size_t size) {
   return at;
 }
 
-void CompletedCopy::PutField(std::string_view name, std::string_view type, std::string_view value,
+void CompletedCopy::PutField(std::string_view open, std::string_view type, std::string_view value,
                              std::string_view after) {
   char digits[24];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value.size());
@@ -76,8 +78,8 @@ void CompletedCopy::PutField(std::string_view name, std::string_view type, std::
   const std::string_view length(digits, static_cast<std::size_t>(end - digits));
   // The whole field is put as one piece, as Put would put it: its size is known, so it is
   // written in place, into the buffer when it fits.
-  const std::size_t size = name.size() + length.size() + (type.empty() ? 0 : type.size() + 1) +
-                           value.size() + after.size() + 3;
+  const std::size_t size = open.size() + length.size() + (type.empty() ? 0 : type.size() + 1) +
+                           value.size() + after.size() + 1;
   const auto write = [&](char* to) {
     const auto put = [&to](std::string_view piece) {
       if (!piece.empty()) std::memcpy(to, piece.data(), piece.size());
@@ -87,9 +89,7 @@ void CompletedCopy::PutField(std::string_view name, std::string_view type, std::
     const auto putShort = [&to](std::string_view piece) {
       for (const char c : piece) *to++ = c;
     };
-    *to++ = '<';
-    put(name);
-    *to++ = ':';
+    put(open);
     putShort(length);
     if (!type.empty()) {
       *to++ = ':';
@@ -126,20 +126,17 @@ void CompletedCopy::Add(const Qso& qso, const QsoChanges& changes) {
 void CompletedCopy::Add(const Qso& qso, const QsoChangeViews& changes) {
   const CheckedNames& checked = CountingChanges(changes);
   const std::size_t count = checked.counting.size();
-  set_.resize(count);
-  values_.resize(count);
-  digits_.resize(count);
+  counted_.resize(count);
   for (std::size_t k = 0; k < count; ++k) {
-    const FieldChange& change = changes.Set[checked.counting[k]];
-    set_[k] = &change;
-    if (change.Number) {
-      std::array<char, 24>& digits = digits_[k];
-      const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                            *change.Number)
-                                  .ptr;  // 24 digits hold any long long
-      values_[k] = std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    Counted& counted = counted_[k];
+    counted.change = &changes.Set[checked.counting[k]];
+    counted.present = false;
+    if (const std::optional<long long>& number = counted.change->Number) {
+      char* const digits = counted.digits.data();
+      const char* const end = std::to_chars(digits, digits + counted.digits.size(), *number).ptr;
+      counted.value = std::string_view(digits, static_cast<std::size_t>(end - digits));
     } else {
-      values_[k] = change.Text;
+      counted.value = counted.change->Text;
     }
   }
 
@@ -150,26 +147,28 @@ void CompletedCopy::Add(const Qso& qso, const QsoChangeViews& changes) {
   // One pass over the QSO's fields: which entries it holds already (the first field of each
   // name counts, as Qso::Find finds it), and with Overwrite the fields rewritten in place.
   // Names are compared by NameKey first: most names of a QSO differ in it.
-  present_.assign(count, 0);
   const std::vector<std::uint32_t>& keys = checked.keys;
   std::size_t from = qso.Begin;
   for (const Field& field : qso.Fields) {
     const std::uint32_t key = NameKey(field.Name);
     if ((checked.keyBits & KeyBit(key)) == 0) continue;
     for (std::size_t k = 0; k < count; ++k) {
-      if (keys[k] != key || !SameName(field.Name, set_[k]->Name)) continue;
-      if (changes.Overwrite && values_[k] != field.Value) {
+      Counted& counted = counted_[k];
+      if (keys[k] != key || !SameName(field.Name, counted.change->Name)) continue;
+      if (changes.Overwrite && counted.value != field.Value) {
         Put(text(from, field.Begin));
-        PutField(field.Name, field.Type, values_[k], {});
+        // The tag opens as written: "<", the name, ":".
+        PutField(text(field.Begin, field.Begin + field.Name.size() + 2), field.Type, counted.value,
+                 {});
         from = field.End;
       }
-      present_[k] = 1;
+      counted.present = true;
       break;
     }
   }
   Put(text(from, qso.EndTag));
   for (std::size_t k = 0; k < count; ++k) {
-    if (present_[k] == 0) PutField(set_[k]->Name, {}, values_[k], " ");
+    if (!counted_[k].present) PutField(checked.opens[k], {}, counted_[k].value, " ");
   }
   Put(text(qso.EndTag, qso.End));
 }
@@ -180,7 +179,13 @@ const CompletedCopy::CheckedNames& CompletedCopy::CountingChanges(const QsoChang
   const auto same = [&changes](const CheckedNames& kept) {
     if (kept.names.size() != changes.Set.size()) return false;
     for (std::size_t i = 0; i < kept.names.size(); ++i) {
-      if (kept.names[i] != changes.Set[i].Name) return false;
+      const std::string& name = kept.names[i];
+      const std::string_view given = changes.Set[i].Name;
+      if (name.size() != given.size()) return false;
+      // Compared in place: names are shorter than a call of memcmp.
+      for (std::size_t j = 0; j < name.size(); ++j) {
+        if (name[j] != given[j]) return false;
+      }
     }
     return true;
   };
@@ -205,6 +210,7 @@ const CompletedCopy::CheckedNames& CompletedCopy::CountingChanges(const QsoChang
       checked.counting.push_back(i);
       checked.keys.push_back(NameKey(changes.Set[i].Name));
       checked.keyBits |= KeyBit(checked.keys.back());
+      checked.opens.push_back("<" + std::string(changes.Set[i].Name) + ":");
     }
   }
   for (const FieldChange& change : changes.Set) checked.names.emplace_back(change.Name);

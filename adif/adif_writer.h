@@ -69,8 +69,8 @@ class CompletedCopy {
 
  private:
   void Put(std::string_view bytes);
-  // Puts "<NAME:LENGTH[:TYPE]>value" followed by `after`.
-  void PutField(std::string_view name, std::string_view type, std::string_view value,
+  // Puts `open` ("<NAME:"), then "LENGTH[:TYPE]>value" followed by `after`.
+  void PutField(std::string_view open, std::string_view type, std::string_view value,
                 std::string_view after);
   void Flush();
 
@@ -83,11 +83,13 @@ class CompletedCopy {
   std::string buffer_;
   std::size_t used_ = 0;
   // The names of a QSO's changes, in order, once checked: the entries among them that count
-  // (the last of each name) and their names' NameKey.
+  // (the last of each name), their names' NameKey, and how a field of that name opens when the
+  // copy adds it ("<NAME:").
   struct CheckedNames {
     std::vector<std::string> names;
     std::vector<std::size_t> counting;
     std::vector<std::uint32_t> keys;
+    std::vector<std::string> opens;
     std::uint64_t keyBits = 0;  // KeyBit of each key: a name without its bit is none of them
   };
   // Checks the changes of a QSO, throwing as Add does, and gives which of them count: the only
@@ -100,12 +102,16 @@ class CompletedCopy {
   std::size_t lastMet_ = 0;
   std::size_t nextReplaced_ = 0;
   // Kept for their capacity from one QSO to the next.
-  QsoChangeViews views_;                      // the changes of a QsoChanges, as views
-  std::vector<const FieldChange*> set_;       // the changes of the QSO that count
-  std::vector<std::string_view> values_;      // by entry of set_: its value as written
-  std::vector<std::array<char, 24>> digits_;  // by entry of set_: the digits of a Number
-  std::vector<char> present_;                 // by entry of set_: the QSO holds that field
-  std::string field_;                         // the field being written
+  QsoChangeViews views_;  // the changes of a QsoChanges, as views
+  // A change of the QSO that counts: its value as written, and whether the QSO holds the field.
+  struct Counted {
+    const FieldChange* change = nullptr;
+    std::string_view value;
+    bool present = false;
+    std::array<char, 24> digits{};  // those of a Number: any long long
+  };
+  std::vector<Counted> counted_;
+  std::string field_;  // the field being written
 };
 
 // The completed copy of a whole log; changes[i] applies to QSO i + 1, QSOs beyond the list are
