@@ -176,8 +176,17 @@ void CompletedCopy::Add(const Qso& qso, const QsoChangeViews& changes) {
 const CompletedCopy::CheckedNames& CompletedCopy::CountingChanges(const QsoChangeViews& changes) {
   // A checker gives the same few lists of names QSO after QSO: those met before were checked,
   // and only the values are. The list met last is the likeliest.
-  const auto same = [&changes](const CheckedNames& kept) {
+  const auto same = [&changes](CheckedNames& kept) {
     if (kept.names.size() != changes.Set.size()) return false;
+    // Fixed names given where they stood before are those names.
+    if (changes.FixedNames && kept.fixed.size() == changes.Set.size()) {
+      bool where = true;
+      for (std::size_t i = 0; where && i < kept.fixed.size(); ++i) {
+        const std::string_view given = changes.Set[i].Name;
+        where = kept.fixed[i].data() == given.data() && kept.fixed[i].size() == given.size();
+      }
+      if (where) return true;
+    }
     for (std::size_t i = 0; i < kept.names.size(); ++i) {
       const std::string& name = kept.names[i];
       const std::string_view given = changes.Set[i].Name;
@@ -186,6 +195,10 @@ const CompletedCopy::CheckedNames& CompletedCopy::CountingChanges(const QsoChang
       for (std::size_t j = 0; j < name.size(); ++j) {
         if (name[j] != given[j]) return false;
       }
+    }
+    kept.fixed.clear();
+    if (changes.FixedNames) {
+      for (const FieldChange& change : changes.Set) kept.fixed.push_back(change.Name);
     }
     return true;
   };
@@ -213,7 +226,10 @@ const CompletedCopy::CheckedNames& CompletedCopy::CountingChanges(const QsoChang
       checked.opens.push_back("<" + std::string(changes.Set[i].Name) + ":");
     }
   }
-  for (const FieldChange& change : changes.Set) checked.names.emplace_back(change.Name);
+  for (const FieldChange& change : changes.Set) {
+    checked.names.emplace_back(change.Name);
+    if (changes.FixedNames) checked.fixed.push_back(change.Name);
+  }
   // The lists kept are bounded: a new one takes the place of the one kept longest.
   if (checked_.size() < kCheckedKept) {
     checked_.push_back(std::move(checked));

@@ -43,6 +43,9 @@ struct FieldChange {
 struct QsoChangeViews {
   std::vector<FieldChange> Set;
   bool Overwrite = false;
+  // The names are views of texts that stay as they are while the copy is written, such as
+  // literals: a list of names met before is then known by where its names stand.
+  bool FixedNames = false;
 };
 
 // Receives the bytes of the copy in order, in pieces gathered up to 64 KiB; a longer run of the
@@ -90,6 +93,7 @@ class CompletedCopy {
     std::vector<std::size_t> counting;
     std::vector<std::uint32_t> keys;
     std::vector<std::string> opens;
+    std::vector<std::string_view> fixed;  // the names as given with FixedNames, or none
     std::uint64_t keyBits = 0;  // KeyBit of each key: a name without its bit is none of them
   };
   // Checks the changes of a QSO, throwing as Add does, and gives which of them count: the only

@@ -317,6 +317,7 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, QsoCheck
   check.Confirmed = says(read[kLotwQslRcvd]) || says(read[kQslRcvd]);
   ChangesInto changes(check.Changes);
   check.Changes.Overwrite = options_.Overwrite;
+  check.Changes.FixedNames = true;  // the names are literals
   check.PathTo = Target::None;
   check.Path.reset();
 

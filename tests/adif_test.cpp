@@ -571,10 +571,13 @@ TEST(AdifWriter, ChangesAsViewsWriteWhatTheSameTextsWrite) {
       texts.Set.push_back({std::string(change.Name), change.Number ? std::to_string(*change.Number)
                                                                    : std::string(change.Text)});
     }
-    written.clear();
-    copy.Add(qso, QsoChangeViews{c.set, c.overwrite});
-    copy.Finish();
-    EXPECT_EQ(written, CompleteLog(log, {texts}));
+    // Names given as literals, known again by where they stand, or as names only.
+    for (const bool fixedNames : {true, false}) {
+      written.clear();
+      copy.Add(qso, QsoChangeViews{c.set, c.overwrite, fixedNames});
+      copy.Finish();
+      EXPECT_EQ(written, CompleteLog(log, {texts})) << (fixedNames ? "fixed names" : "names");
+    }
   }
   EXPECT_EQ(written, "<CALL:4>DL1A<CQZ:1:N>5<cont:2>EU<DISTANCE:3>007<ITUZ:1>y <EOR>");
 }
