@@ -579,7 +579,7 @@ TEST(AdifWriter, ChangesAsViewsWriteWhatTheSameTextsWrite) {
       EXPECT_EQ(written, CompleteLog(log, {texts})) << (fixedNames ? "fixed names" : "names");
     }
   }
-  EXPECT_EQ(written, "<CALL:4>DL1A<CQZ:1:N>5<cont:2>EU<DISTANCE:3>007<ITUZ:1>y <EOR>");
+  EXPECT_EQ(written, "<CALL:4>DL1A<CQZ:1:N>5<cont:2>EU<DISTANCE:3>007<ituz:1>y <EOR>");
 }
 
 TEST(AdifWriter, RefusesALogThatDoesNotRead) {
