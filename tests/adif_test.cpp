@@ -549,6 +549,7 @@ TEST(AdifWriter, ChangesAsViewsWriteWhatTheSameTextsWrite) {
        false},
       {"present, kept", {{"CQZ", {}, 15}, {"CONT", "NA", {}}}, false},
       {"present, the same value", {{"CQZ", {}, 14}, {"CONT", "EU", {}}}, true},
+      {"other names of the same sizes", {{"ABC", {}, 1}, {"ITUZ", "NA", {}}}, true},
       {"present, overwritten", {{"CQZ", {}, 15}, {"cont", "NA", {}}, {"DISTANCE", {}, 7}}, true},
       {"numbers of any size",
        {{"APP_A", {}, -12},
@@ -564,19 +565,22 @@ TEST(AdifWriter, ChangesAsViewsWriteWhatTheSameTextsWrite) {
   Reader reader(log);
   Qso qso;
   ASSERT_TRUE(reader.Next(qso));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    QsoChanges texts{{}, c.overwrite};
-    for (const FieldChange& change : c.set) {
-      texts.Set.push_back({std::string(change.Name), change.Number ? std::to_string(*change.Number)
-                                                                   : std::string(change.Text)});
-    }
-    // Names given as literals, known again by where they stand, or as names only.
-    for (const bool fixedNames : {true, false}) {
-      written.clear();
-      copy.Add(qso, QsoChangeViews{c.set, c.overwrite, fixedNames});
-      copy.Finish();
-      EXPECT_EQ(written, CompleteLog(log, {texts})) << (fixedNames ? "fixed names" : "names");
+  // Names given as literals, known again by where they stand on the second pass, or as names.
+  for (const bool fixedNames : {true, false}) {
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (fixedNames ? ", fixed names" : ""));
+        QsoChanges texts{{}, c.overwrite};
+        for (const FieldChange& change : c.set) {
+          texts.Set.push_back({std::string(change.Name), change.Number
+                                                             ? std::to_string(*change.Number)
+                                                             : std::string(change.Text)});
+        }
+        written.clear();
+        copy.Add(qso, QsoChangeViews{c.set, c.overwrite, fixedNames});
+        copy.Finish();
+        EXPECT_EQ(written, CompleteLog(log, {texts}));
+      }
     }
   }
   EXPECT_EQ(written, "<CALL:4>DL1A<CQZ:1:N>5<cont:2>EU<DISTANCE:3>007<ituz:1>y <EOR>");
