@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace corvane::adif {
 
@@ -11,22 +13,23 @@ namespace {
 
 constexpr std::size_t kSinkPiece = std::size_t{1} << 16;
 
-void CheckWritableValue(const FieldValue& field) {
-  if (field.Value.size() > kMaxFieldLength) {
-    throw Error("cannot write the field " + field.Name + ": its value is over the limit of " +
-                std::to_string(kMaxFieldLength) + " bytes");
+void CheckWritableValue(const FieldChange& change) {
+  if (!change.Number && change.Text.size() > kMaxFieldLength) {
+    throw Error("cannot write the field " + std::string(change.Name) +
+                ": its value is over the limit of " + std::to_string(kMaxFieldLength) + " bytes");
   }
 }
 
-void CheckWritable(const FieldValue& field) {
+void CheckWritable(const FieldChange& change) {
+  const std::string_view name = change.Name;
   const auto bad = [](char c) {
     return c == '<' || c == '>' || c == ':' || static_cast<unsigned char>(c) <= ' ';
   };
-  if (field.Name.empty() || SameName(field.Name, "EOR") || SameName(field.Name, "EOH") ||
-      std::find_if(field.Name.begin(), field.Name.end(), bad) != field.Name.end()) {
-    throw Error("cannot write a field named \"" + field.Name + "\"");
+  if (name.empty() || SameName(name, "EOR") || SameName(name, "EOH") ||
+      std::find_if(name.begin(), name.end(), bad) != name.end()) {
+    throw Error("cannot write a field named \"" + std::string(name) + "\"");
   }
-  CheckWritableValue(field);
+  CheckWritableValue(change);
 }
 
 // What names equal with case ignored have in common: their size and their first and last
@@ -46,6 +49,8 @@ std::uint64_t KeyBit(std::uint32_t key) {
 
 }  // namespace
 
+CompletedCopy::CompletedCopy(Sink sink) : sink_(std::move(sink)), buffer_(kSinkPiece, '\0') {}
+
 // Small pieces are gathered into the buffer; a long run of the original's bytes goes to the
 // sink as it is, so that the buffer never holds much of the log.
 void CompletedCopy::Put(std::string_view bytes) {
@@ -60,13 +65,12 @@ void CompletedCopy::Put(std::string_view bytes) {
 }
 
 char* CompletedCopy::Room(std::size_t size) {
-  if (buffer_.size() < kSinkPiece) buffer_.resize(kSinkPiece);
   char* const at = buffer_.data() + used_;
   used_ += size;
   return at;
 }
 
-void CompletedCopy::PutField(std::string_view name, std::string_view type, std::string_view value,
+void CompletedCopy::PutField(std::string_view open, std::string_view type, std::string_view value,
                              std::string_view after) {
   char digits[24];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value.size());
@@ -74,24 +78,26 @@ void CompletedCopy::PutField(std::string_view name, std::string_view type, std::
   const std::string_view length(digits, static_cast<std::size_t>(end - digits));
   // The whole field is put as one piece, as Put would put it: its size is known, so it is
   // written in place, into the buffer when it fits.
-  const std::size_t size = name.size() + length.size() + (type.empty() ? 0 : type.size() + 1) +
-                           value.size() + after.size() + 3;
+  const std::size_t size = open.size() + length.size() + (type.empty() ? 0 : type.size() + 1) +
+                           value.size() + after.size() + 1;
   const auto write = [&](char* to) {
     const auto put = [&to](std::string_view piece) {
       if (!piece.empty()) std::memcpy(to, piece.data(), piece.size());
       to += piece.size();
     };
-    *to++ = '<';
-    put(name);
-    *to++ = ':';
-    put(length);
+    // The digits of the length and what follows the value: a byte or two, shorter than a call.
+    const auto putShort = [&to](std::string_view piece) {
+      for (const char c : piece) *to++ = c;
+    };
+    put(open);
+    putShort(length);
     if (!type.empty()) {
       *to++ = ':';
       put(type);
     }
     *to++ = '>';
     put(value);
-    put(after);
+    putShort(after);
   };
   if (used_ + size >= kSinkPiece) Flush();
   if (size < kSinkPiece) {
@@ -110,10 +116,29 @@ void CompletedCopy::Flush() {
 }
 
 void CompletedCopy::Add(const Qso& qso, const QsoChanges& changes) {
+  views_.Overwrite = changes.Overwrite;
+  views_.Set.clear();
+  for (const FieldValue& change : changes.Set)
+    views_.Set.push_back({change.Name, change.Value, {}});
+  Add(qso, views_);
+}
+
+void CompletedCopy::Add(const Qso& qso, const QsoChangeViews& changes) {
   const CheckedNames& checked = CountingChanges(changes);
-  std::vector<const FieldValue*>& set = set_;
-  set.clear();
-  for (const std::size_t i : checked.counting) set.push_back(&changes.Set[i]);
+  const std::size_t count = checked.counting.size();
+  counted_.resize(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    Counted& counted = counted_[k];
+    counted.change = &changes.Set[checked.counting[k]];
+    counted.present = false;
+    if (const std::optional<long long>& number = counted.change->Number) {
+      char* const digits = counted.digits.data();
+      const char* const end = std::to_chars(digits, digits + counted.digits.size(), *number).ptr;
+      counted.value = std::string_view(digits, static_cast<std::size_t>(end - digits));
+    } else {
+      counted.value = counted.change->Text;
+    }
+  }
 
   // Offsets in the log, turned into offsets in the QSO's text.
   const auto text = [&qso](std::size_t from, std::size_t to) {
@@ -122,42 +147,69 @@ void CompletedCopy::Add(const Qso& qso, const QsoChanges& changes) {
   // One pass over the QSO's fields: which entries it holds already (the first field of each
   // name counts, as Qso::Find finds it), and with Overwrite the fields rewritten in place.
   // Names are compared by NameKey first: most names of a QSO differ in it.
-  std::vector<char>& present = present_;
-  present.assign(set.size(), 0);
   const std::vector<std::uint32_t>& keys = checked.keys;
   std::size_t from = qso.Begin;
   for (const Field& field : qso.Fields) {
     const std::uint32_t key = NameKey(field.Name);
     if ((checked.keyBits & KeyBit(key)) == 0) continue;
-    for (std::size_t k = 0; k < set.size(); ++k) {
-      if (keys[k] != key || !SameName(field.Name, set[k]->Name)) continue;
-      if (changes.Overwrite && set[k]->Value != field.Value) {
+    for (std::size_t k = 0; k < count; ++k) {
+      Counted& counted = counted_[k];
+      if (keys[k] != key || !SameName(field.Name, counted.change->Name)) continue;
+      if (changes.Overwrite && counted.value != field.Value) {
         Put(text(from, field.Begin));
-        PutField(field.Name, field.Type, set[k]->Value, {});
+        // The tag opens as written: "<", the name, ":".
+        PutField(text(field.Begin, field.Begin + field.Name.size() + 2), field.Type, counted.value,
+                 {});
         from = field.End;
       }
-      present[k] = 1;
+      counted.present = true;
       break;
     }
   }
   Put(text(from, qso.EndTag));
-  for (std::size_t k = 0; k < set.size(); ++k) {
-    if (present[k] == 0) PutField(set[k]->Name, {}, set[k]->Value, " ");
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!counted_[k].present) PutField(checked.opens[k], {}, counted_[k].value, " ");
   }
   Put(text(qso.EndTag, qso.End));
 }
 
-const CompletedCopy::CheckedNames& CompletedCopy::CountingChanges(const QsoChanges& changes) {
+const CompletedCopy::CheckedNames& CompletedCopy::CountingChanges(const QsoChangeViews& changes) {
   // A checker gives the same few lists of names QSO after QSO: those met before were checked,
-  // and only the values are.
-  for (const CheckedNames& kept : checked_) {
-    bool same = kept.names.size() == changes.Set.size();
-    for (std::size_t i = 0; same && i < kept.names.size(); ++i) {
-      same = kept.names[i] == changes.Set[i].Name;
+  // and only the values are. The list met last is the likeliest.
+  const auto same = [&changes](CheckedNames& kept) {
+    if (kept.names.size() != changes.Set.size()) return false;
+    // Fixed names given where they stood before are those names.
+    if (changes.FixedNames && kept.fixed.size() == changes.Set.size()) {
+      bool where = true;
+      for (std::size_t i = 0; where && i < kept.fixed.size(); ++i) {
+        const std::string_view given = changes.Set[i].Name;
+        where = kept.fixed[i].data() == given.data() && kept.fixed[i].size() == given.size();
+      }
+      if (where) return true;
     }
-    if (!same) continue;
-    for (const FieldValue& change : changes.Set) CheckWritableValue(change);
-    return kept;
+    for (std::size_t i = 0; i < kept.names.size(); ++i) {
+      const std::string& name = kept.names[i];
+      const std::string_view given = changes.Set[i].Name;
+      if (name.size() != given.size()) return false;
+      // Compared in place: names are shorter than a call of memcmp.
+      for (std::size_t j = 0; j < name.size(); ++j) {
+        if (name[j] != given[j]) return false;
+      }
+    }
+    kept.fixed.clear();
+    if (changes.FixedNames) {
+      for (const FieldChange& change : changes.Set) kept.fixed.push_back(change.Name);
+    }
+    return true;
+  };
+  const auto met = [&](std::size_t i) -> const CheckedNames& {
+    for (const FieldChange& change : changes.Set) CheckWritableValue(change);
+    lastMet_ = i;
+    return checked_[i];
+  };
+  if (lastMet_ < checked_.size() && same(checked_[lastMet_])) return met(lastMet_);
+  for (std::size_t i = 0; i < checked_.size(); ++i) {
+    if (same(checked_[i])) return met(i);
   }
   CheckedNames checked;
   // The entries that count: the last one of each name.
@@ -171,14 +223,20 @@ const CompletedCopy::CheckedNames& CompletedCopy::CountingChanges(const QsoChang
       checked.counting.push_back(i);
       checked.keys.push_back(NameKey(changes.Set[i].Name));
       checked.keyBits |= KeyBit(checked.keys.back());
+      checked.opens.push_back("<" + std::string(changes.Set[i].Name) + ":");
     }
   }
-  for (const FieldValue& change : changes.Set) checked.names.push_back(change.Name);
+  for (const FieldChange& change : changes.Set) {
+    checked.names.emplace_back(change.Name);
+    if (changes.FixedNames) checked.fixed.push_back(change.Name);
+  }
   // The lists kept are bounded: a new one takes the place of the one kept longest.
   if (checked_.size() < kCheckedKept) {
     checked_.push_back(std::move(checked));
+    lastMet_ = checked_.size() - 1;
     return checked_.back();
   }
+  lastMet_ = nextReplaced_;
   CheckedNames& replaced = checked_[nextReplaced_];
   nextReplaced_ = (nextReplaced_ + 1) % kCheckedKept;
   replaced = std::move(checked);

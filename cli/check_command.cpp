@@ -248,7 +248,7 @@ int Check(const CheckOptions& options) {
     }
     const adif::Field* callField = qso.Find("CALL");
     const std::string_view call = callField ? callField->Value : std::string_view();
-    const adif::QsoChanges* changes = &check.Changes;
+    const adif::QsoChangeViews* changes = &check.Changes;
     try {
       const CheckResolutions::Resolved& resolved = resolutions.Of(call, qso);
       const Resolution& resolution = resolved.resolution;
@@ -271,7 +271,7 @@ int Check(const CheckOptions& options) {
                   problem.what());
       ReportError(context.listFile + ": QSO " + std::to_string(qso.Number) + ", call '" +
                   std::string(call) + "': " + problem.what());
-      static const adif::QsoChanges kNone;
+      static const adif::QsoChangeViews kNone;
       changes = &kNone;
       status = kFailure;
     }

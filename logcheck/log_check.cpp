@@ -270,15 +270,6 @@ std::array<const adif::Field*, kReadCount> FieldsRead(const adif::Qso& qso) {
   return found;
 }
 
-// Sets `out` to `value`. A check's texts of its own mostly say what they said for the QSO
-// before (the names of the changes, the entity's facts): those are compared, not copied again.
-void Keep(std::string& out, std::string_view value) {
-  // Compared in place: these texts are short, shorter than a call of memcmp.
-  bool same = out.size() == value.size();
-  for (std::size_t i = 0; same && i < value.size(); ++i) same = out[i] == value[i];
-  if (!same) out.assign(value);
-}
-
 // The field's value as written, or nothing when the QSO lacks it.
 std::optional<std::string_view> ValueOf(const adif::Field* field) {
   if (field == nullptr) return std::nullopt;
@@ -289,39 +280,17 @@ std::string_view TextOf(const adif::Field* field) {
   return field ? field->Value : std::string_view();
 }
 
-// The changes of one QSO, set into the storage of the QSO's before: the names and values keep
-// their capacity from QSO to QSO.
+// The changes of one QSO, set into the storage of the QSO's before, which keeps its capacity:
+// views of the resolution's texts and whole numbers, nothing copied.
 class ChangesInto {
  public:
-  explicit ChangesInto(adif::QsoChanges& changes) : set_(changes.Set) {}
-  ChangesInto(const ChangesInto&) = delete;
-  ChangesInto& operator=(const ChangesInto&) = delete;
-  ~ChangesInto() { set_.resize(count_); }
+  explicit ChangesInto(adif::QsoChangeViews& changes) : set_(changes.Set) { set_.clear(); }
 
-  void Add(std::string_view name, std::string_view value) {
-    if (count_ == set_.size()) set_.emplace_back();
-    adif::FieldValue& change = set_[count_++];
-    Keep(change.Name, name);
-    Keep(change.Value, value);
-  }
+  void Add(std::string_view name, std::string_view text) { set_.push_back({name, text, {}}); }
+  void Add(std::string_view name, long long number) { set_.push_back({name, {}, number}); }
 
  private:
-  std::vector<adif::FieldValue>& set_;
-  std::size_t count_ = 0;
-};
-
-// A whole number as its digits, without a string of its own.
-class Digits {
- public:
-  explicit Digits(long long value)
-      : size_(static_cast<std::size_t>(
-            std::to_chars(digits_.data(), digits_.data() + digits_.size(), value).ptr -
-            digits_.data())) {}
-  std::string_view View() const { return {digits_.data(), size_}; }
-
- private:
-  std::array<char, 24> digits_{};  // any long long
-  std::size_t size_;
+  std::vector<adif::FieldChange>& set_;
 };
 
 // The locator written, trimmed, when it is one.
@@ -380,6 +349,7 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, const Re
   check.Confirmed = says(read[kLotwQslRcvd]) || says(read[kQslRcvd]);
   ChangesInto changes(check.Changes);
   check.Changes.Overwrite = options_.Overwrite;
+  check.Changes.FixedNames = true;  // the names are literals
   check.PathTo = Target::None;
   check.Path.reset();
 
@@ -391,10 +361,6 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, const Re
     FieldCheck& field = check.Fields.at(i);
     field.InLog = ValueOf(read.at(i));
     field.Resolved = resolved ? std::string_view(texts.Fields.at(i)) : std::string_view();
-    // What the copy writes: never the name of an entity of the WAE list only as COUNTRY.
-    const std::string_view written = i == 0 && resolution.WaeOnly && !resolution.DxccEntity.empty()
-                                         ? std::string_view(resolution.DxccEntity)
-                                         : std::string_view(field.Resolved);
     if (field.Resolved.empty()) {
       field.Result = Verdict::NotResolvable;
     } else if (!field.InLog) {
@@ -416,7 +382,16 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, const Re
     // An unknown name is no name of the resolved entity that the table knows: overwritten.
     const bool wrong = field.Result == Verdict::Differs || field.Result == Verdict::UnknownName;
     if (field.Result == Verdict::MissingInLog || (wrong && options_.Overwrite)) {
-      changes.Add(kComparedFields.at(i), written);
+      // What the copy writes: never the name of an entity of the WAE list only as COUNTRY.
+      if (i == 0) {
+        changes.Add(kComparedFields[0], resolution.WaeOnly && !resolution.DxccEntity.empty()
+                                            ? resolution.DxccEntity
+                                            : resolution.Country);
+      } else if (i == 1) {
+        changes.Add(kComparedFields[1], resolution.Continent);
+      } else {
+        changes.Add(kComparedFields.at(i), *(i == 2 ? resolution.CqZone : resolution.ItuZone));
+      }
     }
   }
 
@@ -435,7 +410,7 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, const Re
   differs = differs || dxcc.Result == Verdict::Differs;
   if (dxcc.Result == Verdict::MissingInLog ||
       (dxcc.Result == Verdict::Differs && options_.Overwrite)) {
-    changes.Add("DXCC", dxcc.Resolved);
+    changes.Add("DXCC", *resolution.Dxcc);
   }
 
   check.Overall = !resolved     ? Verdict::NotResolvable
@@ -484,7 +459,7 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, const Re
   for (const auto& [slot, wanted] : paths) {
     const adif::Field* inLog = read.at(slot);
     if (inLog == nullptr || (options_.Overwrite && !SameWholeNumber(inLog->Value, wanted))) {
-      changes.Add(kReadNames.at(slot), Digits(wanted).View());
+      changes.Add(kReadNames.at(slot), wanted);
     }
   }
 }

@@ -101,7 +101,9 @@ struct QsoCheck {
   Verdict Overall = Verdict::NotResolvable;
   Target PathTo = Target::None;
   std::optional<Paths> Path;  // empty without an own locator or a target
-  adif::QsoChanges Changes;   // for the completed copy
+  // For the completed copy: views into the names of the fields and the resolution's texts,
+  // valid as long as the resolution is.
+  adif::QsoChangeViews Changes;
   // The texts that a check by CheckQso views, kept with it and its copies; null otherwise.
   std::shared_ptr<const ResolvedTexts> OwnTexts;
 };

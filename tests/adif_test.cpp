@@ -531,6 +531,61 @@ TEST(AdifWriter, ChangesOfManyQsosComeOutAsEachQsoAlone) {
   }
 }
 
+// Changes given as views, whole numbers among them, write what the same changes given as texts
+// (the numbers' digits) write: missing, kept, the same, overwritten, and a name given twice.
+TEST(AdifWriter, ChangesAsViewsWriteWhatTheSameTextsWrite) {
+  const std::string log = "<CALL:4>DL1A<CQZ:2:N>14<cont:2>EU<DISTANCE:3>007<EOR>";
+  struct Case {
+    const char* name;
+    std::vector<FieldChange> set;
+    bool overwrite;
+  };
+  const Case cases[] = {
+      {"missing texts and numbers",
+       {{"COUNTRY", "Fed. Rep. of Germany", {}},
+        {"ITUZ", {}, 28},
+        {"DXCC", {}, 230},
+        {"ANT_AZ", {}, 0}},
+       false},
+      {"present, kept", {{"CQZ", {}, 15}, {"CONT", "NA", {}}}, false},
+      {"present, the same value", {{"CQZ", {}, 14}, {"CONT", "EU", {}}}, true},
+      {"other names of the same sizes", {{"ABC", {}, 1}, {"ITUZ", "NA", {}}}, true},
+      {"present, overwritten", {{"CQZ", {}, 15}, {"cont", "NA", {}}, {"DISTANCE", {}, 7}}, true},
+      {"numbers of any size",
+       {{"APP_A", {}, -12},
+        {"APP_B", {}, 9223372036854775807LL},
+        {"APP_C", {}, -9223372036854775807LL - 1}},
+       false},
+      {"a name given twice",
+       {{"CQZ", "x", {}}, {"cqz", {}, 5}, {"ITUZ", {}, 3}, {"ituz", "y", {}}},
+       true},
+  };
+  std::string written;
+  CompletedCopy copy([&written](std::string_view bytes) { written += bytes; });
+  Reader reader(log);
+  Qso qso;
+  ASSERT_TRUE(reader.Next(qso));
+  // Names given as literals, known again by where they stand on the second pass, or as names.
+  for (const bool fixedNames : {true, false}) {
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (fixedNames ? ", fixed names" : ""));
+        QsoChanges texts{{}, c.overwrite};
+        for (const FieldChange& change : c.set) {
+          texts.Set.push_back({std::string(change.Name), change.Number
+                                                             ? std::to_string(*change.Number)
+                                                             : std::string(change.Text)});
+        }
+        written.clear();
+        copy.Add(qso, QsoChangeViews{c.set, c.overwrite, fixedNames});
+        copy.Finish();
+        EXPECT_EQ(written, CompleteLog(log, {texts}));
+      }
+    }
+  }
+  EXPECT_EQ(written, "<CALL:4>DL1A<CQZ:1:N>5<cont:2>EU<DISTANCE:3>007<ituz:1>y <EOR>");
+}
+
 TEST(AdifWriter, RefusesALogThatDoesNotRead) {
   EXPECT_THROW(CompleteLog("<CALL:4>DL1A<EOR><CALL:4>G4XY", {}), ReadError);
 }

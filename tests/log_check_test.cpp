@@ -44,7 +44,10 @@ Resolution Germany() {
 
 std::string Changes(const QsoCheck& check) {
   std::string text;
-  for (const adif::FieldValue& f : check.Changes.Set) text += f.Name + "=" + f.Value + " ";
+  for (const adif::FieldChange& f : check.Changes.Set) {
+    text += std::string(f.Name) + "=" +
+            (f.Number ? std::to_string(*f.Number) : std::string(f.Text)) + " ";
+  }
   return text;
 }
 
@@ -297,8 +300,9 @@ TEST(LogCheck, TheCopyKeepsNamesOfTheSameEntityAndNeverWritesAWaeName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QsoCheck check = CheckQso(Qso(std::string("<CALL:4>W1AW") + c.fields),
-                                    c.sicily ? Sicily() : UnitedStates(), {"", true}, &usZones);
+    const Resolution resolution = c.sicily ? Sicily() : UnitedStates();
+    const QsoCheck check =
+        CheckQso(Qso(std::string("<CALL:4>W1AW") + c.fields), resolution, {"", true}, &usZones);
     EXPECT_EQ(Changes(check), c.changes);
   }
 }
