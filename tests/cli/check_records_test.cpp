@@ -119,16 +119,21 @@ TEST(CheckRecords, EntriesMetAgainGiveTheirOwnColumns) {
   const Resolution& clubLog = resolved(3, "Germany\tas Club Log has it", true);
   Resolution& mobile = kept.emplace_back();
   mobile.Status = ResolutionStatus::MaritimeMobile;
-  auto checkOf = [](const Resolution& r, std::size_t number) {
+  // The resolved texts that the checks view, as CheckResolutions keeps them beside each entry.
+  std::deque<std::string> texts;
+  auto text = [&texts](std::string value) -> std::string_view {
+    return texts.emplace_back(std::move(value));
+  };
+  auto checkOf = [&text](const Resolution& r, std::size_t number) {
     QsoCheck check;
     check.Number = number;
     check.Call = "DL1ABC";
     const bool known = r.Status == ResolutionStatus::Resolved;
-    check.Fields[0] = {std::nullopt, known ? r.Country : "",
+    check.Fields[0] = {std::nullopt, known ? std::string_view(r.Country) : "",
                        known ? Verdict::MissingInLog : Verdict::NotResolvable};
-    check.Fields[2] = {std::string_view("14"), known ? std::to_string(10 + r.Entry) : "",
+    check.Fields[2] = {std::string_view("14"), known ? text(std::to_string(10 + r.Entry)) : "",
                        known ? Verdict::Same : Verdict::NotResolvable};
-    check.Dxcc = {std::nullopt, known ? std::to_string(200 + r.Entry) : "",
+    check.Dxcc = {std::nullopt, known ? text(std::to_string(200 + r.Entry)) : "",
                   known ? Verdict::MissingInLog : Verdict::NotResolvable};
     return check;
   };
