@@ -630,12 +630,16 @@ TEST(LogCheck, ReadsFieldsWhateverTheCaseOfTheirNamesAndNoOthers) {
            }}) {
     EXPECT_EQ(said(differ), none);
   }
-  const auto blanked = said([](std::string name) {
-    std::replace(name.begin(), name.end(), '_', ' ');
-    return name;
-  });
-  EXPECT_EQ(blanked, said([](const std::string& name) {
-              return name.find('_') == std::string::npos ? name : std::string("APP_X");
-            }));
+  // The underscore and the bytes that differ from it in the bit of a letter's case only.
+  for (const char instead : {' ', '\x7f'}) {
+    SCOPED_TRACE(static_cast<int>(instead));
+    const auto replaced = said([instead](std::string name) {
+      std::replace(name.begin(), name.end(), '_', instead);
+      return name;
+    });
+    EXPECT_EQ(replaced, said([](const std::string& name) {
+                return name.find('_') == std::string::npos ? name : std::string("APP_X");
+              }));
+  }
 }
 }  // namespace
