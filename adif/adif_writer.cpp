@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
+
+#include "base/short_copy.h"
 
 namespace corvane::adif {
 
@@ -61,7 +62,7 @@ void CompletedCopy::Put(std::string_view bytes) {
       return;
     }
   }
-  if (!bytes.empty()) std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+  CopyShort(bytes.data(), bytes.size(), Room(bytes.size()));
 }
 
 char* CompletedCopy::Room(std::size_t size) {
@@ -81,23 +82,16 @@ void CompletedCopy::PutField(std::string_view open, std::string_view type, std::
   const std::size_t size = open.size() + length.size() + (type.empty() ? 0 : type.size() + 1) +
                            value.size() + after.size() + 1;
   const auto write = [&](char* to) {
-    const auto put = [&to](std::string_view piece) {
-      if (!piece.empty()) std::memcpy(to, piece.data(), piece.size());
-      to += piece.size();
-    };
-    // The digits of the length and what follows the value: a byte or two, shorter than a call.
-    const auto putShort = [&to](std::string_view piece) {
-      for (const char c : piece) *to++ = c;
-    };
+    const auto put = [&to](std::string_view piece) { to = CopyShort(piece.data(), piece.size(), to); };
     put(open);
-    putShort(length);
+    put(length);
     if (!type.empty()) {
       *to++ = ':';
       put(type);
     }
     *to++ = '>';
     put(value);
-    putShort(after);
+    put(after);
   };
   if (used_ + size >= kSinkPiece) Flush();
   if (size < kSinkPiece) {

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <map>
 #include <optional>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "adif/adif_reader.h"
+#include "base/short_copy.h"
 #include "cli/record_output.h"
 #include "clublog/dated_resolver.h"
 #include "geo/paths.h"
@@ -98,7 +98,7 @@ class CheckRecords {
   }
   void Grow(std::size_t size);
   void Put(std::string_view piece) {
-    if (!piece.empty()) std::memcpy(Room(piece.size()), piece.data(), piece.size());
+    CopyShort(piece.data(), piece.size(), Room(piece.size()));
   }
   // Puts a text column as the writer's AppendText does (in tsv written here in place).
   void Text(CheckColumn column, std::string_view text);
