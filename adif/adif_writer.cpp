@@ -71,34 +71,70 @@ char* CompletedCopy::Room(std::size_t size) {
   return at;
 }
 
-void CompletedCopy::PutField(std::string_view open, std::string_view type, std::string_view value,
-                             std::string_view after) {
-  char digits[24];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value.size());
-  (void)ec;  // 24 digits hold any size_t
-  const std::string_view length(digits, static_cast<std::size_t>(end - digits));
-  // The whole field is put as one piece, as Put would put it: its size is known, so it is
-  // written in place, into the buffer when it fits.
-  const std::size_t size = open.size() + length.size() + (type.empty() ? 0 : type.size() + 1) +
-                           value.size() + after.size() + 1;
-  const auto write = [&](char* to) {
-    const auto put = [&to](std::string_view piece) { to = CopyShort(piece.data(), piece.size(), to); };
-    put(open);
-    put(length);
-    if (!type.empty()) {
+namespace {
+
+// A field written: `open` ("<NAME:"), the value's length, ":TYPE" when there is a type, ">",
+// the value, then `after`. The one place that writes a field's tag.
+class FieldText {
+ public:
+  FieldText(std::string_view open, std::string_view type, std::string_view value,
+            std::string_view after)
+      : open_(open), type_(type), value_(value), after_(after) {
+    const auto [end, ec] = std::to_chars(digits_, digits_ + sizeof digits_, value.size());
+    (void)ec;  // 24 digits hold any size_t
+    length_ = std::string_view(digits_, static_cast<std::size_t>(end - digits_));
+  }
+  FieldText(const FieldText&) = delete;
+  FieldText& operator=(const FieldText&) = delete;
+
+  std::size_t Size() const {
+    return open_.size() + length_.size() + (type_.empty() ? 0 : type_.size() + 1) + 1 +
+           value_.size() + after_.size();
+  }
+  // Writes Size() bytes at `to`.
+  void WriteTo(char* to) const {
+    const auto put = [&to](std::string_view piece) {
+      to = CopyShort(piece.data(), piece.size(), to);
+    };
+    put(open_);
+    put(length_);
+    if (!type_.empty()) {
       *to++ = ':';
-      put(type);
+      put(type_);
     }
     *to++ = '>';
-    put(value);
-    put(after);
-  };
+    put(value_);
+    put(after_);
+  }
+
+ private:
+  std::string_view open_, type_, value_, after_;
+  char digits_[24];
+  std::string_view length_;
+};
+
+}  // namespace
+
+std::string AddedField(std::string_view name, std::string_view value) {
+  const std::string open = "<" + std::string(name) + ":";
+  const FieldText field(open, {}, value, " ");
+  std::string text(field.Size(), '\0');
+  field.WriteTo(text.data());
+  return text;
+}
+
+void CompletedCopy::PutField(std::string_view open, std::string_view type, std::string_view value,
+                             std::string_view after) {
+  // The whole field is put as one piece, as Put would put it: its size is known, so it is
+  // written in place, into the buffer when it fits.
+  const FieldText field(open, type, value, after);
+  const std::size_t size = field.Size();
   if (used_ + size >= kSinkPiece) Flush();
   if (size < kSinkPiece) {
-    write(Room(size));
+    field.WriteTo(Room(size));
   } else {
     field_.resize(size);
-    write(field_.data());
+    field.WriteTo(field_.data());
     sink_(field_);
   }
 }
@@ -113,7 +149,7 @@ void CompletedCopy::Add(const Qso& qso, const QsoChanges& changes) {
   views_.Overwrite = changes.Overwrite;
   views_.Set.clear();
   for (const FieldValue& change : changes.Set)
-    views_.Set.push_back({change.Name, change.Value, {}});
+    views_.Set.push_back({change.Name, change.Value, {}, {}});
   Add(qso, views_);
 }
 
@@ -162,7 +198,13 @@ void CompletedCopy::Add(const Qso& qso, const QsoChangeViews& changes) {
   }
   Put(text(from, qso.EndTag));
   for (std::size_t k = 0; k < count; ++k) {
-    if (!counted_[k].present) PutField(checked.opens[k], {}, counted_[k].value, " ");
+    const Counted& counted = counted_[k];
+    if (counted.present) continue;
+    if (!counted.change->Added.empty()) {
+      Put(counted.change->Added);
+    } else {
+      PutField(checked.opens[k], {}, counted.value, " ");
+    }
   }
   Put(text(qso.EndTag, qso.End));
 }
@@ -182,13 +224,7 @@ const CompletedCopy::CheckedNames& CompletedCopy::CountingChanges(const QsoChang
       if (where) return true;
     }
     for (std::size_t i = 0; i < kept.names.size(); ++i) {
-      const std::string& name = kept.names[i];
-      const std::string_view given = changes.Set[i].Name;
-      if (name.size() != given.size()) return false;
-      // Compared in place: names are shorter than a call of memcmp.
-      for (std::size_t j = 0; j < name.size(); ++j) {
-        if (name[j] != given[j]) return false;
-      }
+      if (kept.names[i] != changes.Set[i].Name) return false;
     }
     kept.fixed.clear();
     if (changes.FixedNames) {

@@ -37,7 +37,13 @@ struct FieldChange {
   std::string_view Name;
   std::string_view Text;            // the value, unless Number is given
   std::optional<long long> Number;  // the value, when given
+  // The field as the copy adds it, AddedField(Name, Text), when the giver keeps it written; or
+  // empty. A giver that adds the same values QSO after QSO writes them once.
+  std::string_view Added = {};
 };
+
+// A field as the copy adds it to a QSO that lacks it: "<NAME:LENGTH>value ".
+std::string AddedField(std::string_view name, std::string_view value);
 
 // QsoChanges as FieldChange views, as a checker gives them QSO after QSO.
 struct QsoChangeViews {

@@ -286,12 +286,23 @@ class ChangesInto {
  public:
   explicit ChangesInto(adif::QsoChangeViews& changes) : set_(changes.Set) { set_.clear(); }
 
-  void Add(std::string_view name, std::string_view text) { set_.push_back({name, text, {}}); }
-  void Add(std::string_view name, long long number) { set_.push_back({name, {}, number}); }
+  // `added`: the field as the copy adds it (adif::AddedField), or empty.
+  void Add(std::string_view name, std::string_view text, std::string_view added) {
+    set_.push_back({name, text, {}, added});
+  }
+  void Add(std::string_view name, long long number) { set_.push_back({name, {}, number, {}}); }
 
  private:
   std::vector<adif::FieldChange>& set_;
 };
+
+// The fields of a path that the copy writes, DISTANCE and ANT_AZ, in the order of PathNumbers.
+constexpr std::array<Read, 2> kPathReads = {kDistance, kAntAz};
+
+// The DISTANCE (whole kilometres) and ANT_AZ (whole degrees, the short-path bearing) of a path.
+std::array<long long, 2> PathNumbers(const Paths& path) {
+  return {std::llround(path.ShortDistance), std::llround(path.ShortBearing) % 360};
+}
 
 // The locator written, trimmed, when it is one.
 std::optional<Locator> LocatorIn(const adif::Field* field) {
@@ -323,14 +334,30 @@ ResolvedTexts::ResolvedTexts(const Resolution& resolution) {
   Fields = {resolution.Country, resolution.Continent, digits(resolution.CqZone),
             digits(resolution.ItuZone)};
   Dxcc = digits(resolution.Dxcc);
+  const auto added = [](std::string_view name, std::string_view value) {
+    return value.empty() ? std::string() : adif::AddedField(name, value);
+  };
+  Added[0] = added(kComparedFields[0], CopiedCountry(resolution));
+  for (std::size_t i = 1; i < Fields.size(); ++i)
+    Added.at(i) = added(kComparedFields.at(i), Fields.at(i));
+  Added.back() = added(kReadNames[kDxcc], Dxcc);
+}
+
+std::string_view CopiedCountry(const Resolution& resolution) {
+  return resolution.WaeOnly && !resolution.DxccEntity.empty() ? resolution.DxccEntity
+                                                              : resolution.Country;
 }
 
 QsoCheck CheckQso(const adif::Qso& qso, const Resolution& resolution, const CheckOptions& options,
                   const EntityZones* zones) {
-  Checker checker(options);
+  struct Owned {
+    ResolvedTexts texts;
+    Checker checker;
+  };
+  const auto owned = std::make_shared<Owned>(Owned{ResolvedTexts(resolution), Checker(options)});
   QsoCheck check;
-  check.OwnTexts = std::make_shared<const ResolvedTexts>(resolution);
-  checker.Check(qso, resolution, *check.OwnTexts, check, zones);
+  owned->checker.Check(qso, resolution, owned->texts, check, zones);
+  check.Owned = owned;
   return check;
 }
 
@@ -382,16 +409,8 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, const Re
     // An unknown name is no name of the resolved entity that the table knows: overwritten.
     const bool wrong = field.Result == Verdict::Differs || field.Result == Verdict::UnknownName;
     if (field.Result == Verdict::MissingInLog || (wrong && options_.Overwrite)) {
-      // What the copy writes: never the name of an entity of the WAE list only as COUNTRY.
-      if (i == 0) {
-        changes.Add(kComparedFields[0], resolution.WaeOnly && !resolution.DxccEntity.empty()
-                                            ? resolution.DxccEntity
-                                            : resolution.Country);
-      } else if (i == 1) {
-        changes.Add(kComparedFields[1], resolution.Continent);
-      } else {
-        changes.Add(kComparedFields.at(i), *(i == 2 ? resolution.CqZone : resolution.ItuZone));
-      }
+      changes.Add(kComparedFields.at(i), i == 0 ? CopiedCountry(resolution) : field.Resolved,
+                  texts.Added.at(i));
     }
   }
 
@@ -410,7 +429,7 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, const Re
   differs = differs || dxcc.Result == Verdict::Differs;
   if (dxcc.Result == Verdict::MissingInLog ||
       (dxcc.Result == Verdict::Differs && options_.Overwrite)) {
-    changes.Add("DXCC", *resolution.Dxcc);
+    changes.Add(kReadNames[kDxcc], dxcc.Resolved, texts.Added.back());
   }
 
   check.Overall = !resolved     ? Verdict::NotResolvable
@@ -422,6 +441,7 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, const Re
   // The bearing and distance, from the centre of the QSO's own locator or the operator's.
   std::optional<PathFinder> own;
   if (const auto myGridsquare = LocatorIn(read[kMyGridsquare])) own.emplace(*myGridsquare);
+  const KeptPath* kept = nullptr;
   if (const auto gridsquare = LocatorIn(read[kGridsquare])) {
     check.PathTo = Target::Gridsquare;
     const std::string_view square = gridsquare->Text();
@@ -429,11 +449,14 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, const Re
       check.Path = own->ToCentreOf(*gridsquare);
     } else if (mine_) {
       // Logs name the same squares again and again; the squares kept are bounded.
-      if (const auto found = toSquares_.find(square); found != toSquares_.end()) {
-        check.Path = found->second;
+      auto found = toSquares_.find(square);
+      if (found == toSquares_.end() && toSquares_.size() < kMaxSquaresKept) {
+        found = toSquares_.emplace(square, KeptPath(mine_->ToCentreOf(*gridsquare))).first;
+      }
+      if (found != toSquares_.end()) {
+        kept = &found->second;
       } else {
         check.Path = mine_->ToCentreOf(*gridsquare);
-        if (toSquares_.size() < kMaxSquaresKept) toSquares_.emplace(square, *check.Path);
       }
     }
   } else if (resolved && resolution.Lat && resolution.Long) {
@@ -446,21 +469,33 @@ void Checker::Check(const adif::Qso& qso, const Resolution& resolution, const Re
                                       std::bit_cast<std::uint64_t>(*resolution.Long));
       auto found = toEntities_.find(key);
       if (found == toEntities_.end()) {
-        found = toEntities_.emplace(key, mine_->From(*resolution.Lat, *resolution.Long)).first;
+        found = toEntities_.emplace(key, KeptPath(mine_->From(*resolution.Lat, *resolution.Long)))
+                    .first;
       }
-      check.Path = found->second;
+      kept = &found->second;
     }
   }
+  if (kept != nullptr) check.Path = kept->path;
   if (!check.Path) return;
 
-  const long long distance = std::llround(check.Path->ShortDistance);
-  const long long bearing = std::llround(check.Path->ShortBearing) % 360;
-  const std::pair<Read, long long> paths[] = {{kDistance, distance}, {kAntAz, bearing}};
-  for (const auto& [slot, wanted] : paths) {
+  const std::array<long long, 2> numbers = kept ? kept->numbers : PathNumbers(*check.Path);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const Read slot = kPathReads.at(i);
     const adif::Field* inLog = read.at(slot);
-    if (inLog == nullptr || (options_.Overwrite && !SameWholeNumber(inLog->Value, wanted))) {
-      changes.Add(kReadNames.at(slot), wanted);
+    if (inLog == nullptr || (options_.Overwrite && !SameWholeNumber(inLog->Value, numbers.at(i)))) {
+      if (kept) {
+        changes.Add(kReadNames.at(slot), kept->texts.at(i), kept->added.at(i));
+      } else {
+        changes.Add(kReadNames.at(slot), numbers.at(i));
+      }
     }
+  }
+}
+
+Checker::KeptPath::KeptPath(const Paths& to) : path(to), numbers(PathNumbers(to)) {
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    texts.at(i) = std::to_string(numbers.at(i));
+    added.at(i) = adif::AddedField(kReadNames.at(kPathReads.at(i)), texts.at(i));
   }
 }
 

@@ -80,7 +80,14 @@ struct ResolvedTexts {
 
   std::array<std::string, kComparedFields.size()> Fields;  // in the order of kComparedFields
   std::string Dxcc;
+  // COUNTRY (CopiedCountry), CONT, CQZ, ITUZ and DXCC as the completed copy adds them
+  // (adif::AddedField), in that order; empty where the resolution has no value.
+  std::array<std::string, kComparedFields.size() + 1> Added;
 };
+
+// The COUNTRY that the completed copy writes for a resolution: never the name of an entity of the
+// WAE list only, but that of its DXCC entity.
+std::string_view CopiedCountry(const Resolution& resolution);
 
 // Where the bearing and distance go to.
 enum class Target { None, Gridsquare, Entity };
@@ -89,7 +96,7 @@ enum class Target { None, Gridsquare, Entity };
 // bytes: valid as long as those are (for a QSO from a Reader over a source, until its next Next).
 // The resolver's values (FieldCheck::Resolved) are views into the ResolvedTexts that the QSO was
 // checked with, valid as long as those are (for CheckResolutions' texts, as long as the
-// resolutions); a check by CheckQso keeps its own (OwnTexts).
+// resolutions); a check by CheckQso keeps its own (Owned).
 struct QsoCheck {
   std::size_t Number = 0;  // counted from 1
   // CALL, QSO_DATE, TIME_ON, BAND, MODE as written.
@@ -101,11 +108,12 @@ struct QsoCheck {
   Verdict Overall = Verdict::NotResolvable;
   Target PathTo = Target::None;
   std::optional<Paths> Path;  // empty without an own locator or a target
-  // For the completed copy: views into the names of the fields and the resolution's texts,
-  // valid as long as the resolution is.
+  // For the completed copy: views into the names of the fields, the resolution's texts (valid as
+  // long as those are) and the paths that the Checker keeps (valid as long as it is).
   adif::QsoChangeViews Changes;
-  // The texts that a check by CheckQso views, kept with it and its copies; null otherwise.
-  std::shared_ptr<const ResolvedTexts> OwnTexts;
+  // What a check by CheckQso views, its texts and its Checker, kept with it and its copies; null
+  // otherwise.
+  std::shared_ptr<const void> Owned;
 };
 
 struct CheckOptions {
@@ -134,7 +142,7 @@ class Checker {
  public:
   explicit Checker(CheckOptions options);
   // Checks one QSO into `check`, whose storage is reused; `texts` are ResolvedTexts(resolution),
-  // which the check views (see QsoCheck).
+  // which the check views, as it views the paths kept here (see QsoCheck).
   void Check(const adif::Qso& qso, const Resolution& resolution, const ResolvedTexts& texts,
              QsoCheck& check, const EntityZones* zones = nullptr);
 
@@ -160,9 +168,18 @@ class Checker {
       return static_cast<std::size_t>(bits.first * 0x9E3779B97F4A7C15ULL ^ bits.second);
     }
   };
-  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, Paths, PositionHash> toEntities_;
+  // A path from the operator's locator, kept for a target met again: with the DISTANCE (whole
+  // kilometres) and ANT_AZ (whole degrees) that the copy writes for it, as numbers, as texts
+  // and as the fields added (adif::AddedField).
+  struct KeptPath {
+    explicit KeptPath(const Paths& to);
+    Paths path;
+    std::array<long long, 2> numbers{};
+    std::array<std::string, 2> texts, added;
+  };
+  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, KeptPath, PositionHash> toEntities_;
   // By the square in capitals.
-  std::unordered_map<std::string, Paths, NameHash, std::equal_to<>> toSquares_;
+  std::unordered_map<std::string, KeptPath, NameHash, std::equal_to<>> toSquares_;
 };
 
 // What the report ends with.

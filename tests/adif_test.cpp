@@ -565,25 +565,42 @@ TEST(AdifWriter, ChangesAsViewsWriteWhatTheSameTextsWrite) {
   Reader reader(log);
   Qso qso;
   ASSERT_TRUE(reader.Next(qso));
-  // Names given as literals, known again by where they stand on the second pass, or as names.
+  // Names given as literals, known again by where they stand on the second pass, or as names;
+  // the text changes with or without the fields as the copy adds them.
   for (const bool fixedNames : {true, false}) {
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < 4; ++pass) {
+      const bool added = pass >= 2;
       for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + (fixedNames ? ", fixed names" : ""));
+        SCOPED_TRACE(std::string(c.name) + (fixedNames ? ", fixed names" : "") +
+                     (added ? ", added fields given" : ""));
         QsoChanges texts{{}, c.overwrite};
-        for (const FieldChange& change : c.set) {
+        std::vector<std::string> addedFields;
+        addedFields.reserve(c.set.size());
+        QsoChangeViews views{c.set, c.overwrite, fixedNames};
+        for (FieldChange& change : views.Set) {
           texts.Set.push_back({std::string(change.Name), change.Number
                                                              ? std::to_string(*change.Number)
                                                              : std::string(change.Text)});
+          if (added && !change.Number) {
+            change.Added = addedFields.emplace_back(AddedField(change.Name, change.Text));
+          }
         }
         written.clear();
-        copy.Add(qso, QsoChangeViews{c.set, c.overwrite, fixedNames});
+        copy.Add(qso, views);
         copy.Finish();
         EXPECT_EQ(written, CompleteLog(log, {texts}));
       }
     }
   }
   EXPECT_EQ(written, "<CALL:4>DL1A<CQZ:1:N>5<cont:2>EU<DISTANCE:3>007<ituz:1>y <EOR>");
+}
+
+TEST(AdifWriter, AddedFieldIsWrittenAsTheCopyAddsIt) {
+  EXPECT_EQ(AddedField("COUNTRY", "Fed. Rep. of Germany"), "<COUNTRY:20>Fed. Rep. of Germany ");
+  EXPECT_EQ(AddedField("APP_X", ""), "<APP_X:0> ");
+  const std::string longValue(1000, 'v');
+  EXPECT_EQ(CompleteLog("<CALL:4>DL1A<EOR>", {{{{"APP_X", longValue}}, false}}),
+            "<CALL:4>DL1A" + AddedField("APP_X", longValue) + "<EOR>");
 }
 
 TEST(AdifWriter, RefusesALogThatDoesNotRead) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "adif/adif_reader.h"
+#include "adif/adif_writer.h"
 
 namespace {
 
@@ -42,11 +43,15 @@ Resolution Germany() {
   return r;
 }
 
+// The changes as NAME=value, each field given as the copy adds it being that of its value.
 std::string Changes(const QsoCheck& check) {
   std::string text;
   for (const adif::FieldChange& f : check.Changes.Set) {
-    text += std::string(f.Name) + "=" +
-            (f.Number ? std::to_string(*f.Number) : std::string(f.Text)) + " ";
+    const std::string value = f.Number ? std::to_string(*f.Number) : std::string(f.Text);
+    if (!f.Added.empty()) {
+      EXPECT_EQ(f.Added, adif::AddedField(f.Name, value));
+    }
+    text += std::string(f.Name) + "=" + value + " ";
   }
   return text;
 }

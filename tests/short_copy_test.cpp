@@ -14,7 +14,7 @@ TEST(ShortCopy, CopiesWhatMemcpyCopiesAndNothingAround) {
   std::string source;
   for (int i = 0; i < 40; ++i) source += static_cast<char>('a' + i % 26);
   for (std::size_t size = 0; size <= 33; ++size) {
-    for (std::size_t offset : {0, 1, 3}) {
+    for (const std::size_t offset : {0U, 1U, 3U}) {
       std::string copied(48, '#');
       std::string expected(48, '#');
       std::memcpy(expected.data() + 5, source.data() + offset, size);
