@@ -97,9 +97,7 @@ class CheckRecords {
     return at;
   }
   void Grow(std::size_t size);
-  void Put(std::string_view piece) {
-    CopyShort(piece.data(), piece.size(), Room(piece.size()));
-  }
+  void Put(std::string_view piece) { CopyShort(piece.data(), piece.size(), Room(piece.size())); }
   // Puts a text column as the writer's AppendText does (in tsv written here in place).
   void Text(CheckColumn column, std::string_view text);
   void Text(std::size_t column, std::string_view text);
